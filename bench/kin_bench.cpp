@@ -268,18 +268,22 @@ void BM_DeltaFkSamePose(benchmark::State& state) {
   state.counters["newton_runs"] = static_cast<double>(d.kin->loops->loops[0].newtonRuns);
 }
 
-#define VANTOR_ROBOT_BENCH(fn)                    \
-  BENCHMARK_CAPTURE(fn, ur5e, std::string("ur5e")); \
-  BENCHMARK_CAPTURE(fn, panda, std::string("panda"))
-
-VANTOR_ROBOT_BENCH(BM_KinFk);
-VANTOR_ROBOT_BENCH(BM_KinJacobian);
-VANTOR_ROBOT_BENCH(BM_KinIk)->Iterations(kIkCases);
-VANTOR_ROBOT_BENCH(BM_KinIkGlobal)->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KinFk, ur5e, std::string("ur5e"));
+BENCHMARK_CAPTURE(BM_KinFk, panda, std::string("panda"));
+BENCHMARK_CAPTURE(BM_KinJacobian, ur5e, std::string("ur5e"));
+BENCHMARK_CAPTURE(BM_KinJacobian, panda, std::string("panda"));
+// Each IK benchmark solves every case exactly once, so success and median cover the same set.
+BENCHMARK_CAPTURE(BM_KinIk, ur5e, std::string("ur5e"))->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KinIk, panda, std::string("panda"))->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KinIkGlobal, ur5e, std::string("ur5e"))->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KinIkGlobal, panda, std::string("panda"))->Iterations(kIkCases);
 #ifdef VANTOR_KDL_BENCH
-VANTOR_ROBOT_BENCH(BM_KdlFk);
-VANTOR_ROBOT_BENCH(BM_KdlJacobian);
-VANTOR_ROBOT_BENCH(BM_KdlIkLma)->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KdlFk, ur5e, std::string("ur5e"));
+BENCHMARK_CAPTURE(BM_KdlFk, panda, std::string("panda"));
+BENCHMARK_CAPTURE(BM_KdlJacobian, ur5e, std::string("ur5e"));
+BENCHMARK_CAPTURE(BM_KdlJacobian, panda, std::string("panda"));
+BENCHMARK_CAPTURE(BM_KdlIkLma, ur5e, std::string("ur5e"))->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KdlIkLma, panda, std::string("panda"))->Iterations(kIkCases);
 #endif
 BENCHMARK(BM_DeltaFkSmallMove);
 BENCHMARK(BM_DeltaFkSamePose);

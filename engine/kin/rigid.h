@@ -37,17 +37,14 @@ inline void sinCos(double v, double& s, double& c) {
   constexpr double kPiO2Hi = 1.57079632673412561417;  // π/2 split so that k·kPiO2Hi is exact
   constexpr double kPiO2Lo = 6.07710050650619224932e-11;
   const double k = std::nearbyint(v * kTwoOverPi);
-  const double r = (v - k * kPiO2Hi) - k * kPiO2Lo, r2 = r * r;
-  const double sr =
-      r * (1 + r2 * (-1.0 / 6 +
-                     r2 * (1.0 / 120 +
-                           r2 * (-1.0 / 5040 +
-                                 r2 * (1.0 / 362880 +
-                                       r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800 - r2 / 1307674368000.0)))))));
-  const double cr =
-      1 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
-                                                                                   r2 * (1.0 / 479001600 -
-                                                                                         r2 / 87178291200.0))))));
+  const double r = (v - k * kPiO2Hi) - k * kPiO2Lo, r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+  // Both series in Estrin's form: pairs of terms in parallel instead of one long chain of products.
+  const double s01 = 1 - r2 / 6, s23 = 1.0 / 120 - r2 / 5040, s45 = 1.0 / 362880 - r2 / 39916800,
+               s67 = 1.0 / 6227020800 - r2 / 1307674368000.0;
+  const double sr = r * ((s01 + r4 * s23) + r8 * (s45 + r4 * s67));
+  const double c01 = 1 - r2 / 2, c23 = 1.0 / 24 - r2 / 720, c45 = 1.0 / 40320 - r2 / 3628800,
+               c67 = 1.0 / 479001600 - r2 / 87178291200.0;
+  const double cr = (c01 + r4 * c23) + r8 * (c45 + r4 * c67);
   switch (static_cast<long long>(k) & 3) {
     case 0: s = sr, c = cr; break;
     case 1: s = cr, c = -sr; break;
@@ -60,10 +57,15 @@ inline void sinCos(double v, double& s, double& c) {
 inline void rigidMul(const M4& a, const M4& b, M4& out) {
   using namespace rigid;
   const Col a0 = col(a, 0), a1 = col(a, 1), a2 = col(a, 2), a3 = col(a, 3);
-  for (int c = 0; c < 4; ++c) {
-    const float* bc = b.m.data() + 4 * c;
-    setCol(out, c, a0 * bc[0] + a1 * bc[1] + a2 * bc[2] + a3 * bc[3]);
-  }
+  const float* B = b.m.data();
+  const Col o0 = a0 * B[0] + a1 * B[1] + a2 * B[2] + a3 * B[3];
+  const Col o1 = a0 * B[4] + a1 * B[5] + a2 * B[6] + a3 * B[7];
+  const Col o2 = a0 * B[8] + a1 * B[9] + a2 * B[10] + a3 * B[11];
+  const Col o3 = a0 * B[12] + a1 * B[13] + a2 * B[14] + a3 * B[15];
+  setCol(out, 0, o0);
+  setCol(out, 1, o1);
+  setCol(out, 2, o2);
+  setCol(out, 3, o3);
 }
 
 // m = m·R(axis a, angle) for a principal axis a (0 = x, 1 = y, 2 = z), given cos and sin of the
@@ -74,6 +76,17 @@ inline void rotateAbout(M4& m, int a, float c, float s) {
   const Col u = col(m, i), v = col(m, j);
   setCol(m, i, u * c + v * s);
   setCol(m, j, v * c - u * s);
+}
+
+// out = f·R(axis a, angle), as rotateAbout but from f into out (which must not alias f).
+inline void rotateInto(const M4& f, M4& out, int a, float c, float s) {
+  using namespace rigid;
+  const int i = (a + 1) % 3, j = (a + 2) % 3;
+  const Col u = col(f, i), v = col(f, j);
+  setCol(out, a, col(f, a));
+  setCol(out, i, u * c + v * s);
+  setCol(out, j, v * c - u * s);
+  setCol(out, 3, col(f, 3));
 }
 
 // m = m·R(n, angle) for a unit axis n (Rodrigues), given cos and sin of the angle.

@@ -132,12 +132,8 @@ bool Kin::holdAtLimits(std::span<const double> q, int rows, int m, double lambda
   return held;
 }
 
-IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& options) const {
-  return ikWith(target, seed, tool, options, scratch_);
-}
-
-IkResult Kin::ikWith(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o,
-                     Scratch& s) const {
+IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o) const {
+  Scratch& s = scratch_;
   const bool position = o.mode == IkOptions::Mode::position;
   const int rows = position ? 3 : 6;
   const int m = group.n;

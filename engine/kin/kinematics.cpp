@@ -141,6 +141,11 @@ void Kin::build() {
       aims.push_back(i);
     }
   }
+  group.base = group.tip = md.root;
+  group.tipIdx = rootIdx_;
+  group.col.assign(n, -1);
+  group.inChain.assign(J.size(), 0);
+
   if (!aims.empty()) {
     std::vector<double> zero(n, 0.0);
     Fk f = fk(zero, true);

@@ -118,10 +118,9 @@ class Kin {
 public:
   explicit Kin(std::shared_ptr<const RobotModel> model);
   explicit Kin(RobotModel model) : Kin(std::make_shared<const RobotModel>(std::move(model))) {}
-  Kin(const Kin&) = delete;
-  Kin& operator=(const Kin&) = delete;
 
-  // Everything but the group. Called by the constructor; call again after editing the model.
+  // Everything but the group, which starts as the empty group at the root until setGroup.
+  // Called by the constructor; a model edit makes a new Kin.
   void build();
 
   std::shared_ptr<const RobotModel> model;
@@ -210,8 +209,6 @@ private:
   // step that does not count on it. Clamping such a step afterwards leaves the others with a move
   // computed for a joint that could not move, which stalls the solver at limits. True when any is held.
   bool holdAtLimits(std::span<const double> q, int rows, int m, double lambda) const;
-  IkResult ikWith(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o,
-                  Scratch& s) const;
 
   int rootIdx_ = -1;
   std::vector<std::pair<double, double>> ownLimits_;  // limits(d), fixed for the life of this Kin

@@ -188,7 +188,9 @@ public:
   // walk stops after kMaxOrderEntries entries, which only models with many such links reach.
   static std::vector<OrderEntry> order(const RobotModel& model);
   static RobotModel clone(const RobotModel& model);
-  // URDF text, two blanks of indentation per level, ending with a line feed.
+  // URDF text, two blanks of indentation per level, ending with a line feed: the root link, then the
+  // joints depth-first as order() lists them, each followed by its child link. Every reachable joint
+  // and link is written once, also in models whose links have several parents.
   static std::string toXML(const RobotModel& model);
 
   static constexpr size_t kMaxOrderEntries = size_t(1) << 20;

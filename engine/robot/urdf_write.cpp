@@ -151,14 +151,14 @@ std::string URDF::toXML(const RobotModel& model) {
   for (const auto& [name, color] : model.materials)
     w.line(1).raw("<material").text("name", name).raw("><color").rgba(color).raw("/></material>").end();
 
+  // Every link is written once, at the first joint that reaches it, so a damaged model with links of
+  // several parents or cycles still exports each of its reachable joints once and reads back the same.
   urdf_tree::Tree tree(model);
   if (int root = tree.indexOf(model.root); root >= 0) {
     writeLink(w, *tree.links[root]);
-    std::vector<char> onPath(tree.links.size(), 0);
-    size_t budget = kMaxOrderEntries;
-    urdf_tree::walk(tree, root, budget, onPath, [&](const urdf_tree::Edge& e, int) {
+    urdf_tree::walkOnce(tree, root, [&](const urdf_tree::Edge& e, bool enters) {
       writeJoint(w, *e.joint);
-      if (e.child >= 0) writeLink(w, *tree.links[e.child]);
+      if (enters) writeLink(w, *tree.links[e.child]);
     });
   }
 

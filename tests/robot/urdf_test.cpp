@@ -290,6 +290,10 @@ TEST(Urdf, OrderSkipsCyclesAndWalksSharedLinksTwice) {
                            linkXml("lonely") + jointXml("jl", "fixed", "lonely2", "lonely3"));
   EXPECT_EQ(m.root, "base");
   EXPECT_THAT(orderNames(m), ElementsAre("ja@0", "jac@1", "jcd@2", "jb@0", "jbc@1", "jcd@2", "jda@3"));
+  // Export writes each reachable joint and link once.
+  RobotModel back = URDF::parse(URDF::toXML(m));
+  EXPECT_THAT(keys(back.joints), ElementsAre("ja", "jac", "jcd", "jda", "jb", "jbc"));
+  EXPECT_THAT(keys(back.links), ElementsAre("base", "a", "c", "d", "b"));
 }
 
 TEST(Urdf, ManySharedLinksCannotBlowUp) {
@@ -302,6 +306,14 @@ TEST(Urdf, ManySharedLinksCannotBlowUp) {
   RobotModel m = parseBody(body + linkXml("other"));
   EXPECT_EQ(m.root, "l0");
   EXPECT_EQ(URDF::order(m).size(), URDF::kMaxOrderEntries);
+
+  // Export writes every joint and link once, so the text stays small and reads back the same tree.
+  std::string text = URDF::toXML(m);
+  EXPECT_LT(text.size(), 40'000u);
+  RobotModel back = URDF::parse(text);
+  EXPECT_EQ(back.joints.size(), 80u);
+  EXPECT_EQ(back.links.size(), 41u);
+  EXPECT_EQ(std::count(back.warnings.begin(), back.warnings.end(), "link l40 has more than one parent joint"), 1);
 }
 
 TEST(Urdf, GlobalMaterialColourIsCopiedPerVisual) {

@@ -53,8 +53,9 @@ protected:
 
 const std::string kArm = test::robotXml(
     "<material name=\"grey\"><color rgba=\"0.5 0.5 0.5 1\"/></material>" +
-    test::linkXml("base", "<visual><geometry><box size=\"1 2 3\"/></geometry><material name=\"grey\"/></visual>"
-                          "<inertial><mass value=\"2\"/></inertial>") +
+    test::linkXml("base",
+                  "<visual><geometry><box size=\"1 2 3\"/></geometry><material name=\"grey\"/></visual>"
+                  "<inertial><mass value=\"2\"/></inertial>") +
     test::jointXml("j1", "revolute", "base", "tip", "<axis xyz=\"0 0 1\"/><mimic joint=\"j0\"/>") + "<gazebo/>");
 
 TEST_F(UrdfCli, InspectSummarisesTheModel) {

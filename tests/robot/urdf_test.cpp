@@ -554,6 +554,11 @@ TEST(Urdf, CloneIsDeep) {
   EXPECT_EQ(m.joints.get("j")->limit->upper, kPi);
   EXPECT_FALSE(m.links.contains("z"));
   EXPECT_TRUE(c.links.contains("a"));
+
+  RobotModel assigned;
+  assigned = c;
+  c.links.erase("z");
+  EXPECT_TRUE(assigned.links.get("z"));
 }
 
 struct VecCase {

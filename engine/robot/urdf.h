@@ -180,7 +180,8 @@ public:
   // An already parsed document, as the xacro processor makes it.
   static RobotModel parse(const pugi::xml_document& doc);
   // Validation and defaults: missing links, limits, accelerations, the root. Run again after every
-  // edit of the model; repairs that still apply are warned about again.
+  // edit of the model; repairs that still apply are warned about again (appended to the warnings,
+  // which the caller clears first when it wants only the new ones).
   static void finish(RobotModel& model);
   // Depth-first from the root: at each link its child joints in declaration order, each followed by
   // the subtree below its child. Joints back onto the current path (cycles) and joints not reachable

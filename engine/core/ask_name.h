@@ -12,11 +12,11 @@ namespace vantor {
 class Toast;
 
 struct AskNameRequest {
-  std::string title;
-  std::string value;  // the current or proposed name
+  std::string title{};
+  std::string value{};  // the current or proposed name
   std::string okLabel = "OK";
   // The reason a name is refused, or nothing when it is fine.
-  std::function<std::optional<std::string>(const std::string&)> check;
+  std::function<std::optional<std::string>(const std::string&)> check{};
   bool isNew = false;  // the proposed name is a suggestion: answering it unchanged accepts it
 };
 

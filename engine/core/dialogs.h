@@ -11,41 +11,41 @@
 namespace vantor {
 
 struct ConfirmRequest {
-  std::string title, message;
+  std::string title{}, message{};
   std::string okLabel = "OK";
   bool danger = false;  // the confirm button gets the destructive look
 };
 
 struct DialogButton {
-  std::string label;
+  std::string label{};
   bool danger = false;
 };
 
 // A message with buttons of its own ("Cancel", "Don't save", "Save").
 struct ChoiceRequest {
-  std::string title, message;
-  std::vector<DialogButton> buttons;
+  std::string title{}, message{};
+  std::vector<DialogButton> buttons{};
 };
 
 struct AskRequest {
-  std::string title;
-  std::string value;  // the proposed text, shown selected
+  std::string title{};
+  std::string value{};  // the proposed text, shown selected
   std::string okLabel = "OK";
 };
 
 struct NumberRequest {
-  std::string title;
+  std::string title{};
   double value = 0;
-  std::optional<double> min, max;
+  std::optional<double> min{}, max{};
   int dp = 3;
-  std::string unit;  // shown after the number
+  std::string unit{};  // shown after the number
   std::string okLabel = "OK";
 };
 
 struct PickRequest {
-  std::string title;
-  std::vector<std::string> options;
-  std::optional<std::size_t> current;
+  std::string title{};
+  std::vector<std::string> options{};
+  std::optional<std::size_t> current{};
   std::string okLabel = "OK";
 };
 

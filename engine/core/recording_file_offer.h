@@ -10,7 +10,7 @@
 namespace vantor {
 
 struct OfferedFile {
-  std::string name, data, type;
+  std::string name{}, data{}, type{};
 };
 
 class RecordingFileOffer : public FileOffer {

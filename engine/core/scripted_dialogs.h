@@ -14,7 +14,7 @@ namespace vantor {
 enum class DialogKind { confirm, choose, ask, askNumber, pick };
 
 struct DialogQuestion {
-  DialogKind kind;
+  DialogKind kind = DialogKind::confirm;
   std::string title;
   std::string text;                  // the message, or the proposed text
   double number = 0;                 // the proposed number

@@ -36,7 +36,8 @@ void Toast::update() {
 }
 
 std::size_t Toast::liveCount() const {
-  return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(), [](const ToastItem& t) { return !t.gone; }));
+  return static_cast<std::size_t>(
+      std::count_if(items_.begin(), items_.end(), [](const ToastItem& t) { return !t.gone; }));
 }
 
 double Toast::opacity(const ToastItem& item) const {

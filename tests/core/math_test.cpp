@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -154,8 +156,8 @@ TEST(M4Test, InvertGivesInverseOrIdentityWhenSingular) {
   M4 zero;
   zero.m.fill(0);
   EXPECT_EQ(M4::invert(zero), M4::identity());
-  // A tiny but regular matrix (det 1e-16 < 1e-12) is treated as singular.
-  EXPECT_EQ(M4::invert(M4::scale(1e-4, 1e-4, 1e-4)), M4::identity());
+  // A tiny but regular matrix (det 1e-15 < 1e-12) is treated as singular.
+  EXPECT_EQ(M4::invert(M4::scale(1e-5, 1e-5, 1e-5)), M4::identity());
 }
 
 TEST(M4Test, FromQuatMatchesAxisAngleClosedForm) {
@@ -286,17 +288,16 @@ TEST(GMTest, ProductsAndHelpers) {
 
 TEST(GMTest, MulRejectsMismatchedDimensions) {
   std::vector<double> a(6, 1.0), b(6, 1.0), out(4);
-  for (auto call : {+[](std::vector<double>& a, std::vector<double>& b, std::vector<double>&) { GM::mul(a, 2, 3, b, 2, 3); },
-                    +[](std::vector<double>& a, std::vector<double>& b, std::vector<double>& out) {
-                      GM::mul(a, 2, 3, b, 2, 3, out);
-                    }}) {
+  auto expectDimMismatch = [](auto call) {
     try {
-      call(a, b, out);
+      call();
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(), "dim mismatch");
     }
-  }
+  };
+  expectDimMismatch([&] { GM::mul(a, 2, 3, b, 2, 3); });
+  expectDimMismatch([&] { GM::mul(a, 2, 3, b, 2, 3, out); });
 }
 
 TEST(GMTest, InverseOfRegularMatrices) {

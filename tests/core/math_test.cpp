@@ -518,10 +518,14 @@ TEST(NumberFormatTest, TextReadsBackAsTheTenDigitValue) {
     std::string s = nf(v);
     char tenDigits[40];
     std::snprintf(tenDigits, sizeof tenDigits, "%.9e", v);
-    EXPECT_EQ(std::strtod(s.c_str(), nullptr), std::strtod(tenDigits, nullptr)) << s;
+    double rounded = std::strtod(tenDigits, nullptr);
+    EXPECT_EQ(std::strtod(s.c_str(), nullptr), rounded) << s;
     EXPECT_EQ(s.find_first_of("E "), std::string::npos) << s;
-    if (s.find('.') != std::string::npos && s.find('e') == std::string::npos) {
+    bool fixed = std::fabs(rounded) >= 1e-6 && std::fabs(rounded) < 1e21;
+    EXPECT_EQ(s.find('e') == std::string::npos, fixed) << s;
+    if (fixed && s.find('.') != std::string::npos) {
       EXPECT_NE(s.back(), '0') << s;
+      EXPECT_NE(s.back(), '.') << s;
     }
   }
 }

@@ -22,8 +22,10 @@ struct CliRun {
   std::string out, err;
 };
 
+// Output files named after the running test, so tests may run in parallel.
 CliRun cli(const std::string& args) {
-  fs::path base = fs::path(testing::TempDir()) / "xacro_cli_out";
+  fs::path base = fs::path(testing::TempDir()) /
+                  (std::string("xacro_cli_") + testing::UnitTest::GetInstance()->current_test_info()->name());
   std::string cmd = std::string(VANTOR_CLI_PATH) + " " + args + " > '" + base.string() + "' 2> '" + base.string() + ".err'";
   int code = std::system(cmd.c_str());
   auto read = [](const fs::path& p) {
@@ -50,7 +52,8 @@ const char* kParts = R"~(<robot xmlns:xacro="http://ros.org/wiki/xacro">
 
 class XacroCli : public testing::Test {
 protected:
-  fs::path ws = fs::path(testing::TempDir()) / "xacro_cli_ws";
+  fs::path ws = fs::path(testing::TempDir()) /
+                (std::string("xacro_cli_ws_") + testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override {
     fs::remove_all(ws);
     write(ws / "my_arm" / "package.xml", "<package><name>my_arm</name></package>");

@@ -1,6 +1,7 @@
 #include "engine/robot/xacro.h"
 
 #include <cctype>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
@@ -17,8 +18,9 @@ namespace {
 
 // Deeper element nesting than any robot file has; it bounds the expander's recursion.
 constexpr int kMaxElementDepth = 1000;
-// Lazily evaluated properties that refer to each other this deep are a runaway chain.
-constexpr int kMaxEvalDepth = 500;
+// Properties, macros, includes and elements nest inside each other in any mix; rather than bound each
+// kind alone, the run stops when its recursion has used this much stack.
+constexpr size_t kStackBudget = size_t(1) << 20;
 
 bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
@@ -120,6 +122,8 @@ public:
   }
 
   XacroResult run(std::string_view path) {
+    char base;
+    stackBase_ = reinterpret_cast<uintptr_t>(&base);
     std::string main = FileSet::norm(path);
     const FileSet::Entry* entry = files_.get(main);
     std::optional<std::string> text = entry ? entry->readText() : std::nullopt;
@@ -172,7 +176,7 @@ private:
   std::vector<std::string> warnings_;
   std::set<std::string, std::less<>> warned_;
   int depth_ = 0;      // includes and macro calls, one counter
-  int evalDepth_ = 0;  // lazily evaluated properties inside each other
+  uintptr_t stackBase_ = 0;
   size_t steps_ = 0;
   size_t outputText_ = 0;
   ExprCache exprs_;
@@ -229,6 +233,14 @@ private:
 
   void step() {
     if (++steps_ > Xacro::kMaxSteps) throw Error("xacro expansion too large (more than 2000000 steps)");
+    checkStack();
+  }
+
+  void checkStack() const {
+    char here;
+    uintptr_t at = reinterpret_cast<uintptr_t>(&here);
+    if ((at < stackBase_ ? stackBase_ - at : at - stackBase_) > kStackBudget)
+      throw Error("xacro nesting too deep (" + src_.file + ")");
   }
 
   void wrote(size_t bytes) {
@@ -250,15 +262,13 @@ private:
     if (p.kind == XProperty::Kind::Block)
       throw Error("property " + name + " is a block and has no value (" + src_.file + ")");
     if (p.evaluating) throw Error("circular property definition: " + name);
-    if (evalDepth_ >= kMaxEvalDepth) throw Error("property definitions nested too deep: " + name);
+    checkStack();
     p.evaluating = true;
-    ++evalDepth_;
     Value v;
     {
       Within within(*this, p.source, p.scope);
       v = numericOrSelf(substitute(p.raw));
     }
-    --evalDepth_;
     p.evaluating = false;
     p.kind = XProperty::Kind::Value;
     p.value = v;

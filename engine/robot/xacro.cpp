@@ -19,8 +19,8 @@ namespace {
 // Deeper element nesting than any robot file has; it bounds the expander's recursion.
 constexpr int kMaxElementDepth = 1000;
 // Properties, macros, includes and elements nest inside each other in any mix; rather than bound each
-// kind alone, the run stops when its recursion has used this much stack.
-constexpr size_t kStackBudget = size_t(1) << 20;
+// kind alone, the run stops when its recursion has used this much stack (threads get 8 MiB).
+constexpr size_t kStackBudget = size_t(4) << 20;
 
 bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 

@@ -182,7 +182,7 @@ private:
   ExprCache exprs_;
   XSource src_;
   XScope* scope_ = nullptr;
-  std::deque<XScope> scopes_;  // every scope of the run; lazily evaluated properties keep pointers into them
+  std::deque<XScope> scopes_;  // the live scopes; properties evaluated later keep pointers into them
   std::map<std::string, pugi::xml_document, std::less<>> docs_;  // parsed once; macro bodies point into them
   std::map<std::string, Value, std::less<>> yaml_;
 
@@ -232,7 +232,7 @@ private:
   }
 
   void step() {
-    if (++steps_ > Xacro::kMaxSteps) throw Error("xacro expansion too large (more than 2000000 steps)");
+    if (++steps_ > Xacro::kMaxSteps) throw Error("xacro expansion too large (more than 1000000 steps)");
     checkStack();
   }
 
@@ -467,7 +467,9 @@ private:
     }
     if (p->kind == XProperty::Kind::Raw && std::string_view(node.attribute("lazy_eval").value()) == "false")
       evaluate(*p, name);
-    targetScope(node)->props[name] = std::move(p);
+    XScope* target = targetScope(node);
+    if (target != scope_) scope_->pin();
+    target->props[name] = std::move(p);
   }
 
   void declareArg(pugi::xml_node node) {
@@ -491,6 +493,7 @@ private:
     std::string ns = textOf(node.attribute("ns").value());
     XScope* into = scope_;
     XScope* scope = ns.empty() ? scope_ : newScope(scope_);
+    if (!ns.empty()) scope->pin();
     {
       Within within(*this, {found->path, dirOf(found->path)}, scope);
       expandChildren(root, out, level);
@@ -600,6 +603,9 @@ private:
       Within within(*this, m.source, scope);
       expandChildren(m.body, out, level);
     }
+    // Scopes that nothing refers to any more go at once, so long runs of calls do not pile them up.
+    // Scopes are made and ended in stack order, and a kept scope keeps its parents.
+    if (!scope->pinned && &scopes_.back() == scope) scopes_.pop_back();
     --depth_;
   }
 };

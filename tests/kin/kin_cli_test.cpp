@@ -75,6 +75,26 @@ TEST(KinCli, JacobianAndIkRoundTrip) {
   EXPECT_EQ(cli("ik " + arm + " --target '" + jac["T"].dump() + "' --global --rng 7").out, ik.out);
 }
 
+// The UR5e the tests and benches build from the package's parameter files poses like the package's
+// own xacro, expanded by the CLI.
+TEST(KinCli, XacroUr5eMatchesTheUr5eOfTheTests) {
+  auto made = test::ur5eUrdf();
+  const std::string xacro = std::string(VANTOR_FIXTURES_DIR) + "/robots/ur_description/urdf/ur5e.xacro";
+  if (!made || !std::filesystem::exists(xacro)) GTEST_SKIP() << "fixture folder absent";
+  Kin kin(URDF::parse(made->text));
+  kin.setGroup("base_link", "tool0");
+  std::vector<std::vector<double>> qs{{0, 0, 0, 0, 0, 0}, {0.1, -0.7, 1.2, 0.4, -2.0, 3.0}, {-2.5, 0.3, -1.1, 2.2, 0.9, -0.4}};
+  std::string file = writeTemp("ur5e_q.json", nlohmann::json(qs).dump());
+  CliRun r = cli("fk " + xacro + " --q-file " + file);
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json all = nlohmann::json::parse(r.out);
+  for (size_t i = 0; i < qs.size(); ++i) {
+    EXPECT_EQ(all[i]["tip"], "tool0");
+    M4 T = kin.tcpMat(kin.fk(qs[i]), M4::identity());
+    for (int k = 0; k < 16; ++k) EXPECT_NEAR(all[i]["tcp"][k].get<double>(), T.m[k], 1e-6) << "q " << i << " element " << k;
+  }
+}
+
 TEST(KinCli, UsageErrors) {
   struct Case {
     std::string args, message;

@@ -9,7 +9,8 @@ namespace {
 
 std::vector<OptionSpec> options() {
   auto o = kinOptions();
-  o.erase(o.begin() + 2, o.end());  // the joint vector of ik is its seed
+  // The joint vector of ik is its seed.
+  std::erase_if(o, [](const OptionSpec& s) { return s.name == "q" || s.name == "home" || s.name == "q-file"; });
   o.push_back({"target", "JSON", "tool-centre frame wanted: 16 numbers, column-major world matrix"});
   o.push_back({"target-file", "FILE", "JSON array of targets; prints an array of results"});
   o.push_back({"seed-q", "JSON", "seed joint vector (default: the home pose)"});
@@ -60,7 +61,7 @@ int run(const Args& args, std::ostream& out) {
 
 const CommandRegistration registration({"ik",
                                         "FILE (--target '[16]' | --target-file F) [--seed-q '[…]'] [--global] "
-                                        "[--rng N] [--base L --tip L]",
+                                        "[--rng N] [--base L --tip L] [--root DIR] [--arg NAME:=VALUE]...",
                                         "inverse kinematics of the planning group of FILE as JSON", options(), run});
 
 }  // namespace

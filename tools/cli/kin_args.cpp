@@ -4,6 +4,7 @@
 
 #include "engine/core/error.h"
 #include "tools/cli/robot_input.h"
+#include "tools/cli/xacro_input.h"
 
 namespace vantor::cli {
 
@@ -12,13 +13,23 @@ std::vector<OptionSpec> kinOptions() {
           {"tip", "LINK", "last link of the planning group"},
           {"q", "JSON", "joint vector, one value per degree of freedom in dofs order"},
           {"home", "", "the home pose: the zero joint vector clamped into the limits (default)"},
-          {"q-file", "FILE", "JSON array of joint vectors; prints an array of results"}};
+          {"q-file", "FILE", "JSON array of joint vectors; prints an array of results"},
+          {"root", "DIR", "xacro: the folder whose files the expansion may read"},
+          {"arg", "NAME:=VALUE", "xacro: an argument value", true}};
+}
+
+RobotModel loadModel(const Args& args) {
+  if (args.positional.empty()) throw UsageError("missing FILE");
+  if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
+  const std::string& file = args.positional[0];
+  if (!isXacroFile(file)) return loadRobotFile(file);
+  std::optional<std::string> root;
+  if (args.has("root")) root = args.value("root");
+  return loadXacroRobot(file, root, xacroArgs(args.values("arg"))).model;
 }
 
 std::unique_ptr<Kin> loadKin(const Args& args) {
-  if (args.positional.empty()) throw UsageError("missing FILE");
-  if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
-  auto kin = std::make_unique<Kin>(loadRobotFile(args.positional[0]));
+  auto kin = std::make_unique<Kin>(loadModel(args));
   AutoGroup g = autoGroup(*kin->model, *kin);
   if (args.has("base") != args.has("tip")) throw UsageError("--base and --tip go together");
   kin->setGroup(args.value("base", g.base), args.value("tip", g.tip));

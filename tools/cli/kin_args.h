@@ -12,11 +12,14 @@
 
 namespace vantor::cli {
 
-// --base, --tip, --q, --home, --q-file.
+// --base, --tip, --q, --home, --q-file, and --root, --arg for xacro files.
 std::vector<OptionSpec> kinOptions();
 // The usage text of those options, after FILE.
-inline constexpr const char* kKinUsage = "FILE [--base L --tip L] [--q '[…]' | --home | --q-file F]";
+inline constexpr const char* kKinUsage =
+    "FILE [--base L --tip L] [--q '[…]' | --home | --q-file F] [--root DIR] [--arg NAME:=VALUE]...";
 
+// The robot model of positional argument FILE: URDF, or xacro expanded with --root and --arg.
+RobotModel loadModel(const Args& args);
 // The Kin of positional argument FILE with the group --base → --tip, or the automatic group.
 std::unique_ptr<Kin> loadKin(const Args& args);
 

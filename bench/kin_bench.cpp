@@ -197,9 +197,9 @@ void BM_KdlJacobian(benchmark::State& state, const std::string& name) {
   }
 }
 
-// KDL's LMA knows no joint limits: an answer counts when some 2π shift of each revolute joint lies
-// within its limits (the same pose), and is scored on that shifted vector.
-void BM_KdlIkLma(benchmark::State& state, const std::string& name) {
+// KDL's LMA knows no joint limits: an answer counts when it lies within them; with wrap, also when
+// some 2π shift of each revolute joint does (the same pose), scored on that shifted vector.
+void BM_KdlIkLma(benchmark::State& state, const std::string& name, bool wrap) {
   Robot* r = robotOrSkip(state, name);
   if (!r) return;
   KdlSolvers s(*r);
@@ -217,7 +217,7 @@ void BM_KdlIkLma(benchmark::State& state, const std::string& name) {
       int d = kin.group.dofs[k];
       double v = s.out(k);
       auto [lo, hi] = kin.limits(d);
-      if (!kin.dofs[d].prismatic) {
+      if (wrap && !kin.dofs[d].prismatic) {
         while (v > hi && v - 2 * M_PI >= lo) v -= 2 * M_PI;
         while (v < lo && v + 2 * M_PI <= hi) v += 2 * M_PI;
       }
@@ -282,8 +282,10 @@ BENCHMARK_CAPTURE(BM_KdlFk, ur5e, std::string("ur5e"));
 BENCHMARK_CAPTURE(BM_KdlFk, panda, std::string("panda"));
 BENCHMARK_CAPTURE(BM_KdlJacobian, ur5e, std::string("ur5e"));
 BENCHMARK_CAPTURE(BM_KdlJacobian, panda, std::string("panda"));
-BENCHMARK_CAPTURE(BM_KdlIkLma, ur5e, std::string("ur5e"))->Iterations(kIkCases);
-BENCHMARK_CAPTURE(BM_KdlIkLma, panda, std::string("panda"))->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KdlIkLma, ur5e, std::string("ur5e"), false)->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KdlIkLma, panda, std::string("panda"), false)->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KdlIkLma, ur5e_wrapped, std::string("ur5e"), true)->Iterations(kIkCases);
+BENCHMARK_CAPTURE(BM_KdlIkLma, panda_wrapped, std::string("panda"), true)->Iterations(kIkCases);
 #endif
 BENCHMARK(BM_DeltaFkSmallMove);
 BENCHMARK(BM_DeltaFkSamePose);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/dense.h"
 #include "engine/kin/kinematics.h"
@@ -49,8 +50,26 @@ std::optional<Loops> Loops::build(Kin& kin, std::vector<std::string>& warnings) 
       }
       joints.push_back(found);
     }
-    if (!valid || joints.empty() || def.distances.size() != joints.size()) {
+    if (!valid || joints.empty()) {
       warnings.push_back("wb_loop ignored: one of its joints is not a moving joint of the tree");
+      continue;
+    }
+    // The reader checks the counts; a model edited since may no longer match.
+    if (def.distances.size() != joints.size()) {
+      warnings.push_back("wb_loop ignored: " + std::to_string(def.distances.size()) + " distances for " +
+                         std::to_string(joints.size()) + " joints (they must match)");
+      continue;
+    }
+    // Links the tree does not reach have no pose to measure a rod on.
+    const int root = kin.linkIndex(kin.model->root);
+    auto posed = [&](const std::string& name) {
+      int l = kin.linkIndex(name);
+      return l >= 0 && (l == root || kin.parentJ[l] >= 0);
+    };
+    bool linksKnown = true;
+    for (const auto& d : def.distances) linksKnown = linksKnown && posed(d.link1) && posed(d.link2);
+    if (!linksKnown) {
+      warnings.push_back("wb_loop ignored: a distance has an unknown link or a bad length");
       continue;
     }
     KinLoop lp;
@@ -187,7 +206,7 @@ void Loops::solve(const Kin& kin, std::span<const double> q) {
   }
 }
 
-void Loops::groupDofs(const Kin& kin, const std::vector<int>& chain, std::vector<int>& dofs) const {
+void Loops::groupDofs(const Kin&, const std::vector<int>& chain, std::vector<int>& dofs) const {
   for (const KinLoop& loop : loops) {
     bool touches = false;
     for (int e : chain) touches = touches || refs_[e].lp == &loop - loops.data();
@@ -195,7 +214,6 @@ void Loops::groupDofs(const Kin& kin, const std::vector<int>& chain, std::vector
     for (int d : loop.dofs)
       if (std::find(dofs.begin(), dofs.end(), d) == dofs.end()) dofs.push_back(d);
   }
-  (void)kin;
   std::sort(dofs.begin(), dofs.end());
 }
 

@@ -8,9 +8,9 @@
 
 namespace vantor {
 
-namespace {
-
 const std::regex GRIPPERISH("finger|gripper|knuckle|jaw|hand|claw|suction", std::regex::icase);
+
+namespace {
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });

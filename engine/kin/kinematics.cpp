@@ -171,6 +171,15 @@ void Kin::poseEntries(std::span<const double> q, Fk& out, const std::vector<int>
     out.has[root] = 1;
   }
   const size_t count = only ? only->size() : J.size();
+  // The joint angles' sines and cosines first: they do not depend on each other, so computing
+  // them apart from the chain of products lets the processor overlap them.
+  trig_.resize(2 * J.size());
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = only ? (*only)[k] : k;
+    const KinJoint& e = J[i];
+    if (e.type == KinType::revolute || e.type == KinType::continuous)
+      sinCos(jointValue(static_cast<int>(i), q), trig_[2 * i], trig_[2 * i + 1]);
+  }
   for (size_t k = 0; k < count; ++k) {
     const size_t i = only ? (*only)[k] : k;
     const KinJoint& e = J[i];
@@ -180,22 +189,22 @@ void Kin::poseEntries(std::span<const double> q, Fk& out, const std::vector<int>
     if (e.c < 0) continue;
     M4& C = out.L[e.c];
     out.has[e.c] = 1;
-    if (e.type == KinType::fixed) {
-      C = F;
-      continue;
-    }
-    const double v = jointValue(static_cast<int>(i), q);
-    if (e.type == KinType::prismatic) {
-      C = F;
-      translateAlong(C, e.axis, v);
-    } else {
-      double c, s;
-      sinCos(v, s, c);
-      if (e.ax >= 0) {
-        rotateInto(F, C, e.ax, static_cast<float>(c), static_cast<float>(e.axSign * s));
-      } else {
+    switch (e.type) {
+      case KinType::fixed:
         C = F;
-        rotateAbout(C, e.axis, c, s);
+        break;
+      case KinType::prismatic:
+        C = F;
+        translateAlong(C, e.axis, jointValue(static_cast<int>(i), q));
+        break;
+      default: {
+        const double s = trig_[2 * i], c = trig_[2 * i + 1];
+        if (e.ax >= 0) {
+          rotateInto(F, C, e.ax, static_cast<float>(c), static_cast<float>(e.axSign * s));
+        } else {
+          C = F;
+          rotateAbout(C, e.axis, c, s);
+        }
       }
     }
   }

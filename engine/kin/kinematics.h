@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -213,12 +214,18 @@ private:
   int rootIdx_ = -1;
   std::vector<std::pair<double, double>> ownLimits_;  // limits(d), fixed for the life of this Kin
   mutable Scratch scratch_;
+  mutable std::vector<double> trig_;  // sin, cos of each joint entry during a tree pass
   mutable std::mt19937_64 rng_;
 };
+
+// Joint names of hands (matched anywhere, any case): such joints never make an arm longer.
+extern const std::regex GRIPPERISH;
 
 struct AutoGroup {
   std::string base, tip;
 };
+// The planning group of a robot without a stored one: the longest arm chain not below a hand,
+// ending at the link named most like a tool flange.
 AutoGroup autoGroup(const RobotModel& model, const Kin& kin);
 
 // Eigenvalues of the symmetric n × n matrix A (row-major), unsorted.

@@ -2,19 +2,25 @@
 // not pass a hand, ending at the link whose name looks most like a tool flange.
 #include <algorithm>
 #include <cctype>
-#include <regex>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/kin/kinematics.h"
 
 namespace vantor {
 
-const std::regex GRIPPERISH("finger|gripper|knuckle|jaw|hand|claw|suction", std::regex::icase);
-
 namespace {
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+bool containsAny(const std::string& low, std::initializer_list<std::string_view> parts) {
+  for (std::string_view p : parts)
+    if (low.find(p) != std::string::npos) return true;
+  return false;
 }
 
 // Tip patterns, best first; each tests a link name as written and lower-cased.
@@ -25,19 +31,22 @@ const std::vector<TipPattern>& tipPatterns() {
       [](const std::string&, const std::string& l) { return l.find("tcp") != std::string::npos; },
       [](const std::string& s, const std::string&) { return s == "flange"; },
       [](const std::string&, const std::string& l) {
-        static const std::regex eef("ee_?link|end_?effector|eef");
-        return std::regex_search(l, eef);
+        return containsAny(l, {"ee_link", "eelink", "end_effector", "endeffector", "eef"});
       },
       [](const std::string&, const std::string& l) { return l.find("tool") != std::string::npos; },
-      [](const std::string&, const std::string& l) {
-        static const std::regex wrist("wrist_?3|link_?6");
-        return std::regex_search(l, wrist);
-      },
+      [](const std::string&, const std::string& l) { return containsAny(l, {"wrist3", "wrist_3", "link6", "link_6"}); },
   };
   return patterns;
 }
 
 }  // namespace
+
+bool gripperish(std::string_view name) {
+  const std::string low = lower(name);
+  for (std::string_view part : GRIPPERISH)
+    if (low.find(part) != std::string::npos) return true;
+  return false;
+}
 
 AutoGroup autoGroup(const RobotModel& model, const Kin& kin) {
   struct Rec {
@@ -53,7 +62,7 @@ AutoGroup autoGroup(const RobotModel& model, const Kin& kin) {
     if (j.c < 0) continue;
     Rec parent = j.p >= 0 && last[j.p] >= 0 ? recs[last[j.p]] : recs[0];
     bool inLoop = j.loop.lp >= 0;
-    bool finger = std::regex_search(j.name, GRIPPERISH);
+    bool finger = gripperish(j.name);
     int gain = inLoop ? kin.loops->chainDofs(e) : (j.dof >= 0 && !finger ? 1 : 0);
     bool mimic = !inLoop && j.dof < 0 && j.j->mimic && isMoving(j.j->type);
     bool grip = parent.grip || (finger && j.dof >= 0) || mimic;

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <array>
 #include <random>
-#include <regex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -218,8 +218,11 @@ private:
   mutable std::mt19937_64 rng_;
 };
 
-// Joint names of hands (matched anywhere, any case): such joints never make an arm longer.
-extern const std::regex GRIPPERISH;
+// Parts of the joint names of hands, matched anywhere in any case: such joints never make an arm
+// longer, and what lies below them is no candidate for the tip.
+inline constexpr std::array<std::string_view, 7> GRIPPERISH{"finger", "gripper", "knuckle", "jaw",
+                                                            "hand",   "claw",    "suction"};
+bool gripperish(std::string_view jointName);
 
 struct AutoGroup {
   std::string base, tip;

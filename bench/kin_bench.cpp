@@ -261,11 +261,13 @@ void BM_DeltaFkSamePose(benchmark::State& state) {
   if (!d.kin) return state.SkipWithError("delta fixture not found");
   Fk f;
   std::vector<double> q{0.1, -0.2, 0.3};
+  d.kin->fk(q, f);  // closes the loop at q once
+  const long before = d.kin->loops->loops[0].newtonRuns;
   for (auto _ : state) {
     d.kin->fk(q, f);
     benchmark::DoNotOptimize(f.L[d.kin->group.tipIdx]);
   }
-  state.counters["newton_runs"] = static_cast<double>(d.kin->loops->loops[0].newtonRuns);
+  state.counters["newton_runs_after_first"] = static_cast<double>(d.kin->loops->loops[0].newtonRuns - before);
 }
 
 BENCHMARK_CAPTURE(BM_KinFk, ur5e, std::string("ur5e"));

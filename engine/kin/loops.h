@@ -56,10 +56,16 @@ public:
   // their warning to warnings; the loop joint entries of kin get their LoopRef.
   static std::optional<Loops> build(Kin& kin, std::vector<std::string>& warnings);
 
+  // The current value of a loop joint entry (0 for other entries).
   double value(int entry) const;
+  // The driving degrees of freedom a chain gains through entry: the loop's count at its first
+  // joint, 0 elsewhere (the automatic group counts a loop once).
   int chainDofs(int entry) const;
 
+  // Closes every loop for q; a repeated q costs a comparison, an unreachable one leaves the loop
+  // where it last closed with fail set.
   void solve(const Kin& kin, std::span<const double> q);
+  // Adds the drivers of every loop with a joint in chain to dofs and sorts them ascending.
   void groupDofs(const Kin& kin, const std::vector<int>& chain, std::vector<int>& dofs) const;
   // Adds the loops' contribution to the 6 × m group Jacobian J at the world point.
   void jacobian(const Kin& kin, std::span<double> J, const Fk& fk, const V3& point);

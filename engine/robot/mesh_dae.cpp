@@ -429,8 +429,6 @@ private:
 
 }  // namespace
 
-TriangleSoup parseDAE(std::string_view text) {
-  return DaeReader(skipBom(text)).read();
-}
+TriangleSoup parseDAE(std::string_view text) { return DaeReader(skipBom(text)).read(); }
 
 }  // namespace vantor

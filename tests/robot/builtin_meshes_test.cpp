@@ -17,10 +17,11 @@
 #include "support/builtin_pose.h"
 
 #ifdef VANTOR_HAVE_ASSIMP
-#include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+
+#include <assimp/Importer.hpp>
 #endif
 
 namespace vantor {
@@ -125,7 +126,8 @@ TEST_F(BuiltinMeshes, AssimpReadsTheSameTrianglesAndColours) {
       EXPECT_TRUE(mesh->HasNormals());
       triangles += mesh->mNumFaces;
       for (unsigned v = 0; v < mesh->mNumVertices; ++v)
-        for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], mesh->mVertices[v][a]), hi[a] = std::max(hi[a], mesh->mVertices[v][a]);
+        for (int a = 0; a < 3; ++a)
+          lo[a] = std::min(lo[a], mesh->mVertices[v][a]), hi[a] = std::max(hi[a], mesh->mVertices[v][a]);
       aiColor4D diffuse;
       ASSERT_EQ(scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse), aiReturn_SUCCESS);
       MeshColor c{diffuse.r, diffuse.g, diffuse.b};
@@ -177,7 +179,9 @@ private:
   std::array<long, 3> key(const V3& p) const {
     return {long(std::floor(p.x / cell_)), long(std::floor(p.y / cell_)), long(std::floor(p.z / cell_))};
   }
-  static long long pack(long x, long y, long z) { return ((x & 0x1fffff) << 42) | ((y & 0x1fffff) << 21) | (z & 0x1fffff); }
+  static long long pack(long x, long y, long z) {
+    return ((x & 0x1fffff) << 42) | ((y & 0x1fffff) << 21) | (z & 0x1fffff);
+  }
   void add(const V3& p) {
     auto k = key(p);
     cells_[pack(k[0], k[1], k[2])].push_back(p);
@@ -193,8 +197,9 @@ TEST_F(BuiltinMeshes, PartsTouchTheirParentsInAnyPose) {
   for (const auto& m : *meshes_) byLink[m.link] = &m;
   auto meshParent = [&](std::string link) {
     do {
-      link = std::find_if(model_->joints.begin(), model_->joints.end(), [&](auto& e) { return e.second.child == link; })
-                 ->second.parent;
+      link = std::find_if(model_->joints.begin(), model_->joints.end(), [&](auto& e) {
+               return e.second.child == link;
+             })->second.parent;
     } while (!byLink.count(link));
     return link;
   };

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <sstream>
 
@@ -72,9 +72,9 @@ TEST(Builtin, CurrentDefinition) {
   EXPECT_EQ(d.gripper.joint, "gripper_right_joint");
   EXPECT_EQ(d.gripper.open, 0);
   EXPECT_EQ(d.gripper.closed, 0.0375);
-  const std::vector<std::pair<std::string, double>> home{{"joint_1", PI / 2}, {"joint_2", 0},  {"joint_3", -PI / 2},
-                                                         {"joint_4", 0},      {"joint_5", PI / 2}, {"joint_6", 0},
-                                                         {"gripper_right_joint", 0}};
+  const std::vector<std::pair<std::string, double>> home{
+      {"joint_1", PI / 2}, {"joint_2", 0}, {"joint_3", -PI / 2},      {"joint_4", 0},
+      {"joint_5", PI / 2}, {"joint_6", 0}, {"gripper_right_joint", 0}};
   EXPECT_EQ(d.home, home);
   ASSERT_TRUE(d.placement);
   EXPECT_EQ(*d.placement, (Pose{{0, 0, 0}, {0, 0, PI}}));
@@ -95,7 +95,8 @@ TEST(Builtin, LegacyDifferences) {
     if (a[i] != b[i]) diffs.push_back({element, a[i], b[i]});
   }
   const std::vector<std::array<std::string, 3>> expected{
-      {"joint_1", "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 0\"/>", "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 -1.570796327\"/>"},
+      {"joint_1", "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 0\"/>",
+       "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 -1.570796327\"/>"},
       {"joint_3", "    <axis xyz=\"1 0 0\"/>", "    <axis xyz=\"-1 0 0\"/>"},
       {"joint_5", "    <axis xyz=\"0 0 -1\"/>", "    <axis xyz=\"0 0 1\"/>"},
   };
@@ -163,7 +164,6 @@ TEST(Builtin, GeneratorWritesInertialVisualOffsetAndScale) {
             "</robot>\n");
 }
 
-
 const BuiltinDef& def(std::string_view id) {
   const auto* d = BUILTIN().byId(id);
   if (!d) throw std::runtime_error("no definition " + std::string(id));
@@ -205,7 +205,8 @@ TEST(Builtin, UrdfParsesWithoutWarningsIntoSevenDegreesOfFreedom) {
     // The planning chain: walking up from the tip meets the six arm joints and reaches the base.
     std::vector<std::string> chain;
     for (std::string link = d.tip; link != d.base;) {
-      auto it = std::find_if(model.joints.begin(), model.joints.end(), [&](const auto& e) { return e.second.child == link; });
+      auto it =
+          std::find_if(model.joints.begin(), model.joints.end(), [&](const auto& e) { return e.second.child == link; });
       ASSERT_NE(it, model.joints.end()) << link;
       if (isMoving(it->second.type)) chain.insert(chain.begin(), it->first);
       link = it->second.parent;
@@ -269,8 +270,8 @@ TEST(Builtin, UrdfdomReadsTheSameRobot) {
       const auto& o = j.parent_to_joint_origin_transform;
       M4 origin = M4::translate(o.position.x, o.position.y, o.position.z) *
                   M4::fromQuat({o.rotation.x, o.rotation.y, o.rotation.z, o.rotation.w});
-      M4 motion = j.type == urdf::Joint::REVOLUTE ? axisAngleMat({j.axis.x, j.axis.y, j.axis.z}, home[j.name])
-                                                   : M4::identity();
+      M4 motion =
+          j.type == urdf::Joint::REVOLUTE ? axisAngleMat({j.axis.x, j.axis.y, j.axis.z}, home[j.name]) : M4::identity();
       t = origin * motion * t;
     }
     if (d.placement) t = poseMat(*d.placement) * t;

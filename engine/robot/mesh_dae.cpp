@@ -138,14 +138,17 @@ struct Source {
   }
 };
 
-// One primitive's triangles as indices into its sources: a (vertex, normal) pair per corner. The
-// corners are fetched and transformed only when the scene is merged, straight into the soup.
+// One primitive's triangles as indices into its sources: corner i has its vertex index at
+// i·stride + vOff and its normal index at i·stride + nOff. Triangles keep the file's own index list;
+// polygons are expanded into fans of (vertex, normal) pairs. The corners are fetched and transformed
+// only when the scene is merged, straight into the soup.
 struct Prim {
   const Source* positions = nullptr;
   const Source* normals = nullptr;  // none: flat normals
-  std::vector<uint32_t> corners;
+  std::vector<uint32_t> indices;
+  size_t stride = 2, vOff = 0, nOff = 1, corners = 0;
   std::string_view material;
-  size_t triangles() const { return corners.size() / 6; }
+  size_t triangles() const { return corners / 3; }
 };
 
 struct Placement {
@@ -394,17 +397,22 @@ private:
       }
     };
 
-    size_t tris = 0;
-    forEachPolygon([&](size_t, size_t k) { tris += k >= 3 ? k - 2 : 0; });
     Prim& result = out.emplace_back();
     result.positions = positions;
     result.normals = normals;
     result.material = prim.attribute("material").value();
-    meshbuild::resizeLarge(result.corners, tris * 6);
-    uint32_t* c = result.corners.data();
+    if (kind == "triangles") {
+      result.corners = idx.size() / (3 * stride) * 3;
+      result.indices = std::move(idx);
+      result.stride = stride, result.vOff = vOff, result.nOff = nOff;
+      return;
+    }
+    forEachPolygon([&](size_t, size_t k) { result.corners += k >= 3 ? 3 * (k - 2) : 0; });
+    meshbuild::resizeLarge(result.indices, result.corners * 2);
+    uint32_t* c = result.indices.data();
     auto corner = [&](size_t base) {
       *c++ = idx[base + vOff];
-      *c++ = normals ? idx[base + nOff] : kBadIndex;
+      *c++ = idx[base + nOff];
     };
     forEachPolygon([&](size_t start, size_t k) {
       for (size_t i = 1; i + 1 < k; ++i) {
@@ -427,16 +435,17 @@ private:
       const auto& m = pl.t.m;
       const Prim& prim = *pl.prim;
       float* first = pos;
-      size_t corners = prim.corners.size() / 2;
-      for (size_t i = 0; i < corners; ++i, pos += 3) {
+      size_t corners = prim.corners;
+      const uint32_t* idx = prim.indices.data();
+      for (size_t i = 0; i < corners; ++i, pos += 3, idx += prim.stride) {
         float v[3];
-        prim.positions->get(prim.corners[2 * i], v);
+        prim.positions->get(idx[prim.vOff], v);
         pos[0] = m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + m[12];
         pos[1] = m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13];
         pos[2] = m[2] * v[0] + m[6] * v[1] + m[10] * v[2] + m[14];
         box.add(pos);
         if (!prim.normals) continue;
-        prim.normals->get(prim.corners[2 * i + 1], v);
+        prim.normals->get(idx[prim.nOff], v);
         float nx = m[0] * v[0] + m[4] * v[1] + m[8] * v[2];
         float ny = m[1] * v[0] + m[5] * v[1] + m[9] * v[2];
         float nz = m[2] * v[0] + m[6] * v[1] + m[10] * v[2];

@@ -5,6 +5,7 @@
 
 #include "engine/core/error.h"
 #include "engine/robot/mesh.h"
+#include "engine/robot/mesh_build.h"
 #include "engine/robot/mesh_text.h"
 
 namespace vantor {
@@ -23,28 +24,28 @@ bool isBinary(std::string_view bytes) {
   return kHeader + kRecord * n == bytes.size();
 }
 
-TriangleSoup finish(std::vector<float> pos) {
-  TriangleSoup soup;
-  soup.nrm.resize(pos.size());
-  flatNormalsInto(pos, soup.nrm);
-  soup.pos = std::move(pos);
-  soup.groups.push_back({0, uint32_t(soup.pos.size() / 3), std::nullopt});
-  updateBounds(soup);
-  return soup;
-}
-
-std::vector<float> readBinary(std::string_view bytes) {
+// Binary records straight into the soup: corners, flat normals and bounds in the same pass.
+TriangleSoup readBinary(std::string_view bytes) {
   size_t n = readU32(bytes.data() + 80);
-  std::vector<float> pos(n * 9);
+  TriangleSoup soup;
+  meshbuild::resizeLarge(soup.pos, n * 9);
+  meshbuild::resizeLarge(soup.nrm, n * 9);
+  meshbuild::BoundsAccumulator box;
   const char* rec = bytes.data() + kHeader;
-  float* out = pos.data();
-  for (size_t i = 0; i < n; ++i, rec += kRecord, out += 9) {
+  float* t = soup.pos.data();
+  float* nr = soup.nrm.data();
+  for (size_t i = 0; i < n; ++i, rec += kRecord, t += 9, nr += 9) {
     if constexpr (std::endian::native == std::endian::little)
-      std::memcpy(out, rec + 12, 36);
+      std::memcpy(t, rec + 12, 36);
     else
-      for (int k = 0; k < 9; ++k) out[k] = std::bit_cast<float>(readU32(rec + 12 + 4 * k));
+      for (int k = 0; k < 9; ++k) t[k] = std::bit_cast<float>(readU32(rec + 12 + 4 * k));
+    meshbuild::triangleNormal(t, nr);
+    box.add(t), box.add(t + 3), box.add(t + 6);
   }
-  return pos;
+  soup.min = box.min();
+  soup.max = box.max();
+  soup.groups.push_back({0, uint32_t(n * 3), std::nullopt});
+  return soup;
 }
 
 std::vector<float> readText(std::string_view text) {
@@ -79,7 +80,13 @@ std::vector<float> readText(std::string_view text) {
 }  // namespace
 
 TriangleSoup parseSTLAny(std::string_view bytes) {
-  return finish(isBinary(bytes) ? readBinary(bytes) : readText(bytes));
+  if (isBinary(bytes)) return readBinary(bytes);
+  TriangleSoup soup;
+  soup.pos = readText(bytes);
+  soup.nrm = flatNormals(soup.pos);
+  soup.groups.push_back({0, uint32_t(soup.pos.size() / 3), std::nullopt});
+  updateBounds(soup);
+  return soup;
 }
 
 }  // namespace vantor

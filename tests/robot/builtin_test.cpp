@@ -170,13 +170,8 @@ const BuiltinDef& def(std::string_view id) {
   return *d;
 }
 
-std::map<std::string, double> homeOf(const BuiltinDef& d) { return {d.home.begin(), d.home.end()}; }
-
-// World tool-centre frame at home: placement × chain base → tip × tool.
-M4 tcpAtHome(const BuiltinDef& d, const RobotModel& model) {
-  M4 placement = d.placement ? poseMat(*d.placement) : M4::identity();
-  return test::linkPoses(model, homeOf(d), placement).at(d.tip) * poseMat(d.tool.xyz, d.tool.rpy);
-}
+using test::homeOf;
+using test::tcpAtHome;
 
 TEST(Builtin, UrdfParsesWithoutWarningsIntoSevenDegreesOfFreedom) {
   for (const char* id : {"mx58_2", "mx58"}) {

@@ -1,10 +1,11 @@
 #pragma once
 // Link poses of a parsed robot model straight from its joint origins, for tests of the built-in
-// robot: root × Π poseMat(origin) × joint motion, independent of the kinematics module.
+// robot and its meshes: root × Π poseMat(origin) × joint motion, independent of the kinematics module.
 #include <map>
 #include <string>
 
 #include "engine/core/pose.h"
+#include "engine/robot/builtin.h"
 #include "engine/robot/urdf.h"
 
 namespace vantor::test {
@@ -28,6 +29,14 @@ inline std::map<std::string, M4> linkPoses(const RobotModel& model, const std::m
     poses[j.child] = m;
   }
   return poses;
+}
+
+inline std::map<std::string, double> homeOf(const BuiltinDef& d) { return {d.home.begin(), d.home.end()}; }
+
+// World tool-centre frame of a built-in robot at home: placement × chain base → tip × tool.
+inline M4 tcpAtHome(const BuiltinDef& d, const RobotModel& model) {
+  M4 placement = d.placement ? poseMat(*d.placement) : M4::identity();
+  return linkPoses(model, homeOf(d), placement).at(d.tip) * poseMat(d.tool.xyz, d.tool.rpy);
 }
 
 }  // namespace vantor::test

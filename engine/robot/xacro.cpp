@@ -232,7 +232,7 @@ private:
   }
 
   void step() {
-    if (++steps_ > Xacro::kMaxSteps) throw Error("xacro expansion too large (more than 1000000 steps)");
+    if (++steps_ > Xacro::kMaxSteps) throw Error("xacro expansion too large (more than 500000 steps)");
     checkStack();
   }
 

@@ -122,6 +122,13 @@ TEST(Xacro, PropertiesKeepWholeValuesAndScopes) {
       <xacro:macro name="outer" params=""><xacro:inner v="1"/><o v="${fromInner}"/></xacro:macro>
       <xacro:outer/><t v="${g}"/>)~")}}),
             R"~(<o v="2"/><t v="1"/>)~");
+  // What a macro leaves in its caller is evaluated later in the macro's scope, after other calls ran.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(
+      <xacro:macro name="mk" params="w"><xacro:property name="late" value="${w * 2}" scope="parent"/>
+        <xacro:property name="blk" scope="parent"><b v="${w}"/></xacro:property></xacro:macro>
+      <xacro:macro name="other" params="w"><o v="${w}"/></xacro:macro>
+      <xacro:mk w="4"/><xacro:other w="1"/><xacro:other w="2"/><l v="${late}"/><xacro:insert_block name="blk"/>)~")}}),
+            R"~(<o v="1"/><o v="2"/><l v="8"/><b v="4"/>)~");
 }
 
 TEST(Xacro, MacroParameters) {

@@ -72,7 +72,7 @@ void Dyn::build() {
   dofs.clear();
   for (int e : kin.group.chain) {
     const auto& entry = kin.J[e];
-    if (!isMoving(entry.type) || entry.dof < 0 || entry.mimic) continue;
+    if (entry.type == KinType::fixed || entry.dof < 0 || entry.mimic.dof >= 0) continue;
     chainMov.push_back(e);
     dofs.push_back(entry.dof);
   }
@@ -110,7 +110,7 @@ void Dyn::build() {
   missingInertia.clear();
   for (int l = 0; l < links; ++l) {
     if (linkSeg[l] < 0) continue;
-    const Link* link = kin.model.links.get(kin.linkNames[l]);
+    const Link* link = kin.model->links.get(kin.linkNames[l]);
     const Inertial* in = link && link->inertial ? &*link->inertial : nullptr;
     if (!in || !(in->mass > 0)) {
       missingInertia.push_back(kin.linkNames[l]);
@@ -129,7 +129,7 @@ void Dyn::build() {
   composite_.resize(n);
 }
 
-void Dyn::segments(const FK& fk, const M4& tool, Segments& out) const {
+void Dyn::segments(const Fk& fk, const M4& tool, Segments& out) const {
   const size_t n = chainMov.size();
   out.S.assign(n, SegmentInertia{});
   out.ax.resize(n);
@@ -169,11 +169,11 @@ void Dyn::segments(const FK& fk, const M4& tool, Segments& out) const {
     const auto& entry = kin.J[chainMov[i]];
     out.ax[i] = V3::normalize(M4::transformDirection(fk.JF[chainMov[i]], entry.axis));
     out.pts[i] = M4::getTranslation(fk.L[entry.c]);
-    out.typ[i] = entry.type == JointType::prismatic;
+    out.typ[i] = entry.type == KinType::prismatic;
   }
 }
 
-Segments Dyn::segments(const FK& fk, const M4& tool) const {
+Segments Dyn::segments(const Fk& fk, const M4& tool) const {
   Segments out;
   segments(fk, tool, out);
   return out;

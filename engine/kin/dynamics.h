@@ -65,8 +65,8 @@ public:
   size_t size() const { return chainMov.size(); }
 
   // Segments at a forward-kinematics result and a tool matrix. The form with out reuses its storage.
-  void segments(const FK& fk, const M4& tool, Segments& out) const;
-  Segments segments(const FK& fk, const M4& tool) const;
+  void segments(const Fk& fk, const M4& tool, Segments& out) const;
+  Segments segments(const Fk& fk, const M4& tool) const;
 
   // Joint efforts (N·m or N), one per segment, for velocities qd and accelerations qdd (one per
   // segment); gravity true includes the weight. tau holds size() values.

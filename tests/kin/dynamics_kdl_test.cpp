@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <numbers>
 #include <random>
@@ -97,7 +98,7 @@ TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
   for (size_t i = 0; i < m; ++i) ASSERT_EQ(kdl.joints[i], kin.J[dyn.chainMov[i]].name);
 
   // KDL works in the base link's frame: gravity goes there.
-  M4 base = kin.fk(q).L[kin.li.at(arm.base)];
+  M4 base = kin.linkMat(kin.fk(q), arm.base);
   V3 g = M4::transformDirection(matT(base), dyn.gravity);
   KDL::ChainIdSolver_RNE rne(kdl.chain, KDL::Vector(g.x, g.y, g.z));
   KDL::ChainDynParam param(kdl.chain, KDL::Vector(g.x, g.y, g.z));

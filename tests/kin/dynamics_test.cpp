@@ -18,15 +18,16 @@ namespace {
 
 // A model, its kinematics with a planning group, and the dynamics of that group.
 struct Rig {
-  RobotModel model;
   std::unique_ptr<Kin> kin;
   std::unique_ptr<Dyn> dyn;
 
-  Rig(const std::string& urdf, const std::string& base, const std::string& tip) : model(URDF::parse(urdf)) {
-    kin = std::make_unique<Kin>(model);
+  Rig(RobotModel model, const std::string& base, const std::string& tip) {
+    kin = std::make_unique<Kin>(std::move(model));
     kin->setGroup(base, tip);
     dyn = std::make_unique<Dyn>(*kin);
   }
+  Rig(const std::string& urdf, const std::string& base, const std::string& tip)
+      : Rig(URDF::parse(urdf), base, tip) {}
 
   Segments at(const std::vector<double>& q, const M4& tool = M4::identity()) const {
     return dyn->segments(kin->fk(q), tool);
@@ -170,11 +171,11 @@ TEST(Dyn, BaseMassesIgnoredAndFingersOnLastSegment) {
   EXPECT_NEAR(sg.S[0].m, 3, 1e-12);
   EXPECT_NEAR(sg.S[2].m, 1.5 + 1.2, 1e-12);
 
-  // Moving the side arm and the base masses around changes nothing.
-  Rig heavy(branchedArm(), "world", "flange");
-  heavy.model.links.get("pedestal")->inertial->mass = 500;
-  heavy.model.links.get("side")->inertial->mass = 80;
-  heavy.dyn->build();
+  // Heavier base masses and a moved side arm change nothing.
+  RobotModel heavyModel = URDF::parse(branchedArm());
+  heavyModel.links.get("pedestal")->inertial->mass = 500;
+  heavyModel.links.get("side")->inertial->mass = 80;
+  Rig heavy(std::move(heavyModel), "world", "flange");
   auto q2 = q;
   q2[rig.kin->dofIndex.at("sj")] += 1.0;
   std::vector<double> qd = randomQ(rng, 4), qdd = randomQ(rng, 4);
@@ -182,11 +183,15 @@ TEST(Dyn, BaseMassesIgnoredAndFingersOnLastSegment) {
   auto b = heavy.dyn->rnea(heavy.at(q2), qd, qdd, true);
   for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9 * (1 + std::abs(a[i])));
 
-  // Without the fingers' masses the tip segment is lighter and the efforts differ.
-  Rig bare(branchedArm(), "world", "flange");
-  bare.model.links.get("finger_l")->inertial->mass = 0;
-  bare.dyn->build();
-  EXPECT_NEAR(bare.at(q).S[3].m, 0.5, 1e-12);
+  // A finger's mass moves the tip segment's centre towards the finger.
+  RobotModel bareModel = URDF::parse(branchedArm());
+  bareModel.links.get("finger_l")->inertial->mass = 0;
+  Rig bare(std::move(bareModel), "world", "flange");
+  Segments bs = bare.at(q);
+  EXPECT_NEAR(bs.S[3].m, 0.5, 1e-12);
+  V3 finger = M4::transformPoint(rig.kin->linkMat(rig.kin->fk(q), "finger_l"), {0, 0.02, 0.04});
+  V3 expect = (bs.S[3].c * 0.5 + finger * 0.1) * (1 / 0.6);
+  EXPECT_NEAR(V3::dist(sg.S[3].c, expect), 0.0, 1e-6);
 }
 
 // The efforts split into M·q̈ and the bias at zero acceleration, for every joint type in the chain,
@@ -254,7 +259,7 @@ TEST(Dyn, RejectsVectorsOfTheWrongSize) {
 TEST(Dyn, FreeHelpers) {
   M3 I{1, 2, 3, 2, 4, 5, 3, 5, 6};
   V3 v = m3v(I, {1, -1, 2});
-  EXPECT_EQ(v, (V3{5, 8, 9}));
+  EXPECT_EQ(v, (V3{5, 8, 10}));
   // A quarter turn about z swaps the x and y axes of the tensor.
   M3 R = rotInertia(M4::rotateZ(std::acos(-1.0) / 2), {1, 0, 0, 0, 2, 0, 0, 0, 3});
   const M3 expect{2, 0, 0, 0, 1, 0, 0, 0, 3};

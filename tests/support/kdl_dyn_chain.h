@@ -13,6 +13,7 @@
 #include <kdl/chain.hpp>
 #include <kdl/frames.hpp>
 #include <kdl/rigidbodyinertia.hpp>
+#include <kdl/segment.hpp>
 #include <urdf_parser/urdf_parser.h>
 
 namespace vantor::test {
@@ -62,8 +63,8 @@ inline KDL::RigidBodyInertia kdlBranchInertia(const urdf::Link& link, const urdf
   KDL::RigidBodyInertia sum = KDL::RigidBodyInertia::Zero();
   for (const auto& j : link.child_joints) {
     if (j.get() == skip) continue;
-    // Segment::pose: the joint's motion about its axis through the joint origin, then the origin.
-    KDL::Frame toChild = kdlJoint(*j).pose(kdlSideValue(*j, values)) * kdlFrame(j->parent_to_joint_origin_transform);
+    KDL::Segment hop(j->child_link_name, kdlJoint(*j), kdlFrame(j->parent_to_joint_origin_transform));
+    KDL::Frame toChild = hop.pose(kdlSideValue(*j, values));
     for (const auto& c : link.child_links)
       if (c->name == j->child_link_name)
         sum = sum + toChild * (kdlInertia(*c) + kdlBranchInertia(*c, nullptr, values));

@@ -95,8 +95,6 @@ private:
 
   std::vector<Part> parts_;
   // Scratch for the per-call passes, sized by build().
-  mutable std::vector<V3> partC_;
-  mutable std::vector<M3> partI_;
   mutable std::vector<V3> force_, moment_;
   mutable std::vector<SegmentInertia> composite_;
 };

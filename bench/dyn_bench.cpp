@@ -20,7 +20,7 @@
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
 #include "engine/robot/urdf.h"
-#include "tests/support/ur5e_urdf.h"
+#include "tests/support/ur5e_dyn_urdf.h"
 
 #if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
 #include <kdl/chaindynparam.hpp>
@@ -51,7 +51,7 @@ struct DynArm {
 
 std::optional<std::string> armText(const std::string& name) {
   auto robots = std::filesystem::path(VANTOR_FIXTURES_DIR) / "robots";
-  if (name == "UR5e") return test::ur5eUrdf(robots / "ur_description");
+  if (name == "UR5e") return test::ur5eDynUrdf(robots / "ur_description");
   auto file = robots / "panda_description/urdf/panda.urdf";
   if (!std::filesystem::exists(file)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);

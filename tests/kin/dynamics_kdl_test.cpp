@@ -22,7 +22,7 @@
 #include "engine/kin/kinematics.h"
 #include "engine/robot/urdf.h"
 #include "support/kdl_dyn_chain.h"
-#include "support/ur5e_urdf.h"
+#include "support/ur5e_dyn_urdf.h"
 
 namespace vantor {
 namespace {
@@ -57,7 +57,7 @@ TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
     if (!std::filesystem::exists(robots / arm.file)) GTEST_SKIP() << "fixture " << arm.file << " not present";
     text = readFile(robots / arm.file);
   } else {
-    auto generated = test::ur5eUrdf(robots / "ur_description");
+    auto generated = test::ur5eDynUrdf(robots / "ur_description");
     if (!generated) GTEST_SKIP() << "UR5e parameters not present";
     text = *generated;
   }

@@ -48,6 +48,7 @@ void Kin::build() {
     li.emplace(name, static_cast<int>(linkNames.size()));
     linkNames.push_back(name);
   }
+  rootIdx_ = linkIndex(md.root);
   dofs.clear();
   dofIndex.clear();
   J.clear();
@@ -162,7 +163,7 @@ void Kin::fkTree(std::span<const double> q, Fk& out) const {
   out.L.resize(nl);
   out.JF.resize(J.size());
   out.has.assign(nl, 0);
-  int root = linkIndex(model->root);
+  const int root = rootIdx_;
   if (root >= 0) {
     out.L[root] = placement;
     out.has[root] = 1;
@@ -178,12 +179,16 @@ void Kin::fkTree(std::span<const double> q, Fk& out) const {
     out.has[e.c] = 1;
     if (e.type == KinType::fixed) continue;
     double v = jointValue(static_cast<int>(i), q);
-    if (e.type == KinType::prismatic)
+    if (e.type == KinType::prismatic) {
       translateAlong(C, e.axis, v);
-    else if (e.ax >= 0)
-      rotateAbout(C, e.ax, e.axSign * v);
-    else
-      rotateAbout(C, e.axis, v);
+    } else {
+      double c, s;
+      sinCos(v, s, c);
+      if (e.ax >= 0)
+        rotateAbout(C, e.ax, static_cast<float>(c), static_cast<float>(e.axSign * s));
+      else
+        rotateAbout(C, e.axis, c, s);
+    }
   }
 }
 
@@ -206,7 +211,7 @@ void Kin::solveAims(Fk& out) const {
       angle += std::asin(clamp(e.aim.off / l1, -1, 1)) - std::asin(clamp(e.aim.off / l0, -1, 1));
     M4& C = out.L[e.c];
     C = F;
-    rotateAbout(C, nrm, angle);
+    rotateAbout(C, nrm, std::cos(angle), std::sin(angle));
     for (size_t k = i + 1; k < J.size(); ++k) {
       const KinJoint& d = J[k];
       if (d.p != e.c || d.c < 0) continue;

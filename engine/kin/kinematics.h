@@ -192,6 +192,7 @@ private:
   IkResult ikWith(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o,
                   Scratch& s) const;
 
+  int rootIdx_ = -1;
   mutable Scratch scratch_;
   mutable std::mt19937_64 rng_;
 };

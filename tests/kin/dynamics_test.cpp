@@ -239,12 +239,13 @@ TEST(Dyn, GravityEffortIsGradientOfPotentialEnergy) {
     std::vector<double> zero(4, 0.0);
     auto tau = rig.dyn->rnea(rig.at(q), zero, zero, true);
     for (int i = 0; i < 4; ++i) {
-      const double h = 1e-3;
+      // Link frames are single precision, so the step is large and the quotient good to about 1e-3
+      // relative (truncation and rounding alike); a wrong lever arm or axis is off by far more.
+      const double h = 1e-2;
       auto qp = q, qm = q;
       qp[rig.dyn->dofs[i]] += h;
       qm[rig.dyn->dofs[i]] -= h;
-      // Link frames are single precision: the difference quotient is good to about 1e-3 N·m here.
-      EXPECT_NEAR(tau[i], (potential(qp) - potential(qm)) / (2 * h), 2e-3) << "joint " << i;
+      EXPECT_NEAR(tau[i], (potential(qp) - potential(qm)) / (2 * h), 1e-3 * (1 + std::abs(tau[i]))) << "joint " << i;
     }
   }
 }

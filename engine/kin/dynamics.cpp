@@ -1,5 +1,6 @@
 #include "engine/kin/dynamics.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/error.h"
@@ -58,6 +59,15 @@ M3 similarity(const M3& R, const M3& I) {
   out[2] = out[6] = at(0, 2);
   out[5] = out[7] = at(1, 2);
   return out;
+}
+
+// The unit vector along a. Joint axes are unit vectors turned by rigid frames, so their length is 1 to
+// single precision; one Newton step of 1/√l² from 1 then normalises to double precision without a
+// square root or a division. Anything else takes the full normalisation.
+V unitAxis(const V& a) {
+  const double l2 = dot(a, a);
+  if (std::abs(l2 - 1) < 1e-4) return a * (1.5 - 0.5 * l2);
+  return V3::normalize(a);
 }
 
 // Combines body b into body a (masses, centres and inertias about the centres).
@@ -151,7 +161,7 @@ void Dyn::segments(const Fk& fk, const M4& tool, Segments& out) const {
   out.typ.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const KinJoint& entry = kin.J[chainMov[i]];
-    out.ax[i] = V3::normalize(M4::transformDirection(fk.JF[chainMov[i]], entry.axis));
+    out.ax[i] = unitAxis(M4::transformDirection(fk.JF[chainMov[i]], entry.axis));
     out.pts[i] = M4::getTranslation(fk.L[entry.c]);
     out.typ[i] = entry.type == KinType::prismatic;
   }

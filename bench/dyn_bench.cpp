@@ -103,7 +103,7 @@ DynArm* arm(const std::string& name) {
 #ifdef VANTOR_DYN_KDL
   std::map<std::string, double> side;
   for (int d = 0; d < a.kin->n; ++d) side[a.kin->dofs[d].name] = home[d];
-  a.kdl = test::kdlDynChain(*urdf::parseURDF(a.text), base, tip, side);
+  a.kdl = test::kdlDynChain(a.text, base, tip, side);
   for (int c = 0; c < kConfigs; ++c) {
     KDL::JntArray q(m), qd(m), qdd(m);
     for (size_t i = 0; i < m; ++i) {

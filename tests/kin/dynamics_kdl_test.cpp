@@ -68,8 +68,6 @@ TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
   Dyn dyn(kin);
   dyn.armature = 0;
   dyn.payload = {1.5, {0.01, 0.02, 0.05}};
-  auto urdfModel = urdf::parseURDF(text);
-  ASSERT_TRUE(urdfModel);
 
   std::mt19937 rng(20240611);
   auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -91,7 +89,7 @@ TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
     q[d] = uniform(lo, hi);
     side[kin.dofs[d].name] = q[d];
   }
-  auto kdl = test::kdlDynChain(*urdfModel, arm.base, arm.tip, side, dyn.payload.mass,
+  auto kdl = test::kdlDynChain(text, arm.base, arm.tip, side, dyn.payload.mass,
                                KDL::Vector(dyn.payload.cog.x, dyn.payload.cog.y, dyn.payload.cog.z));
   const size_t m = dyn.size();
   ASSERT_EQ(kdl.joints.size(), m);

@@ -1,6 +1,11 @@
 #include "engine/core/mat4.h"
 
+#include <atomic>
 #include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace vantor {
 
@@ -12,12 +17,11 @@ M4 fromDoubles(const double (&d)[16]) {
   return r;
 }
 
-}  // namespace
-
-M4 M4::multiply(const M4& a, const M4& b) {
-  // Column c of a·b is the combination of a's columns weighted by column c of b. Each float product
-  // is exact in double, and the column-at-a-time shape lets the compiler keep whole columns in
-  // vector registers.
+// Column c of a·b is the combination of a's columns weighted by column c of b. Every float·float
+// product is exact in double, so the only roundings are those of the running sums and the final one
+// to float; a fused multiply-add therefore gives the same bits as a separate multiply and add, and
+// both forms below agree exactly.
+M4 multiplyPortable(const M4& a, const M4& b) {
   double ad[16];
   for (int i = 0; i < 16; ++i) ad[i] = a.m[i];
   M4 r;
@@ -30,6 +34,54 @@ M4 M4::multiply(const M4& a, const M4& b) {
   }
   return r;
 }
+
+using MultiplyFn = M4 (*)(const M4&, const M4&);
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Forward kinematics multiplies matrices for every link each frame; with four doubles per register a
+// column of the product costs about what the same column costs in float arithmetic.
+[[gnu::target("avx2,fma")]] M4 multiplyAvx2(const M4& a, const M4& b) {
+  const __m256d a0 = _mm256_cvtps_pd(_mm_loadu_ps(&a.m[0]));
+  const __m256d a1 = _mm256_cvtps_pd(_mm_loadu_ps(&a.m[4]));
+  const __m256d a2 = _mm256_cvtps_pd(_mm_loadu_ps(&a.m[8]));
+  const __m256d a3 = _mm256_cvtps_pd(_mm_loadu_ps(&a.m[12]));
+  // b's columns are widened whole and stored, so each weight is a broadcast load rather than a shuffle.
+  alignas(32) double bd[16];
+  for (int c = 0; c < 4; ++c) _mm256_store_pd(&bd[c * 4], _mm256_cvtps_pd(_mm_loadu_ps(&b.m[c * 4])));
+  M4 r;
+  for (int c = 0; c < 4; ++c) {
+    __m256d s = _mm256_mul_pd(a0, _mm256_broadcast_sd(&bd[c * 4]));
+    s = _mm256_fmadd_pd(a1, _mm256_broadcast_sd(&bd[c * 4 + 1]), s);
+    s = _mm256_fmadd_pd(a2, _mm256_broadcast_sd(&bd[c * 4 + 2]), s);
+    s = _mm256_fmadd_pd(a3, _mm256_broadcast_sd(&bd[c * 4 + 3]), s);
+    _mm_storeu_ps(&r.m[c * 4], _mm256_cvtpd_ps(s));
+  }
+  return r;
+}
+
+MultiplyFn pickMultiply() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? multiplyAvx2 : multiplyPortable;
+}
+#else
+MultiplyFn pickMultiply() { return multiplyPortable; }
+#endif
+
+M4 multiplyFirstCall(const M4& a, const M4& b);
+
+// The chosen form, picked on the first call. Constant-initialised, so it is valid even for callers in
+// other static initialisers; every thread that races on the first call stores the same value.
+std::atomic<MultiplyFn> multiplyImpl{multiplyFirstCall};
+
+M4 multiplyFirstCall(const M4& a, const M4& b) {
+  MultiplyFn f = pickMultiply();
+  multiplyImpl.store(f, std::memory_order_relaxed);
+  return f(a, b);
+}
+
+}  // namespace
+
+M4 M4::multiply(const M4& a, const M4& b) { return multiplyImpl.load(std::memory_order_relaxed)(a, b); }
 
 M4 M4::translate(double x, double y, double z) {
   M4 r;

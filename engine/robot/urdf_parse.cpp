@@ -77,26 +77,45 @@ Link readLink(pugi::xml_node e, const RobotModel& model) {
   return link;
 }
 
-// Joint fields that are not the type; the limit's soft limits only come with a limit.
+// Joint fields that are not the type, in one pass over the children; the first child of each name
+// counts. The soft limits only come with a limit.
 void readJointChildren(pugi::xml_node e, Joint& j) {
-  j.parent = attr(e.child("parent"), "link");
-  j.child = attr(e.child("child"), "link");
-  j.origin = URDF::origin(e);
-  if (pugi::xml_node axis = e.child("axis")) j.axis = V3::normalize(URDF::vec(attr(axis, "xyz"), V3{1, 0, 0}));
-  if (pugi::xml_node l = e.child("limit")) {
-    j.limit = Limit{URDF::num(attr(l, "lower"), 0), URDF::num(attr(l, "upper"), 0), URDF::num(attr(l, "effort"), 0),
-                    URDF::num(attr(l, "velocity"), 0), 0, false};
-    if (pugi::xml_node s = e.child("safety_controller"))
-      j.safety = SoftLimits{URDF::toNumber(attr(s, "soft_lower_limit")).value_or(0),
-                            URDF::toNumber(attr(s, "soft_upper_limit")).value_or(0)};
+  pugi::xml_node parent, child, origin, axis, limit, safety, mimic, dynamics;
+  for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+    std::string_view tag = c.name();
+    pugi::xml_node* slot = tag == "parent"              ? &parent
+                           : tag == "child"             ? &child
+                           : tag == "origin"            ? &origin
+                           : tag == "axis"              ? &axis
+                           : tag == "limit"             ? &limit
+                           : tag == "safety_controller" ? &safety
+                           : tag == "mimic"             ? &mimic
+                           : tag == "dynamics"          ? &dynamics
+                                                        : nullptr;
+    if (slot && !*slot) *slot = c;
   }
-  if (pugi::xml_node m = e.child("mimic")) {
-    pugi::xml_attribute multiplier = m.attribute("multiplier");
-    j.mimic = Mimic{attr(m, "joint").data(), multiplier ? URDF::toNumber(multiplier.value()).value_or(1) : 1,
-                    URDF::num(attr(m, "offset"), 0)};
+  j.parent = attr(parent, "link");
+  j.child = attr(child, "link");
+  if (origin) j.origin = {URDF::vec(attr(origin, "xyz"), V3{}), URDF::vec(attr(origin, "rpy"), V3{})};
+  if (axis) j.axis = V3::normalize(URDF::vec(attr(axis, "xyz"), V3{1, 0, 0}));
+  if (limit) {
+    j.limit = Limit{URDF::num(attr(limit, "lower"), 0),
+                    URDF::num(attr(limit, "upper"), 0),
+                    URDF::num(attr(limit, "effort"), 0),
+                    URDF::num(attr(limit, "velocity"), 0),
+                    0,
+                    false};
+    if (safety)
+      j.safety = SoftLimits{URDF::toNumber(attr(safety, "soft_lower_limit")).value_or(0),
+                            URDF::toNumber(attr(safety, "soft_upper_limit")).value_or(0)};
   }
-  if (pugi::xml_node d = e.child("dynamics"))
-    j.dynamics = Dynamics{URDF::num(attr(d, "damping"), 0), URDF::num(attr(d, "friction"), 0)};
+  if (mimic) {
+    pugi::xml_attribute multiplier = mimic.attribute("multiplier");
+    j.mimic = Mimic{attr(mimic, "joint").data(), multiplier ? URDF::toNumber(multiplier.value()).value_or(1) : 1,
+                    URDF::num(attr(mimic, "offset"), 0)};
+  }
+  if (dynamics)
+    j.dynamics = Dynamics{URDF::num(attr(dynamics, "damping"), 0), URDF::num(attr(dynamics, "friction"), 0)};
 }
 
 void readJoint(pugi::xml_node e, RobotModel& model) {
@@ -165,7 +184,8 @@ RobotModel URDF::parse(const pugi::xml_document& doc) {
   for (pugi::xml_node c = robot.first_child(); c; c = c.next_sibling()) {
     std::string_view tag = c.name();
     if (tag == "material") {
-      if (pugi::xml_node color = c.child("color")) model.materials.set(attr(c, "name"), vec(attr(color, "rgba"), kDefaultColor));
+      if (pugi::xml_node color = c.child("color"))
+        model.materials.set(attr(c, "name"), vec(attr(color, "rgba"), kDefaultColor));
     } else if (tag == "transmission") {
       ++model.extras.transmissions;
     } else if (tag == "gazebo") {

@@ -58,4 +58,34 @@ void walk(const Tree& tree, int root, size_t& budget, std::vector<char>& onPath,
   for (const Frame& f : stack) onPath[f.link] = 0;
 }
 
+// Depth-first walk below link `root` that enters every link once: visit(edge, enters) for each child
+// joint of each entered link, in declaration order; `enters` is false when the joint's child was
+// already entered (a second parent or a cycle) or does not exist, and the walk does not go below it.
+// On a tree this is the order of walk(); on any model it visits every joint below root exactly once.
+template <class Visit>
+void walkOnce(const Tree& tree, int root, Visit&& visit) {
+  struct Frame {
+    int link;
+    size_t next;
+  };
+  std::vector<char> entered(tree.links.size(), 0);
+  std::vector<Frame> stack{{root, 0}};
+  entered[root] = 1;
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const auto& kids = tree.kids[top.link];
+    if (top.next == kids.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Edge& edge = kids[top.next++];
+    bool enters = edge.child >= 0 && !entered[edge.child];
+    visit(edge, enters);
+    if (enters) {
+      entered[edge.child] = 1;
+      stack.push_back({edge.child, 0});
+    }
+  }
+}
+
 }  // namespace vantor::urdf_tree

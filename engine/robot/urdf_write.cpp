@@ -62,7 +62,9 @@ private:
   std::string& out_;
 };
 
-void writeOrigin(Writer& w, int level, const Pose& p) { w.line(level).raw("<origin").v3("xyz", p.xyz).v3("rpy", p.rpy).raw("/>").end(); }
+void writeOrigin(Writer& w, int level, const Pose& p) {
+  w.line(level).raw("<origin").v3("xyz", p.xyz).v3("rpy", p.rpy).raw("/>").end();
+}
 
 void writeOriginIfSet(Writer& w, int level, const Pose& p) {
   if (p.xyz != V3{} || p.rpy != V3{}) writeOrigin(w, level, p);
@@ -131,7 +133,12 @@ void writeJoint(Writer& w, const Joint& j) {
     }
   }
   if (j.dynamics)
-    w.line(2).raw("<dynamics").number("damping", j.dynamics->damping).number("friction", j.dynamics->friction).raw("/>").end();
+    w.line(2)
+        .raw("<dynamics")
+        .number("damping", j.dynamics->damping)
+        .number("friction", j.dynamics->friction)
+        .raw("/>")
+        .end();
   if (j.mimic) {
     w.line(2).raw("<mimic").text("joint", j.mimic->joint).number("multiplier", j.mimic->multiplier);
     w.number("offset", j.mimic->offset).raw("/>").end();
@@ -151,14 +158,14 @@ std::string URDF::toXML(const RobotModel& model) {
   for (const auto& [name, color] : model.materials)
     w.line(1).raw("<material").text("name", name).raw("><color").rgba(color).raw("/></material>").end();
 
+  // Every link is written once, at the first joint that reaches it, so a damaged model with links of
+  // several parents or cycles still exports each of its reachable joints once and reads back the same.
   urdf_tree::Tree tree(model);
   if (int root = tree.indexOf(model.root); root >= 0) {
     writeLink(w, *tree.links[root]);
-    std::vector<char> onPath(tree.links.size(), 0);
-    size_t budget = kMaxOrderEntries;
-    urdf_tree::walk(tree, root, budget, onPath, [&](const urdf_tree::Edge& e, int) {
+    urdf_tree::walkOnce(tree, root, [&](const urdf_tree::Edge& e, bool enters) {
       writeJoint(w, *e.joint);
-      if (e.child >= 0) writeLink(w, *tree.links[e.child]);
+      if (enters) writeLink(w, *tree.links[e.child]);
     });
   }
 
@@ -168,7 +175,14 @@ std::string URDF::toXML(const RobotModel& model) {
     w.raw("/>").end();
   }
   for (const Couple& c : model.couples)
-    w.line(1).raw("<wb_couple").text("joint", c.joint).text("ref", c.ref).number("lower", c.lower).number("upper", c.upper).raw("/>").end();
+    w.line(1)
+        .raw("<wb_couple")
+        .text("joint", c.joint)
+        .text("ref", c.ref)
+        .number("lower", c.lower)
+        .number("upper", c.upper)
+        .raw("/>")
+        .end();
   writeLoopElements(model.loops, out);
   w.raw("</robot>").end();
   return out;

@@ -1,0 +1,28 @@
+#include "engine/core/engine.h"
+
+#include "engine/core/queue_executor.h"
+#include "engine/core/recording_file_offer.h"
+#include "engine/core/scripted_dialogs.h"
+
+namespace vantor {
+
+struct Engine::StandIns {
+  StreamConsole console;
+  ScriptedDialogs dialogs;
+  QueueExecutor executor;
+  RecordingFileOffer fileOffer;
+};
+
+Engine::Engine(EngineSeams seams)
+    : standIns_(std::make_unique<StandIns>()),
+      console(seams.console ? *seams.console : standIns_->console),
+      dialogs(seams.dialogs ? *seams.dialogs : standIns_->dialogs),
+      executor(seams.executor ? *seams.executor : standIns_->executor),
+      fileOffer(seams.fileOffer ? *seams.fileOffer : standIns_->fileOffer),
+      bus(console),
+      log(clock, bus, console),
+      toast(clock) {}
+
+Engine::~Engine() = default;
+
+}  // namespace vantor

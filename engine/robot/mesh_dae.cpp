@@ -1,0 +1,434 @@
+// COLLADA (.dae): geometry meshes placed by the visual scene's node tree, coloured by the diffuse
+// colour of their bound materials, converted to metres and Z up. Each geometry is read once into
+// local triangles; the scene walk records placements, and the final soup is filled in one pass
+// into arrays of the known total size.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <unordered_map>
+
+#include <pugixml.hpp>
+
+#include "engine/core/error.h"
+#include "engine/core/pose.h"
+#include "engine/robot/mesh.h"
+#include "engine/robot/mesh_text.h"
+
+namespace vantor {
+namespace {
+
+using namespace meshtext;
+using Node = pugi::xml_node;
+
+constexpr int kMaxDepth = 64;
+// Instancing can multiply a small file into an enormous scene (a node referencing another twice,
+// 64 levels deep). The walk stops when either limit is reached and keeps what it has so far.
+constexpr size_t kMaxNodeVisits = 100000;
+constexpr size_t kMaxTriangles = size_t(1) << 23;
+constexpr uint32_t kBadIndex = UINT32_MAX;
+
+std::string_view localName(Node n) {
+  std::string_view s = n.name();
+  size_t colon = s.rfind(':');
+  return colon == std::string_view::npos ? s : s.substr(colon + 1);
+}
+
+Node child(Node n, std::string_view name) {
+  for (Node c = n.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && localName(c) == name) return c;
+  return {};
+}
+
+// First element of that local name below n, in document order; iterative, since the XML may nest
+// arbitrarily deep.
+Node descendant(Node n, std::string_view name) {
+  Node cur = n.first_child();
+  while (cur && cur != n) {
+    if (cur.type() == pugi::node_element && localName(cur) == name) return cur;
+    if (cur.first_child()) {
+      cur = cur.first_child();
+      continue;
+    }
+    while (cur != n && !cur.next_sibling()) cur = cur.parent();
+    if (cur != n) cur = cur.next_sibling();
+  }
+  return {};
+}
+
+template <class F>
+void forEachElement(Node root, F&& f) {
+  Node cur = root;
+  while (cur) {
+    if (cur.type() == pugi::node_element) f(cur);
+    if (cur.first_child()) {
+      cur = cur.first_child();
+      continue;
+    }
+    while (cur && cur != root && !cur.next_sibling()) cur = cur.parent();
+    if (!cur || cur == root) break;
+    cur = cur.next_sibling();
+  }
+}
+
+// The numbers of an element's text. A token that is not a number becomes `bad`, so the positions
+// of the ones after it stay where the file put them.
+template <class T>
+void readList(Node n, std::vector<T>& out, T bad) {
+  for (Node c = n.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
+    const char* p = c.value();
+    const char* end = p + std::strlen(p);
+    for (p = skipSpace(p, end); p < end; p = skipSpace(p, end)) {
+      T v;
+      if (!readNumber(p, end, v) || (p < end && !isSpace(*p))) {
+        v = bad;
+        p = skipToken(p, end);
+      }
+      out.push_back(v);
+    }
+  }
+}
+
+void readIndices(Node n, std::vector<uint32_t>& out) { readList<uint32_t>(n, out, kBadIndex); }
+
+double attrNumber(Node n, const char* name, double fallback) {
+  std::string_view s = n.attribute(name).value();
+  const char* p = s.data();
+  double v;
+  if (!nextNumber(p, s.data() + s.size(), v) || !std::isfinite(v)) return fallback;
+  return v;
+}
+
+struct Source {
+  std::vector<float> data;
+  size_t stride = 3;
+
+  // Component k (< 3) of item i; 0 where the array or the stride has no such number.
+  float at(uint32_t i, size_t k) const {
+    if (i == kBadIndex || k >= stride) return 0.0f;
+    size_t j = size_t(i) * stride + k;
+    return j < data.size() ? data[j] : 0.0f;
+  }
+  void get(uint32_t i, float* out) const {
+    size_t j = size_t(i) * stride;
+    if (i != kBadIndex && stride >= 3 && j + 2 < data.size()) {
+      out[0] = data[j], out[1] = data[j + 1], out[2] = data[j + 2];
+      return;
+    }
+    for (size_t k = 0; k < 3; ++k) out[k] = at(i, k);
+  }
+};
+
+// One primitive's triangles in the geometry's own coordinates.
+struct Prim {
+  std::vector<float> pos, nrm;  // nrm empty when the primitive has no normals
+  std::string_view material;
+};
+
+struct Placement {
+  const Prim* prim;
+  M4 t;
+  std::optional<MeshColor> color;
+};
+
+class DaeReader {
+public:
+  explicit DaeReader(std::string_view text) {
+    pugi::xml_parse_result ok = doc_.load_buffer(text.data(), text.size(), pugi::parse_minimal, pugi::encoding_utf8);
+    if (!ok || !doc_.document_element()) throw Error("invalid COLLADA XML");
+    forEachElement(doc_.document_element(), [&](Node n) {
+      if (const char* id = n.attribute("id").value(); *id) ids_.emplace(id, n);
+    });
+  }
+
+  TriangleSoup read() {
+    M4 root = rootTransform();
+    Node scene = visualScene();
+    if (scene) {
+      for (Node n = scene.first_child(); n; n = n.next_sibling())
+        if (localName(n) == "node") walk(n, root, 0);
+    } else {
+      forEachElement(doc_.document_element(), [&](Node n) {
+        if (localName(n) == "geometry") place(n, root, {});
+      });
+    }
+    return merge();
+  }
+
+private:
+  pugi::xml_document doc_;
+  std::unordered_map<std::string_view, Node> ids_;
+  std::unordered_map<const void*, Source> sources_;
+  std::unordered_map<const void*, std::vector<Prim>> geometries_;
+  std::vector<Placement> placements_;
+  size_t visits_ = 0, triangles_ = 0;
+  bool full_ = false;
+
+  Node byUrl(std::string_view url) const {
+    if (!url.empty() && url[0] == '#') url.remove_prefix(1);
+    auto it = ids_.find(url);
+    return it == ids_.end() ? Node{} : it->second;
+  }
+
+  M4 rootTransform() const {
+    Node asset = child(doc_.document_element(), "asset");
+    double meter = attrNumber(child(asset, "unit"), "meter", 1.0);
+    std::string_view up = child(asset, "up_axis").text().get();
+    while (!up.empty() && isSpace(up.front())) up.remove_prefix(1);
+    while (!up.empty() && isSpace(up.back())) up.remove_suffix(1);
+    M4 s = M4::scale(meter, meter, meter);
+    if (up == "Z_UP") return s;
+    if (up == "X_UP") return M4::rotateY(-std::numbers::pi / 2) * s;
+    return M4::rotateX(std::numbers::pi / 2) * s;
+  }
+
+  Node visualScene() const {
+    Node scene = child(doc_.document_element(), "scene");
+    if (Node inst = child(scene, "instance_visual_scene"))
+      if (Node vs = byUrl(inst.attribute("url").value()); vs && localName(vs) == "visual_scene") return vs;
+    Node first;
+    forEachElement(doc_.document_element(), [&](Node n) {
+      if (!first && localName(n) == "visual_scene") first = n;
+    });
+    return first;
+  }
+
+  static M4 nodeMatrix(Node node) {
+    M4 t;
+    std::vector<double> v;
+    for (Node c = node.first_child(); c; c = c.next_sibling()) {
+      std::string_view name = localName(c);
+      if (name != "matrix" && name != "translate" && name != "rotate" && name != "scale") continue;
+      v.clear();
+      readList<double>(c, v, 0.0);
+      v.resize(16, 0.0);
+      if (name == "matrix") {
+        M4 m;
+        for (int r = 0; r < 4; ++r)
+          for (int col = 0; col < 4; ++col) m[col * 4 + r] = float(v[size_t(r * 4 + col)]);
+        t = t * m;
+      } else if (name == "translate") {
+        t = t * M4::translate(v[0], v[1], v[2]);
+      } else if (name == "rotate") {
+        t = t * axisAngleMat(V3::normalize({v[0], v[1], v[2]}), rad(v[3]));
+      } else {
+        t = t * M4::scale(v[0], v[1], v[2]);
+      }
+    }
+    return t;
+  }
+
+  void walk(Node node, const M4& parent, int depth) {
+    if (depth >= kMaxDepth || full_) return;
+    if (++visits_ > kMaxNodeVisits) {
+      full_ = true;
+      return;
+    }
+    M4 t = parent * nodeMatrix(node);
+    for (Node c = node.first_child(); c; c = c.next_sibling()) {
+      std::string_view name = localName(c);
+      if (name == "instance_geometry") {
+        if (Node g = byUrl(c.attribute("url").value()); g && localName(g) == "geometry") place(g, t, c);
+      } else if (name == "instance_node") {
+        if (Node n = byUrl(c.attribute("url").value()); n && localName(n) == "node") walk(n, t, depth + 1);
+      } else if (name == "node") {
+        walk(c, t, depth + 1);
+      }
+    }
+  }
+
+  // Places every primitive of geometry g; instance (an instance_geometry, or none) binds material symbols.
+  void place(Node g, const M4& t, Node instance) {
+    for (const Prim& prim : geometry(g)) {
+      size_t n = prim.pos.size() / 9;
+      if (n == 0) continue;
+      if (full_ || triangles_ + n > kMaxTriangles) {
+        full_ = true;
+        return;
+      }
+      triangles_ += n;
+      placements_.push_back({&prim, t, instance ? boundColor(instance, prim.material) : std::nullopt});
+    }
+  }
+
+  std::optional<MeshColor> boundColor(Node instance, std::string_view symbol) const {
+    if (symbol.empty()) return std::nullopt;
+    std::optional<MeshColor> found;
+    bool done = false;
+    forEachElement(instance, [&](Node n) {
+      if (done || localName(n) != "instance_material" || n.attribute("symbol").value() != symbol) return;
+      done = true;
+      if (Node m = byUrl(n.attribute("target").value()); m && localName(m) == "material") found = materialColor(m);
+    });
+    return found;
+  }
+
+  std::optional<MeshColor> materialColor(Node material) const {
+    Node effect = byUrl(child(material, "instance_effect").attribute("url").value());
+    if (!effect || localName(effect) != "effect") return std::nullopt;
+    Node color = descendant(descendant(effect, "diffuse"), "color");
+    std::vector<float> rgb;
+    readList<float>(color, rgb, 0.0f);
+    if (rgb.size() < 3) return std::nullopt;
+    return MeshColor{rgb[0], rgb[1], rgb[2]};
+  }
+
+  const Source* source(Node n) {
+    if (!n || localName(n) != "source") return nullptr;
+    auto [it, fresh] = sources_.try_emplace(n.internal_object());
+    Source& s = it->second;
+    if (fresh) {
+      Node arr = child(n, "float_array");
+      // The declared count sizes the array up front, trusted only as far as the text can hold it.
+      size_t declared = size_t(std::max(0.0, attrNumber(arr, "count", 0.0)));
+      size_t cap = std::strlen(arr.child_value()) / 2 + 1;
+      s.data.reserve(std::min(declared, cap));
+      readList<float>(arr, s.data, 0.0f);
+      double stride = attrNumber(descendant(n, "accessor"), "stride", 3.0);
+      s.stride = stride >= 1 && stride <= 1e6 ? size_t(stride) : 3;
+    }
+    return &s;
+  }
+
+  const std::vector<Prim>& geometry(Node g) {
+    auto [it, fresh] = geometries_.try_emplace(g.internal_object());
+    if (fresh) {
+      Node mesh = child(g, "mesh");
+      for (Node c = mesh.first_child(); c; c = c.next_sibling()) {
+        std::string_view kind = localName(c);
+        if (kind == "triangles" || kind == "polylist" || kind == "polygons") readPrimitive(mesh, c, kind, it->second);
+      }
+    }
+    return it->second;
+  }
+
+  void readPrimitive(Node mesh, Node prim, std::string_view kind, std::vector<Prim>& out) {
+    size_t stride = 1, vOff = 0, nOff = 0;
+    bool hasVertex = false, hasNormalInput = false;
+    const Source *positions = nullptr, *normals = nullptr;
+    Node vertexNormals;
+    for (Node in = prim.first_child(); in; in = in.next_sibling()) {
+      if (localName(in) != "input") continue;
+      double off = attrNumber(in, "offset", 0.0);
+      size_t offset = off >= 0 && off < 1e6 ? size_t(off) : 0;
+      stride = std::max(stride, offset + 1);
+      std::string_view semantic = in.attribute("semantic").value();
+      if (semantic == "VERTEX") {
+        hasVertex = true;
+        vOff = offset;
+        Node vertices = byUrl(in.attribute("source").value());
+        if (!vertices || localName(vertices) != "vertices") vertices = child(mesh, "vertices");
+        for (Node vi = vertices.first_child(); vi; vi = vi.next_sibling()) {
+          if (localName(vi) != "input") continue;
+          std::string_view vs = vi.attribute("semantic").value();
+          if (vs == "POSITION") positions = source(byUrl(vi.attribute("source").value()));
+          if (vs == "NORMAL") vertexNormals = byUrl(vi.attribute("source").value());
+        }
+      } else if (semantic == "NORMAL") {
+        hasNormalInput = true;
+        nOff = offset;
+        normals = source(byUrl(in.attribute("source").value()));
+      }
+    }
+    if (!hasVertex) return;
+    if (!hasNormalInput) {
+      normals = source(vertexNormals);
+      nOff = vOff;
+    }
+    static const Source kEmpty;
+    if (!positions) positions = &kEmpty;
+
+    // Polygons as (first index, corner count) over one index list.
+    std::vector<uint32_t> idx;
+    std::vector<std::pair<size_t, size_t>> polys;
+    if (kind == "polygons") {
+      for (Node p = prim.first_child(); p; p = p.next_sibling()) {
+        if (localName(p) != "p") continue;
+        size_t start = idx.size();
+        readIndices(p, idx);
+        polys.push_back({start, (idx.size() - start) / stride});
+      }
+    } else if (kind == "triangles") {
+      for (Node p = prim.first_child(); p; p = p.next_sibling())
+        if (localName(p) == "p") readIndices(p, idx);
+      for (size_t i = 0; i + 3 * stride <= idx.size(); i += 3 * stride) polys.push_back({i, 3});
+    } else {
+      readIndices(child(prim, "p"), idx);
+      std::vector<uint32_t> vcount;
+      readIndices(child(prim, "vcount"), vcount);
+      size_t at = 0;
+      for (uint32_t k : vcount) {
+        if (k == kBadIndex || uint64_t(k) * stride > idx.size() - at) break;
+        polys.push_back({at, k});
+        at += size_t(k) * stride;
+      }
+    }
+
+    size_t tris = 0;
+    for (auto [start, k] : polys) tris += k >= 3 ? k - 2 : 0;
+    Prim& result = out.emplace_back();
+    result.material = prim.attribute("material").value();
+    result.pos.resize(tris * 9);
+    if (normals) result.nrm.resize(tris * 9);
+    float* pp = result.pos.data();
+    float* np = result.nrm.data();
+    auto corner = [&](size_t base) {
+      positions->get(idx[base + vOff], pp);
+      pp += 3;
+      if (normals) {
+        normals->get(idx[base + nOff], np);
+        np += 3;
+      }
+    };
+    for (auto [start, k] : polys)
+      for (size_t i = 1; i + 1 < k; ++i) {
+        corner(start);
+        corner(start + i * stride);
+        corner(start + (i + 1) * stride);
+      }
+  }
+
+  TriangleSoup merge() const {
+    TriangleSoup soup;
+    if (triangles_ == 0) throw Error("COLLADA file contains no triangle geometry");
+    soup.pos.resize(triangles_ * 9);
+    soup.nrm.resize(triangles_ * 9);
+    size_t at = 0;
+    for (const Placement& pl : placements_) {
+      const auto& m = pl.t.m;
+      const Prim& prim = *pl.prim;
+      size_t n = prim.pos.size();
+      float* pos = soup.pos.data() + at;
+      float* nrm = soup.nrm.data() + at;
+      for (size_t i = 0; i < n; i += 3) {
+        float x = prim.pos[i], y = prim.pos[i + 1], z = prim.pos[i + 2];
+        pos[i] = m[0] * x + m[4] * y + m[8] * z + m[12];
+        pos[i + 1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+        pos[i + 2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+      }
+      if (prim.nrm.empty()) {
+        flatNormalsInto({pos, n}, {nrm, n});
+      } else {
+        for (size_t i = 0; i < n; i += 3) {
+          float x = prim.nrm[i], y = prim.nrm[i + 1], z = prim.nrm[i + 2];
+          float nx = m[0] * x + m[4] * y + m[8] * z;
+          float ny = m[1] * x + m[5] * y + m[9] * z;
+          float nz = m[2] * x + m[6] * y + m[10] * z;
+          float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+          float s = len > 0 && std::isfinite(len) ? 1.0f / len : 0.0f;
+          nrm[i] = nx * s, nrm[i + 1] = ny * s, nrm[i + 2] = nz * s;
+        }
+      }
+      soup.groups.push_back({uint32_t(at / 3), uint32_t(n / 3), pl.color});
+      at += n;
+    }
+    updateBounds(soup);
+    return soup;
+  }
+};
+
+}  // namespace
+
+TriangleSoup parseDAE(std::string_view text) { return DaeReader(skipBom(text)).read(); }
+
+}  // namespace vantor

@@ -1,0 +1,6 @@
+// Fuzzes the COLLADA loader.
+#include "fuzz/mesh_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzMeshLoader(vantor::parseDAE, data, size);
+}

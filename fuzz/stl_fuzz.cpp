@@ -1,0 +1,6 @@
+// Fuzzes the STL loader.
+#include "fuzz/mesh_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzMeshLoader(vantor::parseSTLAny, data, size);
+}

@@ -1,0 +1,128 @@
+#include "tools/cli/xacro_input.h"
+
+#include <set>
+#include <system_error>
+
+#include "engine/core/error.h"
+#include "tools/cli/command.h"
+
+namespace fs = std::filesystem;
+
+namespace vantor::cli {
+
+namespace {
+
+// A folder tree larger than this is not a robot package (a home folder picked by mistake).
+constexpr size_t kMaxFiles = 50000;
+
+void addFolder(FileSet& files, const fs::path& folder, const std::string& prefix) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (p.filename().string().rfind('.', 0) == 0) {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    if (files.size() >= kMaxFiles) throw Error("more than " + std::to_string(kMaxFiles) + " files below " + folder.string());
+    files.add(prefix + fs::relative(p, folder, ec).generic_string(), FileSet::Entry::handle(p));
+  }
+}
+
+std::optional<fs::path> packageOf(const fs::path& file) {
+  for (fs::path dir = file.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    std::error_code ec;
+    if (fs::is_regular_file(dir / "package.xml", ec)) return dir;
+    if (dir == dir.root_path()) break;
+  }
+  return std::nullopt;
+}
+
+bool isDescriptionText(const std::string& path) {
+  for (const char* ext : {".xacro", ".urdf", ".yaml", ".yml"})
+    if (path.size() >= std::string_view(ext).size() && path.ends_with(ext)) return true;
+  return false;
+}
+
+// Package names that text refers to by $(find name) or package://name.
+void referencedPackages(std::string_view text, std::set<std::string>& out) {
+  for (std::string_view marker : {std::string_view("$(find "), std::string_view("package://")}) {
+    for (size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + 1)) {
+      size_t start = at + marker.size();
+      while (start < text.size() && text[start] == ' ') ++start;
+      size_t end = start;
+      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' ||
+                                   text[end] == '-'))
+        ++end;
+      if (end > start) out.emplace(text.substr(start, end - start));
+    }
+  }
+}
+
+}  // namespace
+
+bool isXacroFile(const std::string& path) { return path.ends_with(".xacro"); }
+
+XacroInput xacroInput(const std::string& file, const std::optional<std::string>& root) {
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(fs::absolute(file), ec);
+  if (ec || !fs::is_regular_file(target, ec)) throw Error("cannot read " + file);
+  XacroInput in;
+  if (root) {
+    fs::path base = fs::weakly_canonical(fs::absolute(*root), ec);
+    if (ec || !fs::is_directory(base, ec)) throw UsageError("--root " + *root + " is not a folder");
+    fs::path rel = fs::relative(target, base, ec);
+    if (ec || rel.empty() || *rel.begin() == "..") throw UsageError(file + " is not inside --root " + *root);
+    addFolder(in.files, base, "");
+    in.mainPath = FileSet::norm(rel.generic_string());
+    return in;
+  }
+  std::optional<fs::path> pkg = packageOf(target);
+  if (!pkg) {
+    addFolder(in.files, target.parent_path(), "");
+    in.mainPath = target.filename().string();
+    return in;
+  }
+  std::string pkgName = pkg->filename().string();
+  addFolder(in.files, *pkg, pkgName + "/");
+  in.mainPath = pkgName + "/" + fs::relative(target, *pkg, ec).generic_string();
+
+  // Sibling packages come in only when referred to, so a workspace folder of many robots is not read.
+  std::set<std::string> added{pkgName};
+  size_t scanned = 0;
+  for (bool grew = true; grew;) {
+    grew = false;
+    std::set<std::string> wanted;
+    const auto& paths = in.files.paths();
+    for (; scanned < paths.size(); ++scanned) {
+      if (!isDescriptionText(paths[scanned])) continue;
+      if (auto text = in.files.get(paths[scanned])->readText()) referencedPackages(*text, wanted);
+    }
+    for (const std::string& name : wanted) {
+      fs::path sibling = pkg->parent_path() / name;
+      if (added.count(name) || !fs::is_regular_file(sibling / "package.xml", ec)) continue;
+      added.insert(name);
+      addFolder(in.files, sibling, name + "/");
+      grew = true;
+    }
+  }
+  return in;
+}
+
+std::map<std::string, std::string> xacroArgs(const std::vector<std::string>& pairs) {
+  std::map<std::string, std::string> args;
+  for (const std::string& pair : pairs) {
+    size_t eq = pair.find(":=");
+    size_t skip = 2;
+    if (eq == std::string::npos) {
+      eq = pair.find('=');
+      skip = 1;
+    }
+    if (eq == std::string::npos || eq == 0) throw UsageError("--arg " + pair + ": expected name:=value");
+    args[pair.substr(0, eq)] = pair.substr(eq + skip);
+  }
+  return args;
+}
+
+}  // namespace vantor::cli

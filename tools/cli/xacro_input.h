@@ -1,0 +1,28 @@
+#pragma once
+// Xacro files given on the command line: the file set they are expanded in, read from disk.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/robot/fileset.h"
+#include "engine/robot/xacro.h"
+
+namespace vantor::cli {
+
+struct XacroInput {
+  FileSet files;         // lazy handles on the files of the chosen folders
+  std::string mainPath;  // the xacro file's path in the set
+};
+
+// With root: every file below root, paths relative to it. Without: the file's package (the nearest
+// folder upwards holding a package.xml) as "<package folder>/…", plus each sibling package (a folder
+// beside it with a package.xml) that the set's files refer to by $(find name) or package://name,
+// until no new one is referred to; a file outside any package brings the files of its own folder.
+XacroInput xacroInput(const std::string& file, const std::optional<std::string>& root);
+
+// "name:=value" (or "name=value") pairs; UsageError when one has neither.
+std::map<std::string, std::string> xacroArgs(const std::vector<std::string>& pairs);
+
+bool isXacroFile(const std::string& path);
+
+}  // namespace vantor::cli

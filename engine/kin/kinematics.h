@@ -1,0 +1,207 @@
+#pragma once
+// Kinematics of one robot model, computed generically from its URDF tree: link poses, degrees of
+// freedom and mimic joints, the planning group, the tool-centre frame, the geometric Jacobian,
+// joint limits with linked limits, damped least-squares inverse kinematics (local and with random
+// restarts), singular values and resolved-rate velocities. Closed loops and aim joints are solved
+// inside forward kinematics, so every consumer sees one consistent pose.
+//
+// A Kin is used from one thread. Its computing operations are const but keep scratch buffers and
+// the loops' warm start in the object, so forward kinematics, the Jacobian, dls and every ik
+// iteration allocate nothing once the caller's result buffers have their size.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/mat4.h"
+#include "engine/core/vec3.h"
+#include "engine/kin/fk.h"
+#include "engine/kin/loops.h"
+#include "engine/robot/urdf.h"
+
+namespace vantor {
+
+enum class KinType { fixed, revolute, continuous, prismatic };
+
+struct KinDof {
+  std::string name;
+  int joint = -1;          // joint-entry index
+  bool prismatic = false;  // else revolute or continuous
+};
+
+struct KinMimic {
+  int dof = -1;  // -1: not a mimic
+  double mul = 1, off = 0;
+};
+
+struct KinAim {
+  int tl = -1;  // target link index
+  V3 pt;        // target point in the target link
+  V3 r0;        // the target point seen from the joint frame at the zero pose
+  double off = 0;
+};
+
+// One joint of the traversal, with everything forward kinematics needs precomputed.
+struct KinJoint {
+  const Joint* j = nullptr;
+  std::string name;
+  int p = -1, c = -1;  // parent and child link indices
+  KinType type = KinType::fixed;
+  V3 axis;
+  int dof = -1;
+  KinMimic mimic;
+  M4 origin;
+  int ax = -1;      // 0, 1, 2 when the axis is ±x, ±y, ±z (a cheaper motion), else -1
+  double axSign = 1;
+  bool isAim = false;
+  KinAim aim;
+  LoopRef loop;
+};
+
+struct KinCouple {
+  int a = -1, b = -1;  // degree-of-freedom indices: lo ≤ q[a] − q[b] ≤ hi
+  double lo = 0, hi = 0;
+};
+
+struct KinGroup {
+  std::string base, tip;
+  std::vector<int> chain;  // joint entries from base to tip
+  std::vector<int> dofs;   // degrees of freedom that move the chain
+  int n = 0;
+  int tipIdx = -1;
+  std::vector<int> col;         // by degree of freedom: its column in the Jacobian, or -1
+  std::vector<uint8_t> inChain;  // by joint entry: 1 when it is in chain
+};
+
+struct Jacobian {
+  std::vector<double> J;  // 6 × m, row-major: vx vy vz ωx ωy ωz; column k is group.dofs[k]
+  int m = 0;
+  M4 T;  // tool-centre frame
+  Fk fk;
+};
+
+struct PoseErr {
+  V3 ep, er;
+};
+
+struct IkOptions {
+  enum class Mode { pose, position };
+  Mode mode = Mode::pose;
+  double rotWeight = 0.35;  // m per rad
+  double tolP = 1e-5;
+  double tolR = 1e-4;
+  int maxIter = 120;
+  double lambda = 0.02;
+  double maxStep = 0.35;
+  int restarts = 24;  // ikGlobal only
+};
+
+struct IkResult {
+  std::vector<double> q;
+  bool ok = false;
+  double ep = 0, er = 0;
+  int iters = 0;
+  double dist = 0;  // set on successful restarts of ikGlobal
+};
+
+// Default formatting of coupleWhy: degrees with one decimal and "°".
+std::string degreeUnit(double radians);
+
+class Kin {
+public:
+  explicit Kin(std::shared_ptr<const RobotModel> model);
+  explicit Kin(RobotModel model) : Kin(std::make_shared<const RobotModel>(std::move(model))) {}
+  Kin(const Kin&) = delete;
+  Kin& operator=(const Kin&) = delete;
+
+  // Everything but the group. Called by the constructor; call again after editing the model.
+  void build();
+
+  std::shared_ptr<const RobotModel> model;
+  std::vector<std::string> linkNames;
+  std::unordered_map<std::string, int> li;
+  M4 placement;
+  std::vector<KinDof> dofs;
+  std::unordered_map<std::string, int> dofIndex;
+  int n = 0;
+  std::vector<KinJoint> J;
+  std::vector<int> parentJ;  // link index → joint entry whose child it is, or -1
+  mutable std::optional<Loops> loops;  // the loops' warm start changes with every pose
+  std::vector<KinCouple> couples;
+  std::vector<int> aims;
+  KinGroup group;
+  std::vector<std::string> warnings;  // problems found while building (dropped loops)
+
+  int linkIndex(std::string_view name) const;
+  double jointValue(int entry, std::span<const double> q) const;
+
+  // Closes the loops, poses the tree, then solves the aim joints unless raw.
+  void fk(std::span<const double> q, Fk& out, bool raw = false) const;
+  Fk fk(std::span<const double> q, bool raw = false) const;
+  // The plain tree pass with the loops' current values.
+  void fkTree(std::span<const double> q, Fk& out) const;
+  // The world matrix of a link; throws Error for a link that has none.
+  M4 linkMat(const Fk& fk, std::string_view name) const;
+
+  const KinGroup& setGroup(const std::string& base, const std::string& tip);
+  M4 tcpMat(const Fk& fk, const M4& tool) const { return fk.L[group.tipIdx] * tool; }
+
+  // Uses given as the forward kinematics when it is not null (copied into out.fk).
+  void jacobian(std::span<const double> q, const M4& tool, Jacobian& out, const Fk* given = nullptr) const;
+  Jacobian jacobian(std::span<const double> q, const M4& tool, const Fk* given = nullptr) const;
+
+  // [lo, hi] of degree of freedom d; with q, also its linked limits.
+  std::pair<double, double> limits(int d) const;
+  std::pair<double, double> limits(int d, std::span<const double> q) const;
+  std::span<double> clampQ(std::span<double> q) const;
+  std::optional<std::string> coupleWhy(std::span<const double> q,
+                                       const std::function<std::string(double)>& unit = degreeUnit) const;
+
+  static PoseErr poseError(const M4& Tt, const M4& T);
+  // Damped least-squares step for J (rows × n) and error e, written to dq (n values).
+  void dls(std::span<const double> Jm, int rows, int n, std::span<const double> e, double lambda,
+           std::span<double> dq) const;
+  std::vector<double> dls(std::span<const double> Jm, int rows, int n, std::span<const double> e,
+                          double lambda) const;
+
+  IkResult ik(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& options = {}) const;
+  IkResult ikGlobal(const M4& target, std::span<const double> seed, const M4& tool,
+                    const IkOptions& options = {}) const;
+  // Restart seeds come from this source: seeded from std::random_device unless seedRandom is called.
+  void seedRandom(uint64_t seed) const { rng_.seed(seed); }
+  void unwrap(IkResult& result, std::span<const double> seed) const;
+
+  // Singular values of the 6 × n Jacobian, largest first.
+  static std::vector<double> svd(std::span<const double> Jm, int n);
+  std::vector<double> rr(std::span<const double> q, const M4& tool, std::span<const double> twist,
+                         double lambda = 0.01) const;
+
+private:
+  struct Scratch {
+    Fk fk;
+    Jacobian jac;
+    std::vector<double> a, inv, work, jte, e, dq, q2;
+  };
+  void solveAims(Fk& out) const;
+  IkResult ikWith(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o,
+                  Scratch& s) const;
+
+  mutable Scratch scratch_;
+  mutable std::mt19937_64 rng_;
+};
+
+struct AutoGroup {
+  std::string base, tip;
+};
+AutoGroup autoGroup(const RobotModel& model, const Kin& kin);
+
+// Eigenvalues of the symmetric n × n matrix A (row-major), unsorted.
+std::vector<double> jacobiEig(std::span<const double> A, int n);
+
+}  // namespace vantor

@@ -1,0 +1,41 @@
+#pragma once
+// What the kinematics and dynamics commands share: loading a robot file into a Kin with its planning
+// group, reading joint vectors from the command line, and the JSON forms of matrices.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/kin/kinematics.h"
+#include "tools/cli/command.h"
+
+namespace vantor::cli {
+
+// --base, --tip, --q, --home, --q-file.
+std::vector<OptionSpec> kinOptions();
+// The usage text of those options, after FILE.
+inline constexpr const char* kKinUsage = "FILE [--base L --tip L] [--q '[…]' | --home | --q-file F]";
+
+// The Kin of positional argument FILE with the group --base → --tip, or the automatic group.
+std::unique_ptr<Kin> loadKin(const Args& args);
+
+// The joint vectors asked for: one from --q or --home (the zero pose clamped into the limits; also
+// the default), or every vector of the JSON array in --q-file. batch is true for --q-file, whose
+// results are printed as one array.
+std::vector<std::vector<double>> jointVectors(const Args& args, const Kin& kin, bool& batch);
+
+// A JSON array of exactly n numbers; UsageError naming what otherwise.
+std::vector<double> numbers(const nlohmann::json& value, size_t n, const std::string& what);
+nlohmann::json parseJsonArg(const std::string& text, const std::string& what);
+// The whole file as JSON; vantor::Error when it cannot be read or parsed.
+nlohmann::json readJsonFile(const std::string& path);
+
+// 16 numbers, column-major.
+nlohmann::ordered_json matJson(const M4& m);
+M4 matFromJson(const nlohmann::json& value, const std::string& what);
+
+// Prints results one by one, or as one array in batch mode.
+void printResults(std::ostream& out, const std::vector<nlohmann::ordered_json>& results, bool batch);
+
+}  // namespace vantor::cli

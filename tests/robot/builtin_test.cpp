@@ -1,0 +1,157 @@
+#include "engine/robot/builtin.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+namespace vantor {
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+std::string readGolden(const std::string& name) {
+  std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/tests/robot/golden/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  for (std::string l; std::getline(ss, l);) out.push_back(l);
+  return out;
+}
+
+// The golden files were written line by line from the robot's link, joint and parameter tables.
+TEST(Builtin, UrdfTextMatchesGoldenByteForByte) {
+  const auto* current = BUILTIN().byId("mx58_2");
+  const auto* legacy = BUILTIN().byId("mx58");
+  ASSERT_TRUE(current && legacy);
+  EXPECT_EQ(current->urdf, readGolden("mx58_2.urdf"));
+  EXPECT_EQ(legacy->urdf, readGolden("mx58.urdf"));
+}
+
+TEST(Builtin, TableOffersCurrentKeepsLegacyAndNamesRetired) {
+  const auto& table = BUILTIN();
+  ASSERT_EQ(table.offered.size(), 1u);
+  EXPECT_EQ(table.begin()->id, "mx58_2");
+  EXPECT_EQ(&*table.begin(), table.byId("mx58_2"));
+  ASSERT_EQ(table.legacy.size(), 1u);
+  EXPECT_EQ(table.byId("mx58"), &table.legacy[0]);
+  EXPECT_EQ(table.byId("ur3"), nullptr);
+  EXPECT_EQ(table.byId(""), nullptr);
+  EXPECT_EQ(table.retired.at("ur3"), "UR3 + Robotiq 2F-85");
+  EXPECT_EQ(&BUILTIN(), &table) << "built once";
+}
+
+TEST(Builtin, CurrentDefinition) {
+  const auto& d = *BUILTIN().byId("mx58_2");
+  EXPECT_EQ(d.name, "MX58 (Halden)");
+  EXPECT_EQ(d.base, "base_link");
+  EXPECT_EQ(d.tip, "endeffector_base_v0_1");
+  EXPECT_EQ(d.tool.name, "Parallel gripper");
+  EXPECT_EQ(d.tool.xyz, (V3{-0.1756, 0, 0}));
+  EXPECT_EQ(d.tool.rpy, (V3{0, -PI / 2, 0}));
+  EXPECT_DOUBLE_EQ(d.tool.mass, 0.15);
+  EXPECT_EQ(d.tool.cog, (V3{0, 0, 0.04}));
+  EXPECT_EQ(d.gripper.joint, "gripper_right_joint");
+  EXPECT_EQ(d.gripper.open, 0);
+  EXPECT_EQ(d.gripper.closed, 0.0375);
+  const std::vector<std::pair<std::string, double>> home{{"joint_1", PI / 2}, {"joint_2", 0},  {"joint_3", -PI / 2},
+                                                         {"joint_4", 0},      {"joint_5", PI / 2}, {"joint_6", 0},
+                                                         {"gripper_right_joint", 0}};
+  EXPECT_EQ(d.home, home);
+  ASSERT_TRUE(d.placement);
+  EXPECT_EQ(*d.placement, (Pose{{0, 0, 0}, {0, 0, PI}}));
+  EXPECT_TRUE(d.estimateInertia);
+}
+
+// Legacy and current differ in three lines of URDF and in home and placement; everything else is shared.
+TEST(Builtin, LegacyDifferences) {
+  const auto& cur = *BUILTIN().byId("mx58_2");
+  const auto& old = *BUILTIN().byId("mx58");
+  auto a = lines(cur.urdf), b = lines(old.urdf);
+  ASSERT_EQ(a.size(), b.size());
+  // (joint element, current line, legacy line) for every line that differs.
+  std::vector<std::array<std::string, 3>> diffs;
+  std::string element;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].starts_with("  <joint name=")) element = a[i].substr(15, a[i].find('"', 15) - 15);
+    if (a[i] != b[i]) diffs.push_back({element, a[i], b[i]});
+  }
+  const std::vector<std::array<std::string, 3>> expected{
+      {"joint_1", "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 0\"/>", "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 -1.570796327\"/>"},
+      {"joint_3", "    <axis xyz=\"1 0 0\"/>", "    <axis xyz=\"-1 0 0\"/>"},
+      {"joint_5", "    <axis xyz=\"0 0 -1\"/>", "    <axis xyz=\"0 0 1\"/>"},
+  };
+  EXPECT_EQ(diffs, expected);
+
+  EXPECT_EQ(old.name, cur.name);
+  EXPECT_EQ(old.base, cur.base);
+  EXPECT_EQ(old.tip, cur.tip);
+  EXPECT_EQ(old.tool.name, cur.tool.name);
+  EXPECT_EQ(old.tool.xyz, cur.tool.xyz);
+  EXPECT_EQ(old.tool.rpy, cur.tool.rpy);
+  EXPECT_EQ(old.tool.mass, cur.tool.mass);
+  EXPECT_EQ(old.tool.cog, cur.tool.cog);
+  EXPECT_EQ(old.gripper.joint, cur.gripper.joint);
+  EXPECT_EQ(old.gripper.closed, cur.gripper.closed);
+  EXPECT_TRUE(old.estimateInertia);
+  EXPECT_FALSE(old.placement);
+  ASSERT_EQ(old.home.size(), cur.home.size());
+  for (size_t i = 0; i < cur.home.size(); ++i) {
+    EXPECT_EQ(old.home[i].first, cur.home[i].first);
+    EXPECT_EQ(old.home[i].second, cur.home[i].first == "joint_1" ? PI : cur.home[i].second) << cur.home[i].first;
+  }
+}
+
+// The parts of the generator the MX58 does not use: inertials, visual offsets, mesh scale.
+TEST(Builtin, GeneratorWritesInertialVisualOffsetAndScale) {
+  std::vector<BuiltinMaterial> materials{{"grey", {0.5, 0.5, 0.5, 0.25}}};
+  std::vector<BuiltinRow> rows(2);
+  rows[0].link = "root";
+  rows[0].inertial = BuiltinRow::Inertial{2.5, {0, 0, 0.1}, {0.01, 0.02, 1e-7}};
+  rows[1].link = "tip";
+  rows[1].mesh = "x/tip.stl";
+  rows[1].material = "grey";
+  rows[1].visualOrigin = Pose{{0.1, 0, 0}, {0, 0, PI}};
+  rows[1].scale = 0.001;
+  BuiltinRow::Joint j;
+  j.name = "slide";
+  j.type = "prismatic";
+  j.parent = "root";
+  j.axis = {0, 0, 1};
+  j.upper = 0.2;
+  j.effort = 10;
+  j.velocity = 0.5;
+  rows[1].joint = j;
+  EXPECT_EQ(urdf("demo", materials, rows),
+            "<?xml version=\"1.0\"?>\n"
+            "<robot name=\"demo\">\n"
+            "  <material name=\"grey\"><color rgba=\"0.5 0.5 0.5 0.25\"/></material>\n"
+            "  <link name=\"root\">\n"
+            "    <inertial><origin xyz=\"0 0 0.1\" rpy=\"0 0 0\"/><mass value=\"2.5\"/><inertia ixx=\"0.01\" ixy=\"0\" "
+            "ixz=\"0\" iyy=\"0.02\" iyz=\"0\" izz=\"1e-7\"/></inertial>\n"
+            "  </link>\n"
+            "  <link name=\"tip\">\n"
+            "    <visual><origin xyz=\"0.1 0 0\" rpy=\"0 0 3.141592654\"/><geometry><mesh "
+            "filename=\"package://tolvar/meshes/x/tip.stl\" scale=\"0.001 0.001 0.001\"/></geometry><material "
+            "name=\"grey\"/></visual>\n"
+            "  </link>\n"
+            "  <joint name=\"slide\" type=\"prismatic\">\n"
+            "    <parent link=\"root\"/>\n"
+            "    <child link=\"tip\"/>\n"
+            "    <origin xyz=\"0 0 0\" rpy=\"0 0 0\"/>\n"
+            "    <axis xyz=\"0 0 1\"/>\n"
+            "    <limit lower=\"0\" upper=\"0.2\" effort=\"10\" velocity=\"0.5\"/>\n"
+            "  </joint>\n"
+            "</robot>\n");
+}
+
+}  // namespace
+}  // namespace vantor

@@ -10,7 +10,8 @@ const MeshCache::Entry* MeshCache::find(std::string_view key) const {
 }
 
 const MeshCache::Entry& MeshCache::put(std::string key, TriangleSoup mesh) {
-  Entry e{std::make_shared<const TriangleSoup>(std::move(mesh)), std::make_shared<MeshGlSlot>()};
+  Entry e{std::make_shared<const TriangleSoup>(std::move(mesh)), std::make_shared<MeshGlSlot>(),
+          std::make_shared<MeshSpheres>()};
   return entries_.insert_or_assign(std::move(key), std::move(e)).first->second;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/robot/mesh.h"
+#include "engine/robot/robot_spheres.h"
 
 namespace vantor {
 
@@ -21,10 +22,11 @@ public:
   struct Entry {
     std::shared_ptr<const TriangleSoup> mesh;
     std::shared_ptr<MeshGlSlot> gl;  // filled by the renderer on first draw
+    std::shared_ptr<MeshSpheres> spheres;
   };
 
   const Entry* find(std::string_view key) const;
-  // Stores the mesh under key with an empty drawing slot, replacing an entry of the same key.
+  // Stores the mesh under key with an empty drawing slot and no sphere sets yet, replacing an entry of the same key.
   const Entry& put(std::string key, TriangleSoup mesh);
   size_t size() const { return entries_.size(); }
 

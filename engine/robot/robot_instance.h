@@ -101,6 +101,7 @@ struct VisualEntry {
   std::string prim;                          // "box", "cyl" or "sph"; empty for a mesh
   std::shared_ptr<const TriangleSoup> mesh;  // mesh visuals
   std::shared_ptr<MeshGlSlot> gl;            // mesh visuals
+  std::shared_ptr<MeshSpheres> meshSpheres;  // mesh visuals: the mesh's sphere sets, shared through the cache
   std::string key;                           // mesh visuals: the cache key
   M4 local;                                  // origin × scale (primitive: its size; mesh: its scale)
   M4 base;                                   // origin without scale

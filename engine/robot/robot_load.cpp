@@ -47,6 +47,7 @@ VisualEntry meshEntry(const Visual& visual, const std::string& key, const MeshCa
   v.geom = visual.geom;
   v.mesh = cached.mesh;
   v.gl = cached.gl;
+  v.meshSpheres = cached.spheres;
   v.key = key;
   v.scale = visual.geom.scale;
   v.base = poseMat(visual.origin);
@@ -115,20 +116,26 @@ void RobotLoader::loadRobotMeshes(RobotInstance& rb, MeshSource source, LoadProg
     waiters.push_back(i);
     if (waiters.size() > 1) continue;  // this load parses each file once
 
-    pool_.run([this, load, p = std::move(*pending), alive = std::weak_ptr<char>(alive_)]() mutable {
+    // The worker also computes the spheres for this visual's scale, off the engine thread.
+    pool_.run([this, load, p = std::move(*pending), scale = job.visual.geom.scale,
+               alive = std::weak_ptr<char>(alive_)]() mutable {
       std::string bytes, error;
       std::optional<TriangleSoup> soup;
+      std::vector<Sphere> spheres;
       try {
         bytes = p.read();
         soup = parseMeshFile(p.name, bytes);
+        spheres = sphereSet(soup->pos, scale, kMeshSphereTarget);
       } catch (const std::exception& e) {
+        soup.reset();
         error = e.what();
       }
       executor_.post([this, load, p = std::move(p), bytes = std::move(bytes), soup = std::move(soup),
-                      error = std::move(error), alive]() mutable {
+                      spheres = std::move(spheres), scale, error = std::move(error), alive]() mutable {
         if (alive.expired()) return;
         RobotInstance& r = *load->rb;
         const MeshCache::Entry* cached = soup ? &cache.put(p.key, std::move(*soup)) : nullptr;
+        if (cached) cached->spheres->put(scale, std::move(spheres));
         if (cached && p.keep) p.keep(std::move(bytes));
         for (size_t j : load->waiting[p.key]) {
           MeshLoad::Job& waiter = load->jobs[j];

@@ -25,27 +25,46 @@ int sphereCount(double longest, double across) {
   return static_cast<int>(std::min(8.0, std::max(1.0, std::round(longest / std::max(across, 0.001)))));
 }
 
-// One sphere per occupied cubic cell of the samples, each around the mean of its samples.
-std::vector<Sphere> cellSpheres(const std::vector<V3>& samples, const V3& lo, double cell,
-                                std::vector<std::pair<uint64_t, uint32_t>>& keyed) {
-  keyed.clear();
-  for (uint32_t i = 0; i < samples.size(); ++i) {
+// Reused across the rounds of one sphereSet call.
+struct CellScratch {
+  std::vector<uint32_t> cellOf;  // by sample
+  std::vector<V3> sum;           // by cell
+  std::vector<uint32_t> count;
+  std::vector<double> r2;
+};
+
+// One sphere per occupied cubic cell of the samples, each around the mean of its samples; the cells
+// are visited x-major so the order does not depend on the samples' order.
+std::vector<Sphere> cellSpheres(const std::vector<V3>& samples, const V3& lo, const V3& hi, double cell,
+                                CellScratch& s) {
+  // Offsets from lo are never negative, so truncation is the floor; the same expression for hi
+  // keeps every sample's index below dims.
+  const double inv = 1.0 / cell;
+  size_t dims[3];
+  for (int k = 0; k < 3; ++k) dims[k] = static_cast<size_t>((hi[k] - lo[k]) * inv) + 1;
+  const size_t cells = dims[0] * dims[1] * dims[2];
+  s.sum.assign(cells, V3{});
+  s.count.assign(cells, 0);
+  s.r2.assign(cells, 0.0);
+  s.cellOf.resize(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
     const V3& p = samples[i];
-    auto idx = [&](double v, double m) { return static_cast<uint64_t>(std::max(0.0, std::floor((v - m) / cell))); };
-    keyed.push_back({idx(p.x, lo.x) << 42 | idx(p.y, lo.y) << 21 | idx(p.z, lo.z), i});
+    auto idx = [&](int k) { return static_cast<size_t>((p[k] - lo[k]) * inv); };
+    size_t c = (idx(0) * dims[1] + idx(1)) * dims[2] + idx(2);
+    s.cellOf[i] = static_cast<uint32_t>(c);
+    s.sum[c] = s.sum[c] + p;
+    ++s.count[c];
   }
-  std::sort(keyed.begin(), keyed.end());
+  for (size_t c = 0; c < cells; ++c)
+    if (s.count[c]) s.sum[c] = s.sum[c] * (1.0 / s.count[c]);  // now the centre
+  for (size_t i = 0; i < samples.size(); ++i) {
+    uint32_t c = s.cellOf[i];
+    V3 d = samples[i] - s.sum[c];
+    s.r2[c] = std::max(s.r2[c], V3::dot(d, d));
+  }
   std::vector<Sphere> out;
-  for (size_t a = 0; a < keyed.size();) {
-    size_t b = a;
-    V3 sum;
-    while (b < keyed.size() && keyed[b].first == keyed[a].first) sum = sum + samples[keyed[b++].second];
-    V3 c = sum * (1.0 / static_cast<double>(b - a));
-    double r = 0.25 * cell;
-    for (size_t i = a; i < b; ++i) r = std::max(r, V3::dist(samples[keyed[i].second], c));
-    out.push_back({c, r});
-    a = b;
-  }
+  for (size_t c = 0; c < cells; ++c)
+    if (s.count[c]) out.push_back({s.sum[c], std::max(0.25 * cell, std::sqrt(s.r2[c]))});
   return out;
 }
 
@@ -101,15 +120,29 @@ std::vector<Sphere> sphereSet(std::span<const float> positions, const V3& scale,
   double ext = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
   if (!(ext > 0)) ext = 0.01;
   double cell = std::max({ext / (0.6 * target), ext / 40, 0.001});
-  std::vector<std::pair<uint64_t, uint32_t>> keyed;
-  keyed.reserve(samples.size());
+  CellScratch scratch;
   std::vector<Sphere> out;
   for (int round = 0; round < 12; ++round) {
-    out = cellSpheres(samples, lo, cell, keyed);
+    out = cellSpheres(samples, lo, hi, cell, scratch);
     if (out.size() <= static_cast<size_t>(4 * target)) break;
     cell *= 1.3;
   }
   return out;
+}
+
+const std::vector<Sphere>& MeshSpheres::at(const TriangleSoup& mesh, const V3& scale) {
+  for (const auto& [s, set] : byScale_)
+    if (s == scale) return set;
+  return byScale_.emplace_back(scale, sphereSet(mesh.pos, scale, kMeshSphereTarget)).second;
+}
+
+void MeshSpheres::put(const V3& scale, std::vector<Sphere> spheres) {
+  for (auto& [s, set] : byScale_)
+    if (s == scale) {
+      set = std::move(spheres);
+      return;
+    }
+  byScale_.emplace_back(scale, std::move(spheres));
 }
 
 TriangleSoup primMesh(const Geometry& geom) {
@@ -172,7 +205,8 @@ void computeSpheres(RobotInstance& rb) {
           append(primSpheres(v.geom, v.base));
           continue;
         }
-        std::vector<Sphere> set = sphereSet(v.mesh->pos, v.scale, kMeshSphereTarget);
+        std::vector<Sphere> set = v.meshSpheres ? v.meshSpheres->at(*v.mesh, v.scale)
+                                                : sphereSet(v.mesh->pos, v.scale, kMeshSphereTarget);
         for (Sphere& s : set) s.c = M4::transformPoint(v.base, s.c);
         append(std::move(set));
       }

@@ -140,6 +140,20 @@ TEST(RobotLoad, SecondRobotReusesTheCacheAndDiskBytesStayInTheSet) {
   EXPECT_EQ(loader.cache.size(), 1u);
   EXPECT_EQ(first->visuals["base"][1].mesh, second->visuals["base"][1].mesh);
   EXPECT_EQ(first->visuals["base"][1].gl, second->visuals["base"][1].gl);
+
+  // The spheres the worker made with the parse, and those the second robot took from the cache, are
+  // the mesh's own sphere set placed by the visual's origin, next to the box's.
+  const VisualEntry& mesh = first->visuals["base"][1];
+  std::vector<Sphere> expected = primSpheres(first->visuals["base"][0].geom, M4::identity());
+  for (Sphere s : sphereSet(mesh.mesh->pos, {1, 1, 1}, 40)) expected.push_back({s.c + V3{0, 0, 0.3}, s.r});
+  for (const RobotInstance* rb : {first.get(), second.get()}) {
+    const auto& got = rb->spheres.at("base");
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(V3::dist(got[i].c, expected[i].c), 0, 1e-6);
+      EXPECT_EQ(got[i].r, expected[i].r);
+    }
+  }
 }
 
 TEST(RobotLoad, XacroMainFileIsExpandedAndItsWarningsComeFirst) {

@@ -491,12 +491,17 @@ TEST(NumberFormatTest, Table) {
       {0.1, "0.1"},
       {-1.5, "-1.5"},
       {1e20, "100000000000000000000"},
+      {9.999999999e20, "999999999900000000000"},  // the short digits padded, not the binary value's
+      {-1.234567891e20, "-123456789100000000000"},
+      {1e15 + 0.3, "1000000000000000"},
       {1e21, "1e+21"},
       {1.2345e25, "1.2345e+25"},
       {1e-300, "1e-300"},
       {12345678901.0, "12345678900"},
       {1e-20, "1e-20"},
       {1e-16 - 1e-32, "1e-16"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},  // ten digits would overflow
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
       {std::numeric_limits<double>::infinity(), "inf"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
@@ -513,10 +518,14 @@ TEST(NumberFormatTest, TextReadsBackAsTheTenDigitValue) {
     std::string s = nf(v);
     char tenDigits[40];
     std::snprintf(tenDigits, sizeof tenDigits, "%.9e", v);
-    EXPECT_EQ(std::strtod(s.c_str(), nullptr), std::strtod(tenDigits, nullptr)) << s;
+    double rounded = std::strtod(tenDigits, nullptr);
+    EXPECT_EQ(std::strtod(s.c_str(), nullptr), rounded) << s;
     EXPECT_EQ(s.find_first_of("E "), std::string::npos) << s;
-    if (s.find('.') != std::string::npos && s.find('e') == std::string::npos) {
+    bool fixed = std::fabs(rounded) >= 1e-6 && std::fabs(rounded) < 1e21;
+    EXPECT_EQ(s.find('e') == std::string::npos, fixed) << s;
+    if (fixed && s.find('.') != std::string::npos) {
       EXPECT_NE(s.back(), '0') << s;
+      EXPECT_NE(s.back(), '.') << s;
     }
   }
 }

@@ -32,18 +32,21 @@ const std::string& largeUrdf() {
       s += "    <visual>\n      <origin xyz=\"" + v3() + "\" rpy=\"" + v3() + "\"/>\n      <geometry>\n";
       s += "        <mesh filename=\"package://bench_description/meshes/visual/" + name +
            ".dae\" scale=\"0.001 0.001 0.001\"/>\n      </geometry>\n      <material name=\"grey\"/>\n    </visual>\n";
-      s += "    <visual>\n      <origin xyz=\"" + v3() + "\"/>\n      <geometry>\n        <cylinder radius=\"0.05\" "
+      s += "    <visual>\n      <origin xyz=\"" + v3() +
+           "\"/>\n      <geometry>\n        <cylinder radius=\"0.05\" "
            "length=\"0.2\"/>\n      </geometry>\n      <material name=\"red\"><color rgba=\"1 0 0 1\"/></material>\n"
            "    </visual>\n";
       s += "    <collision>\n      <origin xyz=\"" + v3() + "\" rpy=\"" + v3() + "\"/>\n      <geometry>\n";
       s += "        <mesh filename=\"package://bench_description/meshes/collision/" + name +
            ".stl\"/>\n      </geometry>\n    </collision>\n";
-      s += "    <collision>\n      <geometry>\n        <box size=\"" + v3() + "\"/>\n      </geometry>\n"
+      s += "    <collision>\n      <geometry>\n        <box size=\"" + v3() +
+           "\"/>\n      </geometry>\n"
            "    </collision>\n  </link>\n";
     };
     auto joint = [&](const std::string& name, const std::string& parent, const std::string& child) {
-      s += "  <joint name=\"" + name + "\" type=\"revolute\">\n    <parent link=\"" + parent + "\"/>\n    <child link=\"" +
-           child + "\"/>\n    <origin xyz=\"" + v3() + "\" rpy=\"" + v3() + "\"/>\n    <axis xyz=\"0 0 1\"/>\n";
+      s += "  <joint name=\"" + name + "\" type=\"revolute\">\n    <parent link=\"" + parent +
+           "\"/>\n    <child link=\"" + child + "\"/>\n    <origin xyz=\"" + v3() + "\" rpy=\"" + v3() +
+           "\"/>\n    <axis xyz=\"0 0 1\"/>\n";
       s += "    <limit lower=\"-2.5\" upper=\"2.5\" effort=\"150\" velocity=\"2.1\"/>\n"
            "    <dynamics damping=\"0.1\" friction=\"0.05\"/>\n  </joint>\n";
     };

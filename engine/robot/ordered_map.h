@@ -22,11 +22,9 @@ public:
   OrderedMap() = default;
   OrderedMap(const OrderedMap& other) : entries_(other.entries_) { reindex(); }
   OrderedMap(OrderedMap&&) noexcept = default;
+  // Copy and move: node-wise list assignment would have to assign the const keys.
   OrderedMap& operator=(const OrderedMap& other) {
-    if (this != &other) {
-      entries_ = other.entries_;
-      reindex();
-    }
+    if (this != &other) *this = OrderedMap(other);
     return *this;
   }
   OrderedMap& operator=(OrderedMap&&) noexcept = default;

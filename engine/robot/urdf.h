@@ -26,15 +26,15 @@ enum class GeometryType { box, cylinder, sphere, mesh };
 // One shape; only the fields of its type are meaningful.
 struct Geometry {
   GeometryType type = GeometryType::box;
-  V3 size{0.1, 0.1, 0.1};   // box: full edge lengths, metres
-  double radius = 0.05;     // cylinder (axis along local Z, centred), sphere
-  double length = 0.1;      // cylinder
-  std::string filename;     // mesh: as written in the file (package URL or relative path)
-  V3 scale{1, 1, 1};        // mesh
+  V3 size{0.1, 0.1, 0.1};  // box: full edge lengths, metres
+  double radius = 0.05;    // cylinder (axis along local Z, centred), sphere
+  double length = 0.1;     // cylinder
+  std::string filename;    // mesh: as written in the file (package URL or relative path)
+  V3 scale{1, 1, 1};       // mesh
 };
 
 struct VisualMaterial {
-  std::string name;              // empty when absent
+  std::string name;  // empty when absent
   std::optional<Color> color;
 };
 
@@ -52,10 +52,10 @@ struct Collision {
 };
 
 struct Inertial {
-  Pose origin;                          // centre of mass and inertia frame, in the link frame
-  double mass = 0;                      // kg
-  std::array<double, 6> inertia{};      // ixx, ixy, ixz, iyy, iyz, izz (kg·m², about the centre of mass)
-  bool estimated = false;               // filled in from geometry by the loader; not exported
+  Pose origin;                      // centre of mass and inertia frame, in the link frame
+  double mass = 0;                  // kg
+  std::array<double, 6> inertia{};  // ixx, ixy, ixz, iyy, iyz, izz (kg·m², about the centre of mass)
+  bool estimated = false;           // filled in from geometry by the loader; not exported
 };
 
 struct Link {
@@ -153,10 +153,10 @@ struct Extras {
 
 struct RobotModel {
   std::string name = "robot";
-  OrderedMap<Link> links;        // in the order of first declaration
-  OrderedMap<Joint> joints;      // in the order of declaration
-  OrderedMap<Color> materials;   // top-level materials with a colour
-  std::string root;              // link name
+  OrderedMap<Link> links;             // in the order of first declaration
+  OrderedMap<Joint> joints;           // in the order of declaration
+  OrderedMap<Color> materials;        // top-level materials with a colour
+  std::string root;                   // link name
   std::vector<std::string> warnings;  // every repair and ignored element, in the order found
   Extras extras;
   std::vector<Aim> aims;
@@ -180,7 +180,8 @@ public:
   // An already parsed document, as the xacro processor makes it.
   static RobotModel parse(const pugi::xml_document& doc);
   // Validation and defaults: missing links, limits, accelerations, the root. Run again after every
-  // edit of the model; repairs that still apply are warned about again.
+  // edit of the model; repairs that still apply are warned about again (appended to the warnings,
+  // which the caller clears first when it wants only the new ones).
   static void finish(RobotModel& model);
   // Depth-first from the root: at each link its child joints in declaration order, each followed by
   // the subtree below its child. Joints back onto the current path (cycles) and joints not reachable

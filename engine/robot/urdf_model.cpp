@@ -24,7 +24,8 @@ void completeLimit(RobotModel& model, Joint& joint) {
     joint.limit = Limit{-kPi, kPi, 0, 0, 0, false};
     model.warnings.push_back("joint " + joint.name + ": no <limit>, using ±180°");
   }
-  if (joint.limit && !(joint.limit->velocity > 0)) joint.limit->velocity = joint.type == JointType::prismatic ? 0.5 : kPi;
+  if (joint.limit && !(joint.limit->velocity > 0))
+    joint.limit->velocity = joint.type == JointType::prismatic ? 0.5 : kPi;
   if (joint.type == JointType::continuous) {
     if (!joint.limit) joint.limit = Limit{-2 * kPi, 2 * kPi, 0, kPi, 0, false};
     joint.limit->continuous = true;
@@ -88,8 +89,9 @@ std::vector<OrderEntry> URDF::order(const RobotModel& model) {
   out.reserve(model.joints.size());
   std::vector<char> onPath(tree.links.size(), 0);
   size_t budget = kMaxOrderEntries;
-  urdf_tree::walk(tree, root, budget, onPath,
-                  [&](const urdf_tree::Edge& e, int depth) { out.push_back({e.joint->name, depth}); });
+  urdf_tree::walk(tree, root, budget, onPath, [&](const urdf_tree::Edge& e, int depth) {
+    out.push_back({e.joint->name, depth});
+  });
   return out;
 }
 

@@ -99,8 +99,12 @@ void readJointChildren(pugi::xml_node e, Joint& j) {
   if (origin) j.origin = {URDF::vec(attr(origin, "xyz"), V3{}), URDF::vec(attr(origin, "rpy"), V3{})};
   if (axis) j.axis = V3::normalize(URDF::vec(attr(axis, "xyz"), V3{1, 0, 0}));
   if (limit) {
-    j.limit = Limit{URDF::num(attr(limit, "lower"), 0), URDF::num(attr(limit, "upper"), 0),
-                    URDF::num(attr(limit, "effort"), 0), URDF::num(attr(limit, "velocity"), 0), 0, false};
+    j.limit = Limit{URDF::num(attr(limit, "lower"), 0),
+                    URDF::num(attr(limit, "upper"), 0),
+                    URDF::num(attr(limit, "effort"), 0),
+                    URDF::num(attr(limit, "velocity"), 0),
+                    0,
+                    false};
     if (safety)
       j.safety = SoftLimits{URDF::toNumber(attr(safety, "soft_lower_limit")).value_or(0),
                             URDF::toNumber(attr(safety, "soft_upper_limit")).value_or(0)};
@@ -110,7 +114,8 @@ void readJointChildren(pugi::xml_node e, Joint& j) {
     j.mimic = Mimic{attr(mimic, "joint").data(), multiplier ? URDF::toNumber(multiplier.value()).value_or(1) : 1,
                     URDF::num(attr(mimic, "offset"), 0)};
   }
-  if (dynamics) j.dynamics = Dynamics{URDF::num(attr(dynamics, "damping"), 0), URDF::num(attr(dynamics, "friction"), 0)};
+  if (dynamics)
+    j.dynamics = Dynamics{URDF::num(attr(dynamics, "damping"), 0), URDF::num(attr(dynamics, "friction"), 0)};
 }
 
 void readJoint(pugi::xml_node e, RobotModel& model) {
@@ -179,7 +184,8 @@ RobotModel URDF::parse(const pugi::xml_document& doc) {
   for (pugi::xml_node c = robot.first_child(); c; c = c.next_sibling()) {
     std::string_view tag = c.name();
     if (tag == "material") {
-      if (pugi::xml_node color = c.child("color")) model.materials.set(attr(c, "name"), vec(attr(color, "rgba"), kDefaultColor));
+      if (pugi::xml_node color = c.child("color"))
+        model.materials.set(attr(c, "name"), vec(attr(color, "rgba"), kDefaultColor));
     } else if (tag == "transmission") {
       ++model.extras.transmissions;
     } else if (tag == "gazebo") {

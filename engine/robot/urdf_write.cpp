@@ -62,7 +62,9 @@ private:
   std::string& out_;
 };
 
-void writeOrigin(Writer& w, int level, const Pose& p) { w.line(level).raw("<origin").v3("xyz", p.xyz).v3("rpy", p.rpy).raw("/>").end(); }
+void writeOrigin(Writer& w, int level, const Pose& p) {
+  w.line(level).raw("<origin").v3("xyz", p.xyz).v3("rpy", p.rpy).raw("/>").end();
+}
 
 void writeOriginIfSet(Writer& w, int level, const Pose& p) {
   if (p.xyz != V3{} || p.rpy != V3{}) writeOrigin(w, level, p);
@@ -131,7 +133,12 @@ void writeJoint(Writer& w, const Joint& j) {
     }
   }
   if (j.dynamics)
-    w.line(2).raw("<dynamics").number("damping", j.dynamics->damping).number("friction", j.dynamics->friction).raw("/>").end();
+    w.line(2)
+        .raw("<dynamics")
+        .number("damping", j.dynamics->damping)
+        .number("friction", j.dynamics->friction)
+        .raw("/>")
+        .end();
   if (j.mimic) {
     w.line(2).raw("<mimic").text("joint", j.mimic->joint).number("multiplier", j.mimic->multiplier);
     w.number("offset", j.mimic->offset).raw("/>").end();
@@ -168,7 +175,14 @@ std::string URDF::toXML(const RobotModel& model) {
     w.raw("/>").end();
   }
   for (const Couple& c : model.couples)
-    w.line(1).raw("<wb_couple").text("joint", c.joint).text("ref", c.ref).number("lower", c.lower).number("upper", c.upper).raw("/>").end();
+    w.line(1)
+        .raw("<wb_couple")
+        .text("joint", c.joint)
+        .text("ref", c.ref)
+        .number("lower", c.lower)
+        .number("upper", c.upper)
+        .raw("/>")
+        .end();
   writeLoopElements(model.loops, out);
   w.raw("</robot>").end();
   return out;

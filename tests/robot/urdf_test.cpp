@@ -12,13 +12,13 @@
 namespace vantor {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using test::jointXml;
 using test::linkXml;
 using test::parseBody;
 using test::robotXml;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -123,8 +123,9 @@ TEST(Urdf, GeometryDefaultsAndShapes) {
 
 TEST(Urdf, InertialAndJointFields) {
   RobotModel m = parseBody(
-      linkXml("a", "<inertial><origin xyz=\"0 0 0.1\"/><mass value=\"2.5\"/>"
-                   "<inertia ixx=\"1\" ixy=\"0.1\" ixz=\"0\" iyy=\"2\" iyz=\"junk\" izz=\"3\"/></inertial>") +
+      linkXml("a",
+              "<inertial><origin xyz=\"0 0 0.1\"/><mass value=\"2.5\"/>"
+              "<inertia ixx=\"1\" ixy=\"0.1\" ixz=\"0\" iyy=\"2\" iyz=\"junk\" izz=\"3\"/></inertial>") +
       linkXml("b") + linkXml("c") +
       jointXml("j1", "revolute", "a", "b",
                "<origin xyz=\"0 0 1\" rpy=\"0 1.5 0\"/><axis xyz=\"0 0 2\"/>"
@@ -200,16 +201,15 @@ TEST_P(UrdfLimitDefaults, Completed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrdfLimitDefaults,
-    ::testing::Values(LimitCase{"continuous", "<limit effort=\"10\" velocity=\"2\"/>", -2 * kPi, 2 * kPi, 2, 8, true, 0},
-                      LimitCase{"continuous", "", -2 * kPi, 2 * kPi, kPi, 4 * kPi, true, 0},
-                      LimitCase{"continuous", "<limit lower=\"-1\" upper=\"2\" velocity=\"1\"/>", -1, 2, 1, 4, true, 0},
-                      LimitCase{"revolute", "", -kPi, kPi, kPi, 4 * kPi, false, 1},
-                      LimitCase{"prismatic", "", -kPi, kPi, 0.5, 2, false, 1},
-                      LimitCase{"prismatic", "<limit lower=\"0\" upper=\"0.3\" velocity=\"0\"/>", 0, 0.3, 0.5, 2, false,
-                                0},
-                      LimitCase{"revolute", "<limit lower=\"-1\" upper=\"1\" velocity=\"-3\"/>", -1, 1, kPi, 4 * kPi,
-                                false, 0},
-                      LimitCase{"fixed", "<limit velocity=\"0\"/>", 0, 0, kPi, 4 * kPi, false, 0}));
+    ::testing::Values(
+        LimitCase{"continuous", "<limit effort=\"10\" velocity=\"2\"/>", -2 * kPi, 2 * kPi, 2, 8, true, 0},
+        LimitCase{"continuous", "", -2 * kPi, 2 * kPi, kPi, 4 * kPi, true, 0},
+        LimitCase{"continuous", "<limit lower=\"-1\" upper=\"2\" velocity=\"1\"/>", -1, 2, 1, 4, true, 0},
+        LimitCase{"revolute", "", -kPi, kPi, kPi, 4 * kPi, false, 1},
+        LimitCase{"prismatic", "", -kPi, kPi, 0.5, 2, false, 1},
+        LimitCase{"prismatic", "<limit lower=\"0\" upper=\"0.3\" velocity=\"0\"/>", 0, 0.3, 0.5, 2, false, 0},
+        LimitCase{"revolute", "<limit lower=\"-1\" upper=\"1\" velocity=\"-3\"/>", -1, 1, kPi, 4 * kPi, false, 0},
+        LimitCase{"fixed", "<limit velocity=\"0\"/>", 0, 0, kPi, 4 * kPi, false, 0}));
 
 TEST(Urdf, FixedJointWithoutLimitStaysWithout) {
   RobotModel m = parseBody(linkXml("a") + linkXml("b") + jointXml("j", "fixed", "a", "b"));
@@ -217,25 +217,25 @@ TEST(Urdf, FixedJointWithoutLimitStaysWithout) {
 }
 
 TEST(Urdf, JointTypeRepairs) {
-  RobotModel m = parseBody(linkXml("a") + linkXml("b") + linkXml("c") + linkXml("d") +
-                           jointXml("j1", "hinge", "a", "b") + jointXml("j2", "floating", "a", "c") +
-                           jointXml("j3", "planar", "a", "d") +
-                           "<joint name=\"j4\" type=\"fixed\"><parent link=\"a\"/></joint>"
-                           "<joint name=\"j5\" type=\"fixed\"><parent link=\"a\"/><child link=\"\"/></joint>");
+  RobotModel m =
+      parseBody(linkXml("a") + linkXml("b") + linkXml("c") + linkXml("d") + jointXml("j1", "hinge", "a", "b") +
+                jointXml("j2", "floating", "a", "c") + jointXml("j3", "planar", "a", "d") +
+                "<joint name=\"j4\" type=\"fixed\"><parent link=\"a\"/></joint>"
+                "<joint name=\"j5\" type=\"fixed\"><parent link=\"a\"/><child link=\"\"/></joint>");
   EXPECT_EQ(m.joints.get("j1")->type, JointType::fixed);
   EXPECT_EQ(m.joints.get("j2")->type, JointType::floating);
   EXPECT_EQ(m.joints.get("j3")->type, JointType::planar);
   EXPECT_THAT(keys(m.joints), ElementsAre("j1", "j2", "j3"));
   EXPECT_THAT(m.warnings, ElementsAre("joint j1: unknown type \"hinge\", treated as fixed",
                                       "joint j2: floating joints are simulated as fixed",
-                                      "joint j3: planar joints are simulated as fixed", "joint j4: missing parent or child",
-                                      "joint j5: missing parent or child"));
+                                      "joint j3: planar joints are simulated as fixed",
+                                      "joint j4: missing parent or child", "joint j5: missing parent or child"));
 }
 
 TEST(Urdf, DuplicatesReplaceInPlace) {
-  RobotModel m = parseBody(linkXml("a") + linkXml("b", "<visual><geometry><box/></geometry></visual>") +
-                           linkXml("c") + linkXml("b") + jointXml("j1", "fixed", "a", "b") +
-                           jointXml("j2", "fixed", "a", "c") + jointXml("j1", "revolute", "a", "b"));
+  RobotModel m = parseBody(linkXml("a") + linkXml("b", "<visual><geometry><box/></geometry></visual>") + linkXml("c") +
+                           linkXml("b") + jointXml("j1", "fixed", "a", "b") + jointXml("j2", "fixed", "a", "c") +
+                           jointXml("j1", "revolute", "a", "b"));
   EXPECT_THAT(keys(m.links), ElementsAre("a", "b", "c"));
   EXPECT_TRUE(m.links.get("b")->visuals.empty());
   EXPECT_THAT(keys(m.joints), ElementsAre("j1", "j2"));
@@ -267,7 +267,8 @@ TEST(Urdf, DisconnectedTreesTieKeepsLinkOrder) {
 TEST(Urdf, FinishAgainWarnsAgainAndRefreshesRoot) {
   RobotModel m = parseBody(linkXml("a") + linkXml("b") + linkXml("c") + jointXml("j1", "fixed", "a", "c") +
                            jointXml("j2", "fixed", "b", "c"));
-  EXPECT_THAT(m.warnings, ElementsAre("link c has more than one parent joint", "2 disconnected trees; using \"a\" as root"));
+  EXPECT_THAT(m.warnings,
+              ElementsAre("link c has more than one parent joint", "2 disconnected trees; using \"a\" as root"));
   m.joints.erase("j1");
   m.warnings.clear();
   URDF::finish(m);
@@ -276,18 +277,18 @@ TEST(Urdf, FinishAgainWarnsAgainAndRefreshesRoot) {
 }
 
 TEST(Urdf, OrderIsDepthFirstInDeclarationOrder) {
-  RobotModel m = parseBody(linkXml("base") + jointXml("j3", "fixed", "l1", "l3") + jointXml("j1", "fixed", "base", "l1") +
-                           jointXml("j2", "fixed", "base", "l2") + jointXml("j4", "fixed", "l1", "l4") +
-                           jointXml("j5", "fixed", "l3", "l5"));
+  RobotModel m = parseBody(linkXml("base") + jointXml("j3", "fixed", "l1", "l3") +
+                           jointXml("j1", "fixed", "base", "l1") + jointXml("j2", "fixed", "base", "l2") +
+                           jointXml("j4", "fixed", "l1", "l4") + jointXml("j5", "fixed", "l3", "l5"));
   EXPECT_THAT(orderNames(m), ElementsAre("j1@0", "j3@1", "j5@2", "j4@1", "j2@0"));
 }
 
 TEST(Urdf, OrderSkipsCyclesAndWalksSharedLinksTwice) {
   // base → a → c, base → b → c (c reached twice), c → d, and d → a closes a cycle back onto the path.
-  RobotModel m = parseBody(linkXml("base") + jointXml("ja", "fixed", "base", "a") + jointXml("jb", "fixed", "base", "b") +
-                           jointXml("jac", "fixed", "a", "c") + jointXml("jbc", "fixed", "b", "c") +
-                           jointXml("jcd", "fixed", "c", "d") + jointXml("jda", "fixed", "d", "a") +
-                           linkXml("lonely") + jointXml("jl", "fixed", "lonely2", "lonely3"));
+  RobotModel m = parseBody(
+      linkXml("base") + jointXml("ja", "fixed", "base", "a") + jointXml("jb", "fixed", "base", "b") +
+      jointXml("jac", "fixed", "a", "c") + jointXml("jbc", "fixed", "b", "c") + jointXml("jcd", "fixed", "c", "d") +
+      jointXml("jda", "fixed", "d", "a") + linkXml("lonely") + jointXml("jl", "fixed", "lonely2", "lonely3"));
   EXPECT_EQ(m.root, "base");
   EXPECT_THAT(orderNames(m), ElementsAre("ja@0", "jac@1", "jcd@2", "jb@0", "jbc@1", "jcd@2", "jda@3"));
   // Export writes each reachable joint and link once.
@@ -340,7 +341,8 @@ TEST(Urdf, GlobalMaterialColourIsCopiedPerVisual) {
 }
 
 TEST(Urdf, ExtrasAreCounted) {
-  RobotModel m = parseBody(linkXml("a") + "<transmission/><transmission/><gazebo/><ros2_control/><gazebo reference=\"a\"/>");
+  RobotModel m =
+      parseBody(linkXml("a") + "<transmission/><transmission/><gazebo/><ros2_control/><gazebo reference=\"a\"/>");
   EXPECT_EQ(m.extras.transmissions, 2);
   EXPECT_EQ(m.extras.gazebo, 2);
   EXPECT_EQ(m.extras.ros2_control, 1);
@@ -415,36 +417,36 @@ const std::string kDistance = "<distance link1=\"a\" xyz1=\"0 0 1\" link2=\"c\" 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrdfLoopElement,
-    ::testing::Values(LoopCase{"<wb_loop joints=\" j2 \">" + kDistance + "</wb_loop>", ""},
-                      LoopCase{"<wb_loop joints=\"  \">" + kDistance + "</wb_loop>", "it lists no joints"},
-                      LoopCase{"<wb_loop>" + kDistance + "</wb_loop>", "it lists no joints"},
-                      LoopCase{"<wb_loop joints=\"j2 jx\">" + kDistance + kDistance + "</wb_loop>",
-                               "unknown joint \"jx\""},
-                      LoopCase{"<wb_loop joints=\"j1\">" + kDistance + "</wb_loop>",
-                               "\"j1\" must be a moving joint with a <mimic>"},
-                      LoopCase{"<wb_loop joints=\"jf\">" + kDistance + "</wb_loop>",
-                               "\"jf\" must be a moving joint with a <mimic>"},
-                      LoopCase{"<wb_loop joints=\"j2\">" + kDistance + kDistance + "</wb_loop>",
-                               "2 distances for 1 joints (they must match)"},
-                      LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"zz\" length=\"1\"/></wb_loop>",
-                               "a distance has an unknown link or a bad length"},
-                      LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"c\" length=\"0\"/></wb_loop>",
-                               "a distance has an unknown link or a bad length"},
-                      LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"c\"/></wb_loop>",
-                               "a distance has an unknown link or a bad length"}));
+    ::testing::Values(
+        LoopCase{"<wb_loop joints=\" j2 \">" + kDistance + "</wb_loop>", ""},
+        LoopCase{"<wb_loop joints=\"  \">" + kDistance + "</wb_loop>", "it lists no joints"},
+        LoopCase{"<wb_loop>" + kDistance + "</wb_loop>", "it lists no joints"},
+        LoopCase{"<wb_loop joints=\"j2 jx\">" + kDistance + kDistance + "</wb_loop>", "unknown joint \"jx\""},
+        LoopCase{"<wb_loop joints=\"j1\">" + kDistance + "</wb_loop>", "\"j1\" must be a moving joint with a <mimic>"},
+        LoopCase{"<wb_loop joints=\"jf\">" + kDistance + "</wb_loop>", "\"jf\" must be a moving joint with a <mimic>"},
+        LoopCase{"<wb_loop joints=\"j2\">" + kDistance + kDistance + "</wb_loop>",
+                 "2 distances for 1 joints (they must match)"},
+        LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"zz\" length=\"1\"/></wb_loop>",
+                 "a distance has an unknown link or a bad length"},
+        LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"c\" length=\"0\"/></wb_loop>",
+                 "a distance has an unknown link or a bad length"},
+        LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"c\"/></wb_loop>",
+                 "a distance has an unknown link or a bad length"}));
 
 TEST(Urdf, ExportFormat) {
   RobotModel m = parseBody(
       "<material name=\"blue&quot;\"><color rgba=\"0 0 1 1\"/></material>" +
-      linkXml("base",
-              "<inertial><mass value=\"1\"/><inertia ixx=\"0.1\" iyy=\"0.2\" izz=\"0.3\"/></inertial>"
-              "<visual name=\"shell\"><origin xyz=\"0 0 0.5\"/><geometry><mesh filename=\"m&lt;1&gt;.stl\"/></geometry>"
-              "<material name=\"blue&quot;\"/></visual>"
-              "<visual><geometry><mesh filename=\"m.stl\" scale=\"0.001 0.001 0.001\"/></geometry>"
-              "<material name=\"none\"/></visual>"
-              "<collision name=\"dropped\"><geometry><cylinder radius=\"0.1\" length=\"0.25\"/></geometry></collision>") +
-      linkXml("tip", "<inertial><origin rpy=\"0 0 1\"/><mass value=\"0.5\"/></inertial>"
-                     "<collision><geometry><sphere radius=\"0.02\"/></geometry></collision>") +
+      linkXml(
+          "base",
+          "<inertial><mass value=\"1\"/><inertia ixx=\"0.1\" iyy=\"0.2\" izz=\"0.3\"/></inertial>"
+          "<visual name=\"shell\"><origin xyz=\"0 0 0.5\"/><geometry><mesh filename=\"m&lt;1&gt;.stl\"/></geometry>"
+          "<material name=\"blue&quot;\"/></visual>"
+          "<visual><geometry><mesh filename=\"m.stl\" scale=\"0.001 0.001 0.001\"/></geometry>"
+          "<material name=\"none\"/></visual>"
+          "<collision name=\"dropped\"><geometry><cylinder radius=\"0.1\" length=\"0.25\"/></geometry></collision>") +
+      linkXml("tip",
+              "<inertial><origin rpy=\"0 0 1\"/><mass value=\"0.5\"/></inertial>"
+              "<collision><geometry><sphere radius=\"0.02\"/></geometry></collision>") +
       jointXml("spin", "continuous", "base", "mid",
                "<axis xyz=\"0 0 1\"/><limit effort=\"5\" velocity=\"2\"/><dynamics damping=\"0.1\"/>") +
       jointXml("weld", "fixed", "mid", "tip", "<origin xyz=\"1e-7 0 0\"/>") +
@@ -515,13 +517,15 @@ TEST(Urdf, ExportFormat) {
 
 TEST(Urdf, RoundTripKeepsTheModel) {
   std::string body = "<material name=\"steel\"><color rgba=\"0.25 0.5 0.75 0.5\"/></material>" +
-                     linkXml("base", "<visual name=\"v\"><origin xyz=\"0.1 -0.2 0.3\" rpy=\"0.4 -0.5 0.6\"/>"
-                                     "<geometry><box size=\"0.3 0.2 0.1\"/></geometry><material name=\"steel\"/></visual>"
-                                     "<inertial><origin xyz=\"0 0 0.2\" rpy=\"0 0.1 0\"/><mass value=\"12.5\"/>"
-                                     "<inertia ixx=\"0.5\" ixy=\"-0.01\" ixz=\"0.02\" iyy=\"0.4\" iyz=\"0.003\" "
-                                     "izz=\"0.3\"/></inertial>");
-  body += linkXml("l1", "<collision name=\"c\"><geometry><mesh filename=\"package://p/l1.stl\" scale=\"1 2 3\"/>"
-                        "</geometry></collision>");
+                     linkXml("base",
+                             "<visual name=\"v\"><origin xyz=\"0.1 -0.2 0.3\" rpy=\"0.4 -0.5 0.6\"/>"
+                             "<geometry><box size=\"0.3 0.2 0.1\"/></geometry><material name=\"steel\"/></visual>"
+                             "<inertial><origin xyz=\"0 0 0.2\" rpy=\"0 0.1 0\"/><mass value=\"12.5\"/>"
+                             "<inertia ixx=\"0.5\" ixy=\"-0.01\" ixz=\"0.02\" iyy=\"0.4\" iyz=\"0.003\" "
+                             "izz=\"0.3\"/></inertial>");
+  body += linkXml("l1",
+                  "<collision name=\"c\"><geometry><mesh filename=\"package://p/l1.stl\" scale=\"1 2 3\"/>"
+                  "</geometry></collision>");
   body += jointXml("j1", "revolute", "base", "l1",
                    "<origin xyz=\"0 0 0.333\" rpy=\"0.123456789 0 -1.5707963267948966\"/><axis xyz=\"1 1 0\"/>"
                    "<limit lower=\"-2.8973\" upper=\"2.8973\" effort=\"87\" velocity=\"2.175\"/>"
@@ -550,6 +554,11 @@ TEST(Urdf, CloneIsDeep) {
   EXPECT_EQ(m.joints.get("j")->limit->upper, kPi);
   EXPECT_FALSE(m.links.contains("z"));
   EXPECT_TRUE(c.links.contains("a"));
+
+  RobotModel assigned;
+  assigned = c;
+  c.links.erase("z");
+  EXPECT_TRUE(assigned.links.get("z"));
 }
 
 struct VecCase {

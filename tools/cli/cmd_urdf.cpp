@@ -16,7 +16,8 @@ int run(const Args& args, std::ostream& out) {
   return 0;
 }
 
-const CommandRegistration registration({"urdf", "FILE", "print the robot model of FILE as URDF (warnings on stderr)", {}, run});
+const CommandRegistration registration(
+    {"urdf", "FILE", "print the robot model of FILE as URDF (warnings on stderr)", {}, run});
 
 }  // namespace
 

@@ -34,21 +34,20 @@ ordered_json linkJson(const Link& link) {
                        {"origin", poseJson(v.origin)},
                        {"geom", geometryJson(v.geom)},
                        {"material", optionalJson(v.material, [](const VisualMaterial& m) {
-                          return ordered_json{{"name", m.name}, {"color", optionalJson(m.color, [](const Color& c) {
-                                                                   return ordered_json(c);
-                                                                 })}};
+                          return ordered_json{
+                              {"name", m.name},
+                              {"color", optionalJson(m.color, [](const Color& c) { return ordered_json(c); })}};
                         })}});
   for (const Collision& c : link.collisions)
     collisions.push_back({{"name", c.name}, {"origin", poseJson(c.origin)}, {"geom", geometryJson(c.geom)}});
-  return {{"name", link.name},
-          {"visuals", visuals},
-          {"collisions", collisions},
-          {"inertial", optionalJson(link.inertial, [](const Inertial& in) {
-             return ordered_json{{"origin", poseJson(in.origin)},
-                                 {"mass", in.mass},
-                                 {"inertia", in.inertia},
-                                 {"estimated", in.estimated}};
-           })}};
+  return {
+      {"name", link.name},
+      {"visuals", visuals},
+      {"collisions", collisions},
+      {"inertial", optionalJson(link.inertial, [](const Inertial& in) {
+         return ordered_json{
+             {"origin", poseJson(in.origin)}, {"mass", in.mass}, {"inertia", in.inertia}, {"estimated", in.estimated}};
+       })}};
 }
 
 ordered_json jointJson(const Joint& j) {
@@ -58,16 +57,21 @@ ordered_json jointJson(const Joint& j) {
           {"child", j.child},
           {"origin", poseJson(j.origin)},
           {"axis", v3Json(j.axis)},
-          {"limit", optionalJson(j.limit, [](const Limit& l) {
-             return ordered_json{{"lower", l.lower},       {"upper", l.upper}, {"effort", l.effort},
-                                 {"velocity", l.velocity}, {"accel", l.accel}, {"continuous", l.continuous}};
-           })},
-          {"mimic", optionalJson(j.mimic, [](const Mimic& m) {
-             return ordered_json{{"joint", m.joint}, {"multiplier", m.multiplier}, {"offset", m.offset}};
-           })},
-          {"dynamics", optionalJson(j.dynamics, [](const Dynamics& d) {
-             return ordered_json{{"damping", d.damping}, {"friction", d.friction}};
-           })},
+          {"limit", optionalJson(j.limit,
+                                 [](const Limit& l) {
+                                   return ordered_json{{"lower", l.lower},   {"upper", l.upper},
+                                                       {"effort", l.effort}, {"velocity", l.velocity},
+                                                       {"accel", l.accel},   {"continuous", l.continuous}};
+                                 })},
+          {"mimic",
+           optionalJson(j.mimic,
+                        [](const Mimic& m) {
+                          return ordered_json{{"joint", m.joint}, {"multiplier", m.multiplier}, {"offset", m.offset}};
+                        })},
+          {"dynamics", optionalJson(j.dynamics,
+                                    [](const Dynamics& d) {
+                                      return ordered_json{{"damping", d.damping}, {"friction", d.friction}};
+                                    })},
           {"safety", optionalJson(j.safety, [](const SoftLimits& s) {
              return ordered_json{{"lower", s.lower}, {"upper", s.upper}};
            })}};

@@ -4,6 +4,7 @@
 // into arrays of the known total size.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 
@@ -12,6 +13,7 @@
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/robot/mesh.h"
+#include "engine/robot/mesh_build.h"
 #include "engine/robot/mesh_text.h"
 
 namespace vantor {
@@ -70,17 +72,34 @@ void forEachElement(Node root, F&& f) {
   }
 }
 
+bool readOne(const char*& p, const char* end, float& v) { return readFloat(p, end, v); }
+bool readOne(const char*& p, const char* end, double& v) { return readNumber(p, end, v); }
+bool readOne(const char*& p, const char* end, uint32_t& v) {
+  const char* q = p;
+  uint64_t i = 0;
+  for (; q < end && unsigned(*q - '0') < 10 && q - p < 11; ++q) i = i * 10 + unsigned(*q - '0');
+  if (q == p || i >= kBadIndex) return false;
+  v = uint32_t(i);
+  p = q;
+  return true;
+}
+
 // The numbers of an element's text. A token that is not a number becomes `bad`, so the positions
-// of the ones after it stay where the file put them.
+// of the ones after it stay where the file put them. `expected` (a count the file declares) sizes
+// the array up front, trusted only as far as the text can hold that many numbers.
 template <class T>
-void readList(Node n, std::vector<T>& out, T bad) {
+void readList(Node n, std::vector<T>& out, T bad, double expected = -1) {
   for (Node c = n.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
     const char* p = c.value();
     const char* end = p + std::strlen(p);
+    if (out.empty()) {
+      size_t cap = size_t(end - p) / 2 + 1;
+      meshbuild::reserveLarge(out, expected >= 0 && expected < double(cap) ? size_t(expected) : cap);
+    }
     for (p = skipSpace(p, end); p < end; p = skipSpace(p, end)) {
       T v;
-      if (!readNumber(p, end, v) || (p < end && !isSpace(*p))) {
+      if (!readOne(p, end, v) || (p < end && !isSpace(*p))) {
         v = bad;
         p = skipToken(p, end);
       }
@@ -119,10 +138,17 @@ struct Source {
   }
 };
 
-// One primitive's triangles in the geometry's own coordinates.
+// One primitive's triangles as indices into its sources: corner i has its vertex index at
+// i·stride + vOff and its normal index at i·stride + nOff. Triangles keep the file's own index list;
+// polygons are expanded into fans of (vertex, normal) pairs. The corners are fetched and transformed
+// only when the scene is merged, straight into the soup.
 struct Prim {
-  std::vector<float> pos, nrm;  // nrm empty when the primitive has no normals
+  const Source* positions = nullptr;
+  const Source* normals = nullptr;  // none: flat normals
+  std::vector<uint32_t> indices;
+  size_t stride = 2, vOff = 0, nOff = 1, corners = 0;
   std::string_view material;
+  size_t triangles() const { return corners / 3; }
 };
 
 struct Placement {
@@ -134,7 +160,11 @@ struct Placement {
 class DaeReader {
 public:
   explicit DaeReader(std::string_view text) {
-    pugi::xml_parse_result ok = doc_.load_buffer(text.data(), text.size(), pugi::parse_minimal, pugi::encoding_utf8);
+    // Parsed in place from our own copy, in memory that may use huge pages (see reserveLarge).
+    meshbuild::resizeLarge(buffer_, text.size());
+    if (!text.empty()) std::memcpy(buffer_.data(), text.data(), text.size());
+    pugi::xml_parse_result ok =
+        doc_.load_buffer_inplace(buffer_.data(), buffer_.size(), pugi::parse_minimal, pugi::encoding_utf8);
     if (!ok || !doc_.document_element()) throw Error("invalid COLLADA XML");
     forEachElement(doc_.document_element(), [&](Node n) {
       if (const char* id = n.attribute("id").value(); *id) ids_.emplace(id, n);
@@ -156,6 +186,7 @@ public:
   }
 
 private:
+  std::vector<char> buffer_;
   pugi::xml_document doc_;
   std::unordered_map<std::string_view, Node> ids_;
   std::unordered_map<const void*, Source> sources_;
@@ -240,7 +271,7 @@ private:
   // Places every primitive of geometry g; instance (an instance_geometry, or none) binds material symbols.
   void place(Node g, const M4& t, Node instance) {
     for (const Prim& prim : geometry(g)) {
-      size_t n = prim.pos.size() / 9;
+      size_t n = prim.triangles();
       if (n == 0) continue;
       if (full_ || triangles_ + n > kMaxTriangles) {
         full_ = true;
@@ -279,11 +310,7 @@ private:
     Source& s = it->second;
     if (fresh) {
       Node arr = child(n, "float_array");
-      // The declared count sizes the array up front, trusted only as far as the text can hold it.
-      size_t declared = size_t(std::max(0.0, attrNumber(arr, "count", 0.0)));
-      size_t cap = std::strlen(arr.child_value()) / 2 + 1;
-      s.data.reserve(std::min(declared, cap));
-      readList<float>(arr, s.data, 0.0f);
+      readList<float>(arr, s.data, 0.0f, attrNumber(arr, "count", -1));
       double stride = attrNumber(descendant(n, "accessor"), "stride", 3.0);
       s.stride = stride >= 1 && stride <= 1e6 ? size_t(stride) : 3;
     }
@@ -338,91 +365,100 @@ private:
     static const Source kEmpty;
     if (!positions) positions = &kEmpty;
 
-    // Polygons as (first index, corner count) over one index list.
-    std::vector<uint32_t> idx;
-    std::vector<std::pair<size_t, size_t>> polys;
+    // Every kind as polygons (first index, corner count) over one index list.
+    std::vector<uint32_t> idx, vcount;
+    std::vector<std::pair<size_t, size_t>> polygons;  // one per p of a polygons element
     if (kind == "polygons") {
       for (Node p = prim.first_child(); p; p = p.next_sibling()) {
         if (localName(p) != "p") continue;
         size_t start = idx.size();
         readIndices(p, idx);
-        polys.push_back({start, (idx.size() - start) / stride});
+        polygons.push_back({start, (idx.size() - start) / stride});
       }
     } else if (kind == "triangles") {
       for (Node p = prim.first_child(); p; p = p.next_sibling())
         if (localName(p) == "p") readIndices(p, idx);
-      for (size_t i = 0; i + 3 * stride <= idx.size(); i += 3 * stride) polys.push_back({i, 3});
     } else {
       readIndices(child(prim, "p"), idx);
-      std::vector<uint32_t> vcount;
       readIndices(child(prim, "vcount"), vcount);
-      size_t at = 0;
-      for (uint32_t k : vcount) {
-        if (k == kBadIndex || uint64_t(k) * stride > idx.size() - at) break;
-        polys.push_back({at, k});
-        at += size_t(k) * stride;
-      }
     }
-
-    size_t tris = 0;
-    for (auto [start, k] : polys) tris += k >= 3 ? k - 2 : 0;
-    Prim& result = out.emplace_back();
-    result.material = prim.attribute("material").value();
-    result.pos.resize(tris * 9);
-    if (normals) result.nrm.resize(tris * 9);
-    float* pp = result.pos.data();
-    float* np = result.nrm.data();
-    auto corner = [&](size_t base) {
-      positions->get(idx[base + vOff], pp);
-      pp += 3;
-      if (normals) {
-        normals->get(idx[base + nOff], np);
-        np += 3;
+    auto forEachPolygon = [&](auto&& f) {
+      if (kind == "triangles") {
+        for (size_t i = 0; i + 3 * stride <= idx.size(); i += 3 * stride) f(i, size_t(3));
+      } else if (kind == "polylist") {
+        size_t at = 0;
+        for (uint32_t k : vcount) {
+          if (k == kBadIndex || uint64_t(k) * stride > idx.size() - at) break;
+          f(at, size_t(k));
+          at += size_t(k) * stride;
+        }
+      } else {
+        for (auto [start, k] : polygons) f(start, k);
       }
     };
-    for (auto [start, k] : polys)
+
+    Prim& result = out.emplace_back();
+    result.positions = positions;
+    result.normals = normals;
+    result.material = prim.attribute("material").value();
+    if (kind == "triangles") {
+      result.corners = idx.size() / (3 * stride) * 3;
+      result.indices = std::move(idx);
+      result.stride = stride, result.vOff = vOff, result.nOff = nOff;
+      return;
+    }
+    forEachPolygon([&](size_t, size_t k) { result.corners += k >= 3 ? 3 * (k - 2) : 0; });
+    meshbuild::resizeLarge(result.indices, result.corners * 2);
+    uint32_t* c = result.indices.data();
+    auto corner = [&](size_t base) {
+      *c++ = idx[base + vOff];
+      *c++ = idx[base + nOff];
+    };
+    forEachPolygon([&](size_t start, size_t k) {
       for (size_t i = 1; i + 1 < k; ++i) {
         corner(start);
         corner(start + i * stride);
         corner(start + (i + 1) * stride);
       }
+    });
   }
 
   TriangleSoup merge() const {
-    TriangleSoup soup;
     if (triangles_ == 0) throw Error("COLLADA file contains no triangle geometry");
-    soup.pos.resize(triangles_ * 9);
-    soup.nrm.resize(triangles_ * 9);
-    size_t at = 0;
+    TriangleSoup soup;
+    meshbuild::resizeLarge(soup.pos, triangles_ * 9);
+    meshbuild::resizeLarge(soup.nrm, triangles_ * 9);
+    meshbuild::BoundsAccumulator box;
+    float* pos = soup.pos.data();
+    float* nrm = soup.nrm.data();
     for (const Placement& pl : placements_) {
       const auto& m = pl.t.m;
       const Prim& prim = *pl.prim;
-      size_t n = prim.pos.size();
-      float* pos = soup.pos.data() + at;
-      float* nrm = soup.nrm.data() + at;
-      for (size_t i = 0; i < n; i += 3) {
-        float x = prim.pos[i], y = prim.pos[i + 1], z = prim.pos[i + 2];
-        pos[i] = m[0] * x + m[4] * y + m[8] * z + m[12];
-        pos[i + 1] = m[1] * x + m[5] * y + m[9] * z + m[13];
-        pos[i + 2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+      float* first = pos;
+      size_t corners = prim.corners;
+      const uint32_t* idx = prim.indices.data();
+      for (size_t i = 0; i < corners; ++i, pos += 3, idx += prim.stride) {
+        float v[3];
+        prim.positions->get(idx[prim.vOff], v);
+        pos[0] = m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + m[12];
+        pos[1] = m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13];
+        pos[2] = m[2] * v[0] + m[6] * v[1] + m[10] * v[2] + m[14];
+        box.add(pos);
+        if (!prim.normals) continue;
+        prim.normals->get(idx[prim.nOff], v);
+        float nx = m[0] * v[0] + m[4] * v[1] + m[8] * v[2];
+        float ny = m[1] * v[0] + m[5] * v[1] + m[9] * v[2];
+        float nz = m[2] * v[0] + m[6] * v[1] + m[10] * v[2];
+        float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        float s = len > 0 && len <= std::numeric_limits<float>::max() ? 1.0f / len : 0.0f;
+        nrm[3 * i] = nx * s, nrm[3 * i + 1] = ny * s, nrm[3 * i + 2] = nz * s;
       }
-      if (prim.nrm.empty()) {
-        flatNormalsInto({pos, n}, {nrm, n});
-      } else {
-        for (size_t i = 0; i < n; i += 3) {
-          float x = prim.nrm[i], y = prim.nrm[i + 1], z = prim.nrm[i + 2];
-          float nx = m[0] * x + m[4] * y + m[8] * z;
-          float ny = m[1] * x + m[5] * y + m[9] * z;
-          float nz = m[2] * x + m[6] * y + m[10] * z;
-          float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-          float s = len > 0 && std::isfinite(len) ? 1.0f / len : 0.0f;
-          nrm[i] = nx * s, nrm[i + 1] = ny * s, nrm[i + 2] = nz * s;
-        }
-      }
-      soup.groups.push_back({uint32_t(at / 3), uint32_t(n / 3), pl.color});
-      at += n;
+      if (!prim.normals) flatNormalsInto({first, corners * 3}, {nrm, corners * 3});
+      soup.groups.push_back({uint32_t((first - soup.pos.data()) / 3), uint32_t(corners), pl.color});
+      nrm += corners * 3;
     }
-    updateBounds(soup);
+    soup.min = box.min();
+    soup.max = box.max();
     return soup;
   }
 };

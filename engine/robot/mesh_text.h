@@ -64,14 +64,15 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
 // A float at p. Short decimals (the common "-0.123456") take Clinger's fast path: the digits as an
 // integer of at most 24 bits and a power of ten up to 1e10 are both exact floats, so one division
 // gives the correctly rounded value, the same that from_chars gives; everything else goes there.
-inline bool readFloat(const char*& p, const char* end, float& out) {
+[[gnu::always_inline]] inline bool readFloat(const char*& p, const char* end, float& out) {
   static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
   const char* q = p;
   bool negative = q < end && *q == '-';
   if (q < end && (*q == '-' || *q == '+')) ++q;
   uint64_t mantissa = 0;
   int digits = 0, fraction = 0;
-  for (; q < end && unsigned(*q - '0') < 10 && digits < 18; ++q, ++digits) mantissa = mantissa * 10 + unsigned(*q - '0');
+  for (; q < end && unsigned(*q - '0') < 10 && digits < 18; ++q, ++digits)
+    mantissa = mantissa * 10 + unsigned(*q - '0');
   if (q < end && *q == '.')
     for (++q; q < end && unsigned(*q - '0') < 10 && digits < 18; ++q, ++digits, ++fraction)
       mantissa = mantissa * 10 + unsigned(*q - '0');

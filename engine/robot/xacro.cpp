@@ -1,6 +1,7 @@
 #include "engine/robot/xacro.h"
 
 #include <cctype>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
@@ -17,8 +18,9 @@ namespace {
 
 // Deeper element nesting than any robot file has; it bounds the expander's recursion.
 constexpr int kMaxElementDepth = 1000;
-// Lazily evaluated properties that refer to each other this deep are a runaway chain.
-constexpr int kMaxEvalDepth = 500;
+// Properties, macros, includes and elements nest inside each other in any mix; rather than bound each
+// kind alone, the run stops when its recursion has used this much stack (threads get 8 MiB).
+constexpr size_t kStackBudget = size_t(4) << 20;
 
 bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
@@ -120,6 +122,8 @@ public:
   }
 
   XacroResult run(std::string_view path) {
+    char base;
+    stackBase_ = reinterpret_cast<uintptr_t>(&base);
     std::string main = FileSet::norm(path);
     const FileSet::Entry* entry = files_.get(main);
     std::optional<std::string> text = entry ? entry->readText() : std::nullopt;
@@ -172,13 +176,13 @@ private:
   std::vector<std::string> warnings_;
   std::set<std::string, std::less<>> warned_;
   int depth_ = 0;      // includes and macro calls, one counter
-  int evalDepth_ = 0;  // lazily evaluated properties inside each other
+  uintptr_t stackBase_ = 0;
   size_t steps_ = 0;
   size_t outputText_ = 0;
   ExprCache exprs_;
   XSource src_;
   XScope* scope_ = nullptr;
-  std::deque<XScope> scopes_;  // every scope of the run; lazily evaluated properties keep pointers into them
+  std::deque<XScope> scopes_;  // the live scopes; properties evaluated later keep pointers into them
   std::map<std::string, pugi::xml_document, std::less<>> docs_;  // parsed once; macro bodies point into them
   std::map<std::string, Value, std::less<>> yaml_;
 
@@ -228,7 +232,15 @@ private:
   }
 
   void step() {
-    if (++steps_ > Xacro::kMaxSteps) throw Error("xacro expansion too large (more than 2000000 steps)");
+    if (++steps_ > Xacro::kMaxSteps) throw Error("xacro expansion too large (more than 1000000 steps)");
+    checkStack();
+  }
+
+  void checkStack() const {
+    char here;
+    uintptr_t at = reinterpret_cast<uintptr_t>(&here);
+    if ((at < stackBase_ ? stackBase_ - at : at - stackBase_) > kStackBudget)
+      throw Error("xacro nesting too deep (" + src_.file + ")");
   }
 
   void wrote(size_t bytes) {
@@ -250,15 +262,13 @@ private:
     if (p.kind == XProperty::Kind::Block)
       throw Error("property " + name + " is a block and has no value (" + src_.file + ")");
     if (p.evaluating) throw Error("circular property definition: " + name);
-    if (evalDepth_ >= kMaxEvalDepth) throw Error("property definitions nested too deep: " + name);
+    checkStack();
     p.evaluating = true;
-    ++evalDepth_;
     Value v;
     {
       Within within(*this, p.source, p.scope);
       v = numericOrSelf(substitute(p.raw));
     }
-    --evalDepth_;
     p.evaluating = false;
     p.kind = XProperty::Kind::Value;
     p.value = v;
@@ -457,7 +467,9 @@ private:
     }
     if (p->kind == XProperty::Kind::Raw && std::string_view(node.attribute("lazy_eval").value()) == "false")
       evaluate(*p, name);
-    targetScope(node)->props[name] = std::move(p);
+    XScope* target = targetScope(node);
+    if (target != scope_) scope_->pin();
+    target->props[name] = std::move(p);
   }
 
   void declareArg(pugi::xml_node node) {
@@ -481,6 +493,7 @@ private:
     std::string ns = textOf(node.attribute("ns").value());
     XScope* into = scope_;
     XScope* scope = ns.empty() ? scope_ : newScope(scope_);
+    if (!ns.empty()) scope->pin();
     {
       Within within(*this, {found->path, dirOf(found->path)}, scope);
       expandChildren(root, out, level);
@@ -590,6 +603,9 @@ private:
       Within within(*this, m.source, scope);
       expandChildren(m.body, out, level);
     }
+    // Scopes that nothing refers to any more go at once, so long runs of calls do not pile them up.
+    // Scopes are made and ended in stack order, and a kept scope keeps its parents.
+    if (!scope->pinned && &scopes_.back() == scope) scopes_.pop_back();
     --depth_;
   }
 };

@@ -40,7 +40,7 @@ public:
   // Bounds that keep hostile input from running away.
   static constexpr int kMaxIncludeDepth = 40;
   static constexpr int kMaxMacroDepth = 200;
-  static constexpr size_t kMaxSteps = 2'000'000;       // expanded nodes and macro calls per run
+  static constexpr size_t kMaxSteps = 1'000'000;       // expanded nodes and macro calls per run
   static constexpr size_t kMaxOutputText = 64u << 20;  // bytes of text and attributes written
 };
 

@@ -49,6 +49,9 @@ struct XMacro {
 
 struct XScope {
   XScope* parent = nullptr;
+  // Something made in this scope outlives the macro call or include that made it (a property placed
+  // in an outer scope, evaluated there later); the scope and its parents must then stay.
+  bool pinned = false;
   std::map<std::string, std::shared_ptr<XProperty>, std::less<>> props;
   std::map<std::string, std::shared_ptr<const XMacro>, std::less<>> macros;
 
@@ -61,6 +64,9 @@ struct XScope {
     for (const XScope* s = this; s; s = s->parent)
       if (auto it = s->macros.find(name); it != s->macros.end()) return it->second.get();
     return nullptr;
+  }
+  void pin() {
+    for (XScope* s = this; s && !s->pinned; s = s->parent) s->pinned = true;
   }
   XScope& root() {
     XScope* s = this;

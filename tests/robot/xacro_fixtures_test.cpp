@@ -193,7 +193,7 @@ TEST(XacroFixtures, GenericUrFileWithArgumentsMatchesTheTypeFiles) {
   for (const char* type : kUrTypes) {
     if (!fs::exists(urdf / (std::string(type) + ".xacro"))) continue;
     SCOPED_TRACE(type);
-    std::string config = "$(find ur_description)/config/" + std::string(type) + "/";
+    std::string config = "package://ur_description/config/" + std::string(type) + "/";
     Expanded generic = expandFile(urdf / "ur.xacro", {{"robot_model", type},
                                                       {"joint_limit_params", config + "joint_limits.yaml"},
                                                       {"kinematics_params", config + "default_kinematics.yaml"},

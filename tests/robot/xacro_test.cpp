@@ -292,6 +292,12 @@ TEST(Xacro, RunawayGrowthStops) {
              std::to_string(i - 1) + "}\"/>";
   props += "<a v=\"${p39}\"/>";
   EXPECT_EQ(errorOf({{"r.xacro", robot(props)}}).rfind("xacro value too long", 0), 0u);
+  // A chain of properties each needing the one before it: stopped before the stack runs out.
+  std::string chain = "<xacro:property name=\"c0\" value=\"1\"/>";
+  for (int i = 1; i < 20000; ++i)
+    chain += "<xacro:property name=\"c" + std::to_string(i) + "\" value=\"${c" + std::to_string(i - 1) + "}\"/>";
+  chain += "<a v=\"${c19999}\"/>";
+  EXPECT_EQ(errorOf({{"r.xacro", robot(chain)}}), "xacro nesting too deep (r.xacro)");
 }
 
 }  // namespace

@@ -110,6 +110,15 @@ XacroInput xacroInput(const std::string& file, const std::optional<std::string>&
   return in;
 }
 
+XacroRobot loadXacroRobot(const std::string& file, const std::optional<std::string>& root,
+                          const std::map<std::string, std::string>& args) {
+  XacroInput in = xacroInput(file, root);
+  XacroResult expanded = Xacro::run(in.files, in.mainPath, args);
+  XacroRobot robot{URDF::parse(expanded.doc), std::move(expanded.args)};
+  robot.model.warnings.insert(robot.model.warnings.begin(), expanded.warnings.begin(), expanded.warnings.end());
+  return robot;
+}
+
 std::map<std::string, std::string> xacroArgs(const std::vector<std::string>& pairs) {
   std::map<std::string, std::string> args;
   for (const std::string& pair : pairs) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/robot/fileset.h"
+#include "engine/robot/urdf.h"
 #include "engine/robot/xacro.h"
 
 namespace vantor::cli {
@@ -24,5 +25,14 @@ XacroInput xacroInput(const std::string& file, const std::optional<std::string>&
 std::map<std::string, std::string> xacroArgs(const std::vector<std::string>& pairs);
 
 bool isXacroFile(const std::string& path);
+
+struct XacroRobot {
+  RobotModel model;           // the xacro warnings first, then the model's own
+  std::vector<ArgDecl> args;  // the argument declarations found
+};
+
+// The robot model of a xacro file, expanded in the file set xacroInput makes.
+XacroRobot loadXacroRobot(const std::string& file, const std::optional<std::string>& root,
+                          const std::map<std::string, std::string>& args);
 
 }  // namespace vantor::cli

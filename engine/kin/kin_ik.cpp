@@ -13,6 +13,36 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// Solves A·x = b for the symmetric positive definite k × k matrix A (JᵀJ or JJᵀ plus λ²I) by
+// Cholesky, a sixth of the work of the full inverse; l receives the factor. False when a pivot is
+// not positive (λ so small that rounding wins), and the caller falls back to the inverse.
+bool choleskySolve(std::span<const double> A, int k, std::span<const double> b, std::span<double> x,
+                   std::span<double> l) {
+  for (int i = 0; i < k; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      double v = A[i * k + j];
+      for (int p = 0; p < j; ++p) v -= l[i * k + p] * l[j * k + p];
+      if (i == j) {
+        if (!(v > 0)) return false;
+        l[i * k + i] = std::sqrt(v);
+      } else {
+        l[i * k + j] = v / l[j * k + j];
+      }
+    }
+  }
+  for (int i = 0; i < k; ++i) {
+    double v = b[i];
+    for (int p = 0; p < i; ++p) v -= l[i * k + p] * x[p];
+    x[i] = v / l[i * k + i];
+  }
+  for (int i = k - 1; i >= 0; --i) {
+    double v = x[i];
+    for (int p = i + 1; p < k; ++p) v -= l[p * k + i] * x[p];
+    x[i] = v / l[i * k + i];
+  }
+  return true;
+}
+
 double norm(std::span<const double> v) {
   double s = 0;
   for (double x : v) s += x * x;
@@ -21,48 +51,63 @@ double norm(std::span<const double> v) {
 
 }  // namespace
 
-void Kin::dls(std::span<const double> Jm, int rows, int cols, std::span<const double> e, double lambda,
-              std::span<double> dq) const {
+// The damped system of dls without its damping: N = JᵀJ and b = Jᵀe when cols ≤ rows, else N = JJᵀ
+// and b = e. IK forms it once per iteration and adds λ² for each of its tries.
+void Kin::normalSystem(std::span<const double> Jm, int rows, int cols, std::span<const double> e) const {
   Scratch& s = scratch_;
-  const double l2 = lambda * lambda;
-  const int k = std::min(rows, cols);  // size of the system solved
+  const int k = std::min(rows, cols);
   s.a.resize(k * k);
+  s.b.resize(k);
   s.inv.resize(k * k);
   s.work.resize(k * k);
-  s.jte.resize(std::max(rows, cols));
+  s.y.resize(k);
   if (cols <= rows) {
-    // (JᵀJ + λ²I) dq = Jᵀe
     for (int i = 0; i < cols; ++i) {
       for (int j = i; j < cols; ++j) {
         double v = 0;
         for (int r = 0; r < rows; ++r) v += Jm[r * cols + i] * Jm[r * cols + j];
         s.a[i * cols + j] = s.a[j * cols + i] = v;
       }
-      s.a[i * cols + i] += l2;
       double v = 0;
       for (int r = 0; r < rows; ++r) v += Jm[r * cols + i] * e[r];
-      s.jte[i] = v;
+      s.b[i] = v;
     }
-    GM::inverse(s.a, cols, s.inv, s.work);
-    GM::mulVec(s.inv, cols, cols, std::span<const double>(s.jte.data(), cols), dq);
   } else {
-    // dq = Jᵀ (JJᵀ + λ²I)⁻¹ e
     for (int i = 0; i < rows; ++i) {
       for (int j = i; j < rows; ++j) {
         double v = 0;
         for (int c = 0; c < cols; ++c) v += Jm[i * cols + c] * Jm[j * cols + c];
         s.a[i * rows + j] = s.a[j * rows + i] = v;
       }
-      s.a[i * rows + i] += l2;
+      s.b[i] = e[i];
     }
-    GM::inverse(s.a, rows, s.inv, s.work);
-    GM::mulVec(s.inv, rows, rows, e.subspan(0, rows), std::span<double>(s.jte.data(), rows));
+  }
+}
+
+void Kin::dampedStep(std::span<const double> Jm, int rows, int cols, double lambda, std::span<double> dq) const {
+  Scratch& s = scratch_;
+  const int k = std::min(rows, cols);
+  const double l2 = lambda * lambda;
+  s.ad.assign(s.a.begin(), s.a.end());
+  for (int i = 0; i < k; ++i) s.ad[i * k + i] += l2;
+  std::span<double> x = cols <= rows ? dq.subspan(0, k) : std::span<double>(s.y);
+  if (!choleskySolve(s.ad, k, s.b, x, s.work)) {
+    GM::inverse(s.ad, k, s.inv, s.work);
+    GM::mulVec(s.inv, k, k, s.b, x);
+  }
+  if (cols > rows) {
     for (int c = 0; c < cols; ++c) {
       double v = 0;
-      for (int r = 0; r < rows; ++r) v += Jm[r * cols + c] * s.jte[r];
+      for (int r = 0; r < rows; ++r) v += Jm[r * cols + c] * s.y[r];
       dq[c] = v;
     }
   }
+}
+
+void Kin::dls(std::span<const double> Jm, int rows, int cols, std::span<const double> e, double lambda,
+              std::span<double> dq) const {
+  normalSystem(Jm, rows, cols, e);
+  dampedStep(Jm, rows, cols, lambda, dq);
 }
 
 std::vector<double> Kin::dls(std::span<const double> Jm, int rows, int cols, std::span<const double> e,
@@ -72,12 +117,23 @@ std::vector<double> Kin::dls(std::span<const double> Jm, int rows, int cols, std
   return dq;
 }
 
-IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& options) const {
-  return ikWith(target, seed, tool, options, scratch_);
+bool Kin::holdAtLimits(std::span<const double> q, int rows, int m, double lambda) const {
+  Scratch& s = scratch_;
+  dampedStep(s.jac.J, rows, m, lambda, s.dq);
+  bool held = false;
+  for (int k = 0; k < m; ++k) {
+    const int d = group.dofs[k];
+    auto [lo, hi] = limits(d, q);
+    if ((q[d] <= lo && s.dq[k] < 0) || (q[d] >= hi && s.dq[k] > 0)) {
+      for (int r = 0; r < rows; ++r) s.jac.J[r * m + k] = 0;
+      held = true;
+    }
+  }
+  return held;
 }
 
-IkResult Kin::ikWith(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o,
-                     Scratch& s) const {
+IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o) const {
+  Scratch& s = scratch_;
   const bool position = o.mode == IkOptions::Mode::position;
   const int rows = position ? 3 : 6;
   const int m = group.n;
@@ -88,7 +144,7 @@ IkResult Kin::ikWith(const M4& target, std::span<const double> seed, const M4& t
   s.e.resize(6);
   s.dq.resize(m);
 
-  fk(res.q, s.fk);
+  fkForIk(res.q, s.fk);
   PoseErr pe = poseError(target, tcpMat(s.fk, tool));
   auto costOf = [&](const PoseErr& p) {
     double c = V3::dot(p.ep, p.ep);
@@ -96,7 +152,7 @@ IkResult Kin::ikWith(const M4& target, std::span<const double> seed, const M4& t
   };
   double c = costOf(pe);
   double lambda = o.lambda;
-  Fk& trial = s.jac.fk;  // the Jacobian copies its pose in, so its buffer is free between evaluations
+  Fk& trial = s.trial;
 
   auto finish = [&](bool ok) {
     res.ep = V3::len(pe.ep);
@@ -106,22 +162,24 @@ IkResult Kin::ikWith(const M4& target, std::span<const double> seed, const M4& t
   };
   while (res.iters < o.maxIter) {
     if (V3::len(pe.ep) < o.tolP && (position || V3::len(pe.er) < o.tolR)) return finish(true);
-    jacobian(res.q, tool, s.jac, &s.fk);
+    fillJacobian(s.fk, tcpMat(s.fk, tool), s.jac.J);
     // Rows 4 to 6 weighted by w; in position mode the first three rows alone are the system.
     for (int r = 3; r < rows; ++r)
       for (int k = 0; k < m; ++k) s.jac.J[r * m + k] *= w;
     s.e[0] = pe.ep.x, s.e[1] = pe.ep.y, s.e[2] = pe.ep.z;
     s.e[3] = w * pe.er.x, s.e[4] = w * pe.er.y, s.e[5] = w * pe.er.z;
     ++res.iters;
+    normalSystem(s.jac.J, rows, m, std::span<const double>(s.e.data(), rows));
+    if (holdAtLimits(res.q, rows, m, lambda)) normalSystem(s.jac.J, rows, m, std::span<const double>(s.e.data(), rows));
     bool improved = false;
     for (int t = 0; t < 6 && !improved; ++t) {
-      dls(s.jac.J, rows, m, std::span<const double>(s.e.data(), rows), lambda, s.dq);
+      dampedStep(s.jac.J, rows, m, lambda, s.dq);
       double len = norm(s.dq);
       double scale = len > o.maxStep ? o.maxStep / len : 1.0;
       std::copy(res.q.begin(), res.q.end(), s.q2.begin());
       for (int k = 0; k < m; ++k) s.q2[group.dofs[k]] += s.dq[k] * scale;
       clampQ(s.q2);
-      fk(s.q2, trial);
+      fkForIk(s.q2, trial);
       PoseErr pe2 = poseError(target, tcpMat(trial, tool));
       double c2 = costOf(pe2);
       if (c2 < c) {

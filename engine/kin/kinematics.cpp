@@ -48,6 +48,7 @@ void Kin::build() {
     li.emplace(name, static_cast<int>(linkNames.size()));
     linkNames.push_back(name);
   }
+  rootIdx_ = linkIndex(md.root);
   dofs.clear();
   dofIndex.clear();
   J.clear();
@@ -114,6 +115,9 @@ void Kin::build() {
     }
     J.push_back(std::move(e));
   }
+  ownLimits_.clear();
+  for (int d = 0; d < n; ++d) ownLimits_.push_back(jointLimits(d));
+
   parentJ.assign(linkNames.size(), -1);
   for (int i = 0; i < static_cast<int>(J.size()); ++i)
     if (J[i].c >= 0) parentJ[J[i].c] = i;
@@ -137,6 +141,11 @@ void Kin::build() {
       aims.push_back(i);
     }
   }
+  group.base = group.tip = md.root;
+  group.tipIdx = rootIdx_;
+  group.col.assign(n, -1);
+  group.inChain.assign(J.size(), 0);
+
   if (!aims.empty()) {
     std::vector<double> zero(n, 0.0);
     Fk f = fk(zero, true);
@@ -149,41 +158,46 @@ void Kin::build() {
   }
 }
 
-double Kin::jointValue(int entry, std::span<const double> q) const {
-  const KinJoint& e = J[entry];
-  if (e.loop.lp >= 0 && loops) return loops->value(entry);
-  if (e.dof >= 0) return q[e.dof];
-  if (e.mimic.dof >= 0) return q[e.mimic.dof] * e.mimic.mul + e.mimic.off;
-  return 0;
-}
+void Kin::fkTree(std::span<const double> q, Fk& out) const { poseEntries(q, out, nullptr); }
 
-void Kin::fkTree(std::span<const double> q, Fk& out) const {
+void Kin::poseEntries(std::span<const double> q, Fk& out, const std::vector<int>* only) const {
   const size_t nl = linkNames.size();
   out.L.resize(nl);
   out.JF.resize(J.size());
   out.has.assign(nl, 0);
-  int root = linkIndex(model->root);
+  const int root = rootIdx_;
   if (root >= 0) {
     out.L[root] = placement;
     out.has[root] = 1;
   }
-  for (size_t i = 0; i < J.size(); ++i) {
+  const size_t count = only ? only->size() : J.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = only ? (*only)[k] : k;
     const KinJoint& e = J[i];
     const M4& P = e.p >= 0 && out.has[e.p] ? out.L[e.p] : placement;
     M4& F = out.JF[i];
     rigidMul(P, e.origin, F);
     if (e.c < 0) continue;
     M4& C = out.L[e.c];
-    C = F;
     out.has[e.c] = 1;
-    if (e.type == KinType::fixed) continue;
-    double v = jointValue(static_cast<int>(i), q);
-    if (e.type == KinType::prismatic)
+    if (e.type == KinType::fixed) {
+      C = F;
+      continue;
+    }
+    const double v = jointValue(static_cast<int>(i), q);
+    if (e.type == KinType::prismatic) {
+      C = F;
       translateAlong(C, e.axis, v);
-    else if (e.ax >= 0)
-      rotateAbout(C, e.ax, e.axSign * v);
-    else
-      rotateAbout(C, e.axis, v);
+    } else {
+      double c, s;
+      sinCos(v, s, c);
+      if (e.ax >= 0) {
+        rotateInto(F, C, e.ax, static_cast<float>(c), static_cast<float>(e.axSign * s));
+      } else {
+        C = F;
+        rotateAbout(C, e.axis, c, s);
+      }
+    }
   }
 }
 
@@ -206,7 +220,7 @@ void Kin::solveAims(Fk& out) const {
       angle += std::asin(clamp(e.aim.off / l1, -1, 1)) - std::asin(clamp(e.aim.off / l0, -1, 1));
     M4& C = out.L[e.c];
     C = F;
-    rotateAbout(C, nrm, angle);
+    rotateAbout(C, nrm, std::cos(angle), std::sin(angle));
     for (size_t k = i + 1; k < J.size(); ++k) {
       const KinJoint& d = J[k];
       if (d.p != e.c || d.c < 0) continue;
@@ -214,6 +228,13 @@ void Kin::solveAims(Fk& out) const {
       out.L[d.c] = out.JF[k];
     }
   }
+}
+
+void Kin::fkForIk(std::span<const double> q, Fk& out) const {
+  if (loops || !aims.empty())
+    fk(q, out);
+  else
+    poseEntries(q, out, &group.path);
 }
 
 void Kin::fk(std::span<const double> q, Fk& out, bool raw) const {
@@ -252,6 +273,11 @@ const KinGroup& Kin::setGroup(const std::string& base, const std::string& tip) {
     if (cur < 0) throw Error(message);
   }
   std::reverse(g.chain.begin(), g.chain.end());
+  for (int cur = g.tipIdx, steps = 0; cur >= 0 && parentJ[cur] >= 0 && steps <= static_cast<int>(J.size()); ++steps) {
+    g.path.push_back(parentJ[cur]);
+    cur = J[parentJ[cur]].p;
+  }
+  std::reverse(g.path.begin(), g.path.end());
   for (int e : g.chain) {
     int d = J[e].dof >= 0 ? J[e].dof : J[e].mimic.dof;
     if (d >= 0 && std::find(g.dofs.begin(), g.dofs.end(), d) == g.dofs.end()) g.dofs.push_back(d);
@@ -271,12 +297,16 @@ void Kin::jacobian(std::span<const double> q, const M4& tool, Jacobian& out, con
     out.fk = *given;
   else
     fk(q, out.fk);
-  const int m = group.n;
-  out.m = m;
-  out.J.assign(6 * static_cast<size_t>(m), 0.0);
+  out.m = group.n;
   out.T = tcpMat(out.fk, tool);
-  const V3 pt = M4::getTranslation(out.T);
-  double* Jm = out.J.data();
+  fillJacobian(out.fk, out.T, out.J);
+}
+
+void Kin::fillJacobian(const Fk& f, const M4& T, std::vector<double>& out) const {
+  const int m = group.n;
+  out.assign(6 * static_cast<size_t>(m), 0.0);
+  const V3 pt = M4::getTranslation(T);
+  double* Jm = out.data();
   for (int e : group.chain) {
     const KinJoint& j = J[e];
     if (j.type == KinType::fixed) continue;
@@ -285,7 +315,7 @@ void Kin::jacobian(std::span<const double> q, const M4& tool, Jacobian& out, con
     int c = group.col[d];
     if (c < 0) continue;
     double k = j.dof >= 0 ? 1.0 : j.mimic.mul;
-    const M4& F = out.fk.JF[e];
+    const M4& F = f.JF[e];
     V3 a = V3::normalize(M4::transformDirection(F, j.axis));
     if (j.type == KinType::prismatic) {
       for (int r = 0; r < 3; ++r) Jm[r * m + c] += a[r] * k;
@@ -297,7 +327,7 @@ void Kin::jacobian(std::span<const double> q, const M4& tool, Jacobian& out, con
       }
     }
   }
-  if (loops) loops->jacobian(*this, out.J, out.fk, pt);
+  if (loops) loops->jacobian(*this, out, f, pt);
 }
 
 Jacobian Kin::jacobian(std::span<const double> q, const M4& tool, const Fk* given) const {
@@ -306,7 +336,9 @@ Jacobian Kin::jacobian(std::span<const double> q, const M4& tool, const Fk* give
   return out;
 }
 
-std::pair<double, double> Kin::limits(int d) const {
+std::pair<double, double> Kin::limits(int d) const { return ownLimits_[d]; }
+
+std::pair<double, double> Kin::jointLimits(int d) const {
   const Joint& j = *J[dofs[d].joint].j;
   if (!j.limit) return {-kPi, kPi};
   double lo = j.limit->lower, hi = j.limit->upper;

@@ -77,6 +77,7 @@ struct KinGroup {
   int tipIdx = -1;
   std::vector<int> col;         // by degree of freedom: its column in the Jacobian, or -1
   std::vector<uint8_t> inChain;  // by joint entry: 1 when it is in chain
+  std::vector<int> path;        // joint entries from the root to the tip, mounting included
 };
 
 struct Jacobian {
@@ -117,10 +118,9 @@ class Kin {
 public:
   explicit Kin(std::shared_ptr<const RobotModel> model);
   explicit Kin(RobotModel model) : Kin(std::make_shared<const RobotModel>(std::move(model))) {}
-  Kin(const Kin&) = delete;
-  Kin& operator=(const Kin&) = delete;
 
-  // Everything but the group. Called by the constructor; call again after editing the model.
+  // Everything but the group, which starts as the empty group at the root until setGroup.
+  // Called by the constructor; a model edit makes a new Kin.
   void build();
 
   std::shared_ptr<const RobotModel> model;
@@ -139,7 +139,14 @@ public:
   std::vector<std::string> warnings;  // problems found while building (dropped loops)
 
   int linkIndex(std::string_view name) const;
-  double jointValue(int entry, std::span<const double> q) const;
+  // A loop joint's solved value, q[dof] for a degree of freedom, the mimic relation, else 0.
+  double jointValue(int entry, std::span<const double> q) const {
+    const KinJoint& e = J[entry];
+    if (e.dof >= 0) return q[e.dof];
+    if (e.loop.lp >= 0 && loops) return loops->value(entry);
+    if (e.mimic.dof >= 0) return q[e.mimic.dof] * e.mimic.mul + e.mimic.off;
+    return 0;
+  }
 
   // Closes the loops, poses the tree, then solves the aim joints unless raw.
   void fk(std::span<const double> q, Fk& out, bool raw = false) const;
@@ -184,14 +191,27 @@ public:
 
 private:
   struct Scratch {
-    Fk fk;
+    Fk fk, trial;
     Jacobian jac;
-    std::vector<double> a, inv, work, jte, e, dq, q2;
+    std::vector<double> a, ad, b, y, inv, work, e, dq, q2;
   };
+  std::pair<double, double> jointLimits(int d) const;
+  void poseEntries(std::span<const double> q, Fk& out, const std::vector<int>* only) const;
+  // What ik needs of a pose: the tool frame and the chain's joint frames. Without loops and aim
+  // joints, which can move any link, only the root-to-tip path is posed.
+  void fkForIk(std::span<const double> q, Fk& out) const;
+  void fillJacobian(const Fk& f, const M4& T, std::vector<double>& out) const;
   void solveAims(Fk& out) const;
-  IkResult ikWith(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o,
-                  Scratch& s) const;
+  void normalSystem(std::span<const double> Jm, int rows, int cols, std::span<const double> e) const;
+  void dampedStep(std::span<const double> Jm, int rows, int cols, double lambda, std::span<double> dq) const;
+  // A group joint that sits at a limit (its own or a linked one) and that the damped step would push
+  // further out is held for this iteration: its Jacobian column is zeroed, so the other joints get a
+  // step that does not count on it. Clamping such a step afterwards leaves the others with a move
+  // computed for a joint that could not move, which stalls the solver at limits. True when any is held.
+  bool holdAtLimits(std::span<const double> q, int rows, int m, double lambda) const;
 
+  int rootIdx_ = -1;
+  std::vector<std::pair<double, double>> ownLimits_;  // limits(d), fixed for the life of this Kin
   mutable Scratch scratch_;
   mutable std::mt19937_64 rng_;
 };

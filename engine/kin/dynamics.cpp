@@ -1,5 +1,6 @@
 #include "engine/kin/dynamics.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/error.h"
@@ -19,9 +20,17 @@ M3 inertiaTensor(const std::array<double, 6>& i) { return {i[0], i[1], i[2], i[1
 
 // I += m(|d|²E − d·dᵀ): the parallel-axis shift of a mass m at offset d.
 void addPointInertia(M3& I, double m, const V& d) {
-  double dd = dot(d, d);
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) I[r * 3 + c] += m * ((r == c ? dd : 0.0) - d[r] * d[c]);
+  const double xx = m * d.x * d.x, yy = m * d.y * d.y, zz = m * d.z * d.z;
+  const double xy = m * d.x * d.y, xz = m * d.x * d.z, yz = m * d.y * d.z;
+  I[0] += yy + zz;
+  I[4] += xx + zz;
+  I[8] += xx + yy;
+  I[1] -= xy;
+  I[3] -= xy;
+  I[2] -= xz;
+  I[6] -= xz;
+  I[5] -= yz;
+  I[7] -= yz;
 }
 
 void addTensor(M3& I, const M3& J) {
@@ -33,15 +42,32 @@ M3 rotation(const M4& T) {
   return {T.at(0, 0), T.at(0, 1), T.at(0, 2), T.at(1, 0), T.at(1, 1), T.at(1, 2), T.at(2, 0), T.at(2, 1), T.at(2, 2)};
 }
 
-// R·I·Rᵀ with R and I row-major.
+// R·I·Rᵀ with R and I row-major and I symmetric, so is the result: only its upper triangle is formed.
 M3 similarity(const M3& R, const M3& I) {
-  M3 RI{}, out{};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) RI[r * 3 + c] = R[r * 3] * I[c] + R[r * 3 + 1] * I[3 + c] + R[r * 3 + 2] * I[6 + c];
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c)
-      out[r * 3 + c] = RI[r * 3] * R[c * 3] + RI[r * 3 + 1] * R[c * 3 + 1] + RI[r * 3 + 2] * R[c * 3 + 2];
+  M3 RI, out;
+  for (int r = 0; r < 3; ++r) {
+    const double a = R[r * 3], b = R[r * 3 + 1], c = R[r * 3 + 2];
+    RI[r * 3] = a * I[0] + b * I[3] + c * I[6];
+    RI[r * 3 + 1] = a * I[1] + b * I[4] + c * I[7];
+    RI[r * 3 + 2] = a * I[2] + b * I[5] + c * I[8];
+  }
+  auto at = [&](int r, int c) { return RI[r * 3] * R[c * 3] + RI[r * 3 + 1] * R[c * 3 + 1] + RI[r * 3 + 2] * R[c * 3 + 2]; };
+  out[0] = at(0, 0);
+  out[4] = at(1, 1);
+  out[8] = at(2, 2);
+  out[1] = out[3] = at(0, 1);
+  out[2] = out[6] = at(0, 2);
+  out[5] = out[7] = at(1, 2);
   return out;
+}
+
+// The unit vector along a. Joint axes are unit vectors turned by rigid frames, so their length is 1 to
+// single precision; one Newton step of 1/√l² from 1 then normalises to double precision without a
+// square root or a division. Anything else takes the full normalisation.
+V unitAxis(const V& a) {
+  const double l2 = dot(a, a);
+  if (std::abs(l2 - 1) < 1e-4) return a * (1.5 - 0.5 * l2);
+  return V3::normalize(a);
 }
 
 // Combines body b into body a (masses, centres and inertias about the centres).
@@ -122,8 +148,6 @@ void Dyn::build() {
   }
 
   const size_t n = chainMov.size();
-  partC_.resize(parts_.size() + 1);
-  partI_.resize(parts_.size() + 1);
   force_.resize(n);
   moment_.resize(n);
   composite_.resize(n);
@@ -135,41 +159,36 @@ void Dyn::segments(const Fk& fk, const M4& tool, Segments& out) const {
   out.ax.resize(n);
   out.pts.resize(n);
   out.typ.resize(n);
-
-  // Pass 1: world pose of every part, masses and first moments per segment.
-  size_t count = 0;
-  for (const Part& p : parts_) {
-    const M4& L = fk.L[p.link];
-    partC_[count] = M4::transformPoint(L, p.com);
-    partI_[count] = rotInertia(L, p.I);
-    SegmentInertia& s = out.S[p.seg];
-    s.m += p.m;
-    s.c = s.c + partC_[count] * p.m;
-    ++count;
-  }
-  const bool withPayload = payload.mass > 0 && n > 0;
-  if (withPayload) {
-    V3 at = M4::transformPoint(kin.tcpMat(fk, tool), payload.cog);
-    partC_[count] = at;
-    SegmentInertia& s = out.S[n - 1];
-    s.m += payload.mass;
-    s.c = s.c + at * payload.mass;
-  }
-  for (SegmentInertia& s : out.S) s.c = s.m > 0 ? s.c * (1.0 / s.m) : V3{};
-
-  // Pass 2: inertias about the segment centres (parallel-axis theorem).
-  for (size_t k = 0; k < parts_.size(); ++k) {
-    SegmentInertia& s = out.S[parts_[k].seg];
-    addTensor(s.I, partI_[k]);
-    addPointInertia(s.I, parts_[k].m, partC_[k] - s.c);
-  }
-  if (withPayload) addPointInertia(out.S[n - 1].I, payload.mass, partC_[parts_.size()] - out.S[n - 1].c);
-
   for (size_t i = 0; i < n; ++i) {
-    const auto& entry = kin.J[chainMov[i]];
-    out.ax[i] = V3::normalize(M4::transformDirection(fk.JF[chainMov[i]], entry.axis));
+    const KinJoint& entry = kin.J[chainMov[i]];
+    out.ax[i] = unitAxis(M4::transformDirection(fk.JF[chainMov[i]], entry.axis));
     out.pts[i] = M4::getTranslation(fk.L[entry.c]);
     out.typ[i] = entry.type == KinType::prismatic;
+  }
+
+  // One pass: masses, first moments and inertias about the segment's joint point; the inertia is
+  // shifted to the centre afterwards (the parallel-axis theorem taken back).
+  auto add = [&](int seg, double m, const V3& c, const M3* I) {
+    SegmentInertia& s = out.S[seg];
+    s.m += m;
+    s.c = s.c + c * m;
+    if (I) addTensor(s.I, *I);
+    addPointInertia(s.I, m, c - out.pts[seg]);
+  };
+  for (const Part& p : parts_) {
+    const M4& L = fk.L[p.link];
+    M3 I = rotInertia(L, p.I);
+    add(p.seg, p.m, M4::transformPoint(L, p.com), &I);
+  }
+  if (payload.mass > 0 && n > 0) add(int(n - 1), payload.mass, M4::transformPoint(kin.tcpMat(fk, tool), payload.cog), nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    SegmentInertia& s = out.S[i];
+    if (s.m <= 0) {
+      s.c = {};
+      continue;
+    }
+    s.c = s.c * (1.0 / s.m);
+    addPointInertia(s.I, -s.m, s.c - out.pts[i]);
   }
 }
 

@@ -51,7 +51,7 @@ public:
   const Kin& kin;
   V3 gravity{0, 0, -9.81};  // world, m/s²
   Payload payload;
-  double armature = 0.02;   // added to every diagonal entry of the mass matrix; never negative
+  double armature = 0.02;   // added to every diagonal entry of the mass matrix; a negative value counts as 0
 
   std::vector<int> chainMov;   // joint-entry indices of the moving chain joints that are degrees of freedom
   std::vector<int> dofs;       // their degree-of-freedom indices; dynamics vectors follow this order
@@ -69,7 +69,8 @@ public:
   Segments segments(const Fk& fk, const M4& tool) const;
 
   // Joint efforts (N·m or N), one per segment, for velocities qd and accelerations qdd (one per
-  // segment); gravity true includes the weight. tau holds size() values.
+  // segment); gravity true includes the weight. tau holds size() values. Vectors of another length,
+  // or segments of another group, throw vantor::Error.
   void rnea(const Segments& sg, std::span<const double> qd, std::span<const double> qdd, bool gravity,
             std::span<double> tau) const;
   std::vector<double> rnea(const Segments& sg, std::span<const double> qd, std::span<const double> qdd,
@@ -95,8 +96,6 @@ private:
 
   std::vector<Part> parts_;
   // Scratch for the per-call passes, sized by build().
-  mutable std::vector<V3> partC_;
-  mutable std::vector<M3> partI_;
   mutable std::vector<V3> force_, moment_;
   mutable std::vector<SegmentInertia> composite_;
 };

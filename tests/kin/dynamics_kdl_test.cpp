@@ -22,7 +22,7 @@
 #include "engine/kin/kinematics.h"
 #include "engine/robot/urdf.h"
 #include "support/kdl_dyn_chain.h"
-#include "support/ur5e_urdf.h"
+#include "support/ur5e_dyn_urdf.h"
 
 namespace vantor {
 namespace {
@@ -57,7 +57,7 @@ TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
     if (!std::filesystem::exists(robots / arm.file)) GTEST_SKIP() << "fixture " << arm.file << " not present";
     text = readFile(robots / arm.file);
   } else {
-    auto generated = test::ur5eUrdf(robots / "ur_description");
+    auto generated = test::ur5eDynUrdf(robots / "ur_description");
     if (!generated) GTEST_SKIP() << "UR5e parameters not present";
     text = *generated;
   }
@@ -68,8 +68,6 @@ TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
   Dyn dyn(kin);
   dyn.armature = 0;
   dyn.payload = {1.5, {0.01, 0.02, 0.05}};
-  auto urdfModel = urdf::parseURDF(text);
-  ASSERT_TRUE(urdfModel);
 
   std::mt19937 rng(20240611);
   auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -91,7 +89,7 @@ TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
     q[d] = uniform(lo, hi);
     side[kin.dofs[d].name] = q[d];
   }
-  auto kdl = test::kdlDynChain(*urdfModel, arm.base, arm.tip, side, dyn.payload.mass,
+  auto kdl = test::kdlDynChain(text, arm.base, arm.tip, side, dyn.payload.mass,
                                KDL::Vector(dyn.payload.cog.x, dyn.payload.cog.y, dyn.payload.cog.z));
   const size_t m = dyn.size();
   ASSERT_EQ(kdl.joints.size(), m);

@@ -1,8 +1,10 @@
 // Dyn: the lumped segments, Newton–Euler efforts and the mass matrix, checked against closed forms
 // (one-joint arm), the identity τ = M·q̈ + bias, and finite differences of the potential energy.
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,14 +239,43 @@ TEST(Dyn, GravityEffortIsGradientOfPotentialEnergy) {
     std::vector<double> zero(4, 0.0);
     auto tau = rig.dyn->rnea(rig.at(q), zero, zero, true);
     for (int i = 0; i < 4; ++i) {
-      const double h = 1e-3;
+      // Link frames are single precision, so the step is large and the quotient good to about 1e-3
+      // relative (truncation and rounding alike); a wrong lever arm or axis is off by far more.
+      const double h = 1e-2;
       auto qp = q, qm = q;
       qp[rig.dyn->dofs[i]] += h;
       qm[rig.dyn->dofs[i]] -= h;
-      // Link frames are single precision: the difference quotient is good to about 1e-3 N·m here.
-      EXPECT_NEAR(tau[i], (potential(qp) - potential(qm)) / (2 * h), 2e-3) << "joint " << i;
+      EXPECT_NEAR(tau[i], (potential(qp) - potential(qm)) / (2 * h), 1e-3 * (1 + std::abs(tau[i]))) << "joint " << i;
     }
   }
+}
+
+// The delta's plate hangs on loop joints, which are no segments: with the plate as tip the dynamics
+// has nothing to move and every driving arm follows its reference; with one arm as tip that arm is a
+// body and the other two are still driven kinematically.
+TEST(Dyn, LoopDriversOutsideTheSegmentsAreKinematic) {
+  auto text = [] {
+    std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/tests/fixtures/delta.urdf");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }();
+  Rig plate(text, "base", "tool0");
+  ASSERT_TRUE(plate.kin->loops);
+  plate.dyn->payload = {2, {0, 0, 0}};
+  EXPECT_TRUE(plate.dyn->dofs.empty());
+  Segments sg = plate.at(std::vector<double>(plate.kin->n, 0.0));
+  EXPECT_TRUE(plate.dyn->rnea(sg, {}, {}, true).empty());
+  EXPECT_TRUE(plate.dyn->massMatrix(sg).empty());
+  for (const char* arm : {"arm_1_joint", "arm_2_joint", "arm_3_joint"})
+    EXPECT_TRUE(plate.kin->loops->kinematic(plate.kin->dofIndex.at(arm), plate.dyn->dofs)) << arm;
+
+  Rig one(text, "base", "arm_1");
+  ASSERT_EQ(one.dyn->dofs.size(), 1u);
+  const auto& loops = *one.kin->loops;
+  EXPECT_FALSE(loops.kinematic(one.kin->dofIndex.at("arm_1_joint"), one.dyn->dofs));
+  EXPECT_TRUE(loops.kinematic(one.kin->dofIndex.at("arm_2_joint"), one.dyn->dofs));
+  EXPECT_TRUE(loops.kinematic(one.kin->dofIndex.at("arm_3_joint"), one.dyn->dofs));
 }
 
 TEST(Dyn, RejectsVectorsOfTheWrongSize) {

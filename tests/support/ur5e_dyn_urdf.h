@@ -1,9 +1,9 @@
 #pragma once
-// A UR5e URDF made from the published parameters in ur_description/config/ur5e (joint frames from
-// default_kinematics.yaml, masses and cylinder inertias from physical_parameters.yaml), laid out as
-// the package's ur_macro.xacro lays it out: base_link → base_link_inertia → shoulder … wrist_3 →
-// flange → tool0. For tests and benchmarks that need the arm without expanding its xacro. Only the
-// kinematic and inertial data; no meshes. Header-only so that the benchmarks can use it too.
+// A UR5e URDF with its inertias, for the dynamics tests and benchmarks: made from the published
+// parameters in ur_description/config/ur5e (joint frames from default_kinematics.yaml, masses and
+// cylinder inertias from physical_parameters.yaml) and laid out as the package's ur_macro.xacro lays
+// it out: base_link → base_link_inertia → shoulder … wrist_3 → flange → tool0. Kinematic and
+// inertial data only, no meshes. Header-only so that the benchmarks can use it too.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,7 +38,7 @@ inline std::map<std::string, std::string> flatYaml(const std::filesystem::path& 
   return out;
 }
 
-inline std::optional<std::string> ur5eUrdf(const std::filesystem::path& urDescription) {
+inline std::optional<std::string> ur5eDynUrdf(const std::filesystem::path& urDescription) {
   auto kinFile = urDescription / "config/ur5e/default_kinematics.yaml";
   auto physFile = urDescription / "config/ur5e/physical_parameters.yaml";
   if (!std::filesystem::exists(kinFile) || !std::filesystem::exists(physFile)) return std::nullopt;

@@ -1,0 +1,83 @@
+// vantor-cli rnea and mass on the one-joint arm: JSON shape, the closed-form numbers, usage errors.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct CliRun {
+  int code = -1;
+  std::string out;
+};
+
+CliRun cli(const std::string& args) {
+  CliRun r;
+  FILE* p = popen((std::string(VANTOR_CLI_PATH) + " " + args + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class DynCli : public ::testing::Test {
+protected:
+  void SetUp() override {
+    file_ = std::filesystem::temp_directory_path() / ("vantor_dyn_cli_" + std::to_string(::getpid()) + ".urdf");
+    std::ofstream(file_) << R"(<robot name="one"><link name="base"/>
+      <link name="arm"><inertial><origin xyz="0.5 0 0"/><mass value="1"/>
+        <inertia ixx="0" ixy="0" ixz="0" iyy="0" iyz="0" izz="0"/></inertial></link>
+      <joint name="j1" type="revolute"><parent link="base"/><child link="arm"/><axis xyz="0 1 0"/>
+        <limit lower="-3" upper="3" effort="10" velocity="1"/></joint></robot>)";
+  }
+  void TearDown() override { std::filesystem::remove(file_); }
+  std::string file() const { return file_.string() + " --base base --tip arm"; }
+
+private:
+  std::filesystem::path file_;
+};
+
+TEST_F(DynCli, EffortsAndMassMatrixAsJson) {
+  CliRun r = cli("rnea " + file() + " --q '[0]'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["dofs"], nlohmann::json::array({"j1"}));
+  EXPECT_NEAR(std::abs(j["tau"][0].get<double>()), 4.905, 1e-6);
+
+  // Spinning at 2 rad/s and accelerating at 3 rad/s² without gravity: τ = m·r²·q̈.
+  r = cli("rnea " + file() + " --q '[0]' --qd '[2]' --qdd '[3]' --no-gravity");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NEAR(nlohmann::json::parse(r.out)["tau"][0].get<double>(), 0.75, 1e-6);
+
+  r = cli("mass " + file());
+  ASSERT_EQ(r.code, 0) << r.out;
+  j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["M"].size(), 1u);
+  EXPECT_NEAR(j["M"][0].get<double>(), 0.27, 1e-6);
+  r = cli("mass " + file() + " --armature 0");
+  EXPECT_NEAR(nlohmann::json::parse(r.out)["M"][0].get<double>(), 0.25, 1e-6);
+}
+
+TEST_F(DynCli, UsageErrors) {
+  struct Case {
+    std::string args, message;
+  };
+  for (const Case& c : {Case{"rnea " + file() + " --qd '[1, 2]'", "--qd must be an array of 1 numbers"},
+                        Case{"rnea " + file() + " --qdd 'x'", "--qdd is not valid JSON"},
+                        Case{"mass " + file() + " --armature -1", "--armature must be a number ≥ 0"}}) {
+    CliRun r = cli(c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace

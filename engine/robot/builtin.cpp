@@ -43,7 +43,10 @@ void appendJoint(std::string& out, const std::string& child, const BuiltinRow::J
            "\" velocity=\"" + nf(j.velocity) + "\"/>\n";
   }
   if (j.damping != 0) out += "    <dynamics damping=\"" + nf(j.damping) + "\" friction=\"" + nf(j.friction) + "\"/>\n";
-  if (j.mimic) out += "    <mimic joint=\"" + j.mimic->joint + "\" multiplier=\"" + nf(j.mimic->multiplier) + "\" offset=\"0\"/>\n";
+  if (j.mimic) {
+    out += "    <mimic joint=\"" + j.mimic->joint + "\" multiplier=\"" + nf(j.mimic->multiplier) +
+           "\" offset=\"0\"/>\n";
+  }
   out += "  </joint>\n";
 }
 
@@ -106,8 +109,8 @@ std::vector<BuiltinRow> mx58Rows(bool legacy) {
        {-1, 0, 0}, turn, 5, REVOLUTE_SPEED, "endeffector_base", "pla_white"},
       {"end_eff_gear_v0_1", "endeffector_base_v0_1", "gear", "fixed", {-0.0885, 0, 0}, {}, 0, 0, 0, "end_eff_gear",
        "pla_black"},
-      {"gripper_right_v0_1", "endeffector_base_v0_1", "gripper_right_joint", "prismatic", {-0.0894, -0.058458, -0.03165},
-       {0, 1, 0}, FINGER_STROKE, 40, FINGER_SPEED, "gripper_right", "pla_black"},
+      {"gripper_right_v0_1", "endeffector_base_v0_1", "gripper_right_joint", "prismatic",
+       {-0.0894, -0.058458, -0.03165}, {0, 1, 0}, FINGER_STROKE, 40, FINGER_SPEED, "gripper_right", "pla_black"},
       {"gripper_left_v0_1", "endeffector_base_v0_1", "gripper_left_joint", "prismatic", {-0.0894, 0.058458, 0.03165},
        {0, -1, 0}, FINGER_STROKE, 40, FINGER_SPEED, "gripper_left", "pla_black"},
   };
@@ -152,7 +155,8 @@ BuiltinDef mx58(bool legacy) {
   d.urdf = urdf("mx58_halden", mx58Materials(), mx58Rows(legacy));
   d.base = "base_link";
   d.tip = "endeffector_base_v0_1";
-  d.tool = {.name = "Parallel gripper", .xyz = {-0.1756, 0, 0}, .rpy = {0, -PI / 2, 0}, .mass = 0.15, .cog = {0, 0, 0.04}};
+  d.tool = {
+      .name = "Parallel gripper", .xyz = {-0.1756, 0, 0}, .rpy = {0, -PI / 2, 0}, .mass = 0.15, .cog = {0, 0, 0.04}};
   // The fingers close toward +; the left one follows the right through its mimic.
   d.gripper = {.joint = "gripper_right_joint", .open = 0, .closed = FINGER_STROKE};
   // Forearm level, tool pointing down.

@@ -60,9 +60,9 @@ struct BuiltinRow {
 };
 
 // URDF text of a robot: the materials, then per row its link followed by the joint that attaches it.
-// Lines end with a line feed; every number is written with nf.
-std::string urdf(std::string_view name, std::span<const BuiltinMaterial> materials,
-                 std::span<const BuiltinRow> rows);
+// Lines end with a line feed; every number is written with nf. Names and paths are written as given:
+// the rows are the system's own tables, not user input.
+std::string urdf(std::string_view name, std::span<const BuiltinMaterial> materials, std::span<const BuiltinRow> rows);
 
 struct BuiltinDef {
   struct Tool {
@@ -84,7 +84,7 @@ struct BuiltinDef {
   Gripper gripper;
   std::vector<std::pair<std::string, double>> home;  // joint name → value, in this order
   std::optional<Pose> placement;                     // absent: the root stays at the world origin
-  bool estimateInertia = false;  // the URDF has no inertials: they are estimated from the meshes
+  bool estimateInertia = false;                      // the URDF has no inertials: they are estimated from the meshes
 };
 
 struct BuiltinTable {

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <sstream>
+
+#include "engine/robot/urdf.h"
+#include "support/builtin_pose.h"
+#include "support/math_expect.h"
+
+#ifdef VANTOR_HAVE_URDFDOM
+#include <urdf_parser/urdf_parser.h>
+#endif
 
 namespace vantor {
 namespace {
@@ -62,9 +72,9 @@ TEST(Builtin, CurrentDefinition) {
   EXPECT_EQ(d.gripper.joint, "gripper_right_joint");
   EXPECT_EQ(d.gripper.open, 0);
   EXPECT_EQ(d.gripper.closed, 0.0375);
-  const std::vector<std::pair<std::string, double>> home{{"joint_1", PI / 2}, {"joint_2", 0},  {"joint_3", -PI / 2},
-                                                         {"joint_4", 0},      {"joint_5", PI / 2}, {"joint_6", 0},
-                                                         {"gripper_right_joint", 0}};
+  const std::vector<std::pair<std::string, double>> home{
+      {"joint_1", PI / 2}, {"joint_2", 0}, {"joint_3", -PI / 2},      {"joint_4", 0},
+      {"joint_5", PI / 2}, {"joint_6", 0}, {"gripper_right_joint", 0}};
   EXPECT_EQ(d.home, home);
   ASSERT_TRUE(d.placement);
   EXPECT_EQ(*d.placement, (Pose{{0, 0, 0}, {0, 0, PI}}));
@@ -85,7 +95,8 @@ TEST(Builtin, LegacyDifferences) {
     if (a[i] != b[i]) diffs.push_back({element, a[i], b[i]});
   }
   const std::vector<std::array<std::string, 3>> expected{
-      {"joint_1", "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 0\"/>", "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 -1.570796327\"/>"},
+      {"joint_1", "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 0\"/>",
+       "    <origin xyz=\"0 0 0.0375\" rpy=\"0 0 -1.570796327\"/>"},
       {"joint_3", "    <axis xyz=\"1 0 0\"/>", "    <axis xyz=\"-1 0 0\"/>"},
       {"joint_5", "    <axis xyz=\"0 0 -1\"/>", "    <axis xyz=\"0 0 1\"/>"},
   };
@@ -152,6 +163,117 @@ TEST(Builtin, GeneratorWritesInertialVisualOffsetAndScale) {
             "  </joint>\n"
             "</robot>\n");
 }
+
+const BuiltinDef& def(std::string_view id) {
+  const auto* d = BUILTIN().byId(id);
+  if (!d) throw std::runtime_error("no definition " + std::string(id));
+  return *d;
+}
+
+using test::homeOf;
+using test::tcpAtHome;
+
+TEST(Builtin, UrdfParsesWithoutWarningsIntoSevenDegreesOfFreedom) {
+  for (const char* id : {"mx58_2", "mx58"}) {
+    SCOPED_TRACE(id);
+    const auto& d = def(id);
+    RobotModel model = URDF::parse(d.urdf);
+    EXPECT_TRUE(model.warnings.empty()) << model.warnings.front();
+    EXPECT_EQ(model.name, "mx58_halden");
+    EXPECT_EQ(model.root, "base_link");
+    EXPECT_EQ(model.links.size(), 17u);
+    EXPECT_EQ(model.joints.size(), 16u);
+    EXPECT_EQ(model.materials.size(), 2u);
+
+    std::vector<std::string> dofs;
+    for (const auto& [name, j] : model.joints)
+      if (isMoving(j.type) && !j.mimic) dofs.push_back(name);
+    EXPECT_EQ(dofs, (std::vector<std::string>{"joint_1", "joint_2", "joint_3", "joint_4", "joint_5", "joint_6",
+                                              "gripper_right_joint"}));
+    const Joint& left = *model.joints.get("gripper_left_joint");
+    ASSERT_TRUE(left.mimic);
+    EXPECT_EQ(left.mimic->joint, "gripper_right_joint");
+    EXPECT_EQ(left.mimic->multiplier, 1);
+    EXPECT_EQ(left.mimic->offset, 0);
+    EXPECT_EQ(model.joints.get(d.gripper.joint)->type, JointType::prismatic);
+
+    // The planning chain: walking up from the tip meets the six arm joints and reaches the base.
+    std::vector<std::string> chain;
+    for (std::string link = d.tip; link != d.base;) {
+      auto it =
+          std::find_if(model.joints.begin(), model.joints.end(), [&](const auto& e) { return e.second.child == link; });
+      ASSERT_NE(it, model.joints.end()) << link;
+      if (isMoving(it->second.type)) chain.insert(chain.begin(), it->first);
+      link = it->second.parent;
+    }
+    EXPECT_EQ(chain, (std::vector<std::string>{"joint_1", "joint_2", "joint_3", "joint_4", "joint_5", "joint_6"}));
+
+    // Every visual is a COLLADA file of the built-in assets.
+    for (const auto& [name, link] : model.links) {
+      for (const auto& v : link.visuals) EXPECT_TRUE(v.geom.filename.starts_with("package://tolvar/meshes/mx58/"));
+    }
+  }
+}
+
+// Home is "forearm level, tool pointing down": the tool-centre frame hangs below the wrist with z
+// straight down and x along +X. The legacy numbering reaches the same pose mirrored across the x–z
+// plane, because its joint_3 and joint_5 turn the other way for the same home values.
+TEST(Builtin, ToolCentreAtHome) {
+  struct Case {
+    const char* id;
+    V3 position;
+  };
+  for (const Case& c : {Case{"mx58_2", {0.3977, 0.1104, 0.1477}}, Case{"mx58", {0.3981, -0.1108, 0.1477}}}) {
+    SCOPED_TRACE(c.id);
+    const auto& d = def(c.id);
+    M4 tcp = tcpAtHome(d, URDF::parse(d.urdf));
+    EXPECT_TRUE(test::v3Near(M4::getTranslation(tcp), c.position, 1e-3));
+    EXPECT_TRUE(test::v3Near(M4::transformDirection(tcp, {0, 0, 1}), {0, 0, -1}, 1e-5));
+    EXPECT_TRUE(test::v3Near(M4::transformDirection(tcp, {1, 0, 0}), {1, 0, 0}, 1e-5));
+  }
+}
+
+// The left finger follows the right one through its mimic: at zero arm joints (all link frames
+// parallel) the fingers' gap along Y shrinks by twice the main joint's travel.
+TEST(Builtin, GripperClosesBothFingers) {
+  const auto& d = def("mx58_2");
+  RobotModel model = URDF::parse(d.urdf);
+  for (double v : {d.gripper.open, d.gripper.closed / 2, d.gripper.closed}) {
+    auto poses = test::linkPoses(model, {{d.gripper.joint, v}});
+    V3 right = M4::getTranslation(poses.at("gripper_right_v0_1"));
+    V3 left = M4::getTranslation(poses.at("gripper_left_v0_1"));
+    EXPECT_NEAR(left.y - right.y, 2 * 0.058458 - 2 * v, 1e-6) << v;
+    EXPECT_NEAR(left.z - right.z, 2 * 0.03165, 1e-6) << v;
+  }
+}
+
+#ifdef VANTOR_HAVE_URDFDOM
+// urdfdom reads the same text: same links and joints, and the tool-centre frame from its joint data
+// lands where ours does.
+TEST(Builtin, UrdfdomReadsTheSameRobot) {
+  for (const char* id : {"mx58_2", "mx58"}) {
+    SCOPED_TRACE(id);
+    const auto& d = def(id);
+    auto peer = urdf::parseURDF(d.urdf);
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->links_.size(), 17u);
+    EXPECT_EQ(peer->joints_.size(), 16u);
+    auto home = homeOf(d);
+    M4 t = poseMat(d.tool.xyz, d.tool.rpy);
+    for (auto link = peer->getLink(d.tip); link->name != d.base; link = link->getParent()) {
+      const auto& j = *link->parent_joint;
+      const auto& o = j.parent_to_joint_origin_transform;
+      M4 origin = M4::translate(o.position.x, o.position.y, o.position.z) *
+                  M4::fromQuat({o.rotation.x, o.rotation.y, o.rotation.z, o.rotation.w});
+      M4 motion =
+          j.type == urdf::Joint::REVOLUTE ? axisAngleMat({j.axis.x, j.axis.y, j.axis.z}, home[j.name]) : M4::identity();
+      t = origin * motion * t;
+    }
+    if (d.placement) t = poseMat(*d.placement) * t;
+    EXPECT_TRUE(test::m4Near(t, tcpAtHome(d, URDF::parse(d.urdf)), 1e-5));
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace vantor

@@ -117,16 +117,18 @@ std::string Mesh::collada(const std::string& name) const {
       "    <unit name=\"meter\" meter=\"1\"/>\n    <up_axis>Z_UP</up_axis>\n  </asset>\n";
   out += "  <library_effects>\n";
   for (const auto& e : EFFECTS) {
-    out += std::string("    <effect id=\"") + e.name + "-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">\n"
-           "          <phong>\n            <diffuse><color sid=\"diffuse\">" + num(e.rgb[0], 3) + " " + num(e.rgb[1], 3) +
-           " " + num(e.rgb[2], 3) + " 1</color></diffuse>\n            <specular><color sid=\"specular\">0.1 0.1 0.1 1</color></specular>\n"
+    out += std::string("    <effect id=\"") + e.name +
+           "-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">\n"
+           "          <phong>\n            <diffuse><color sid=\"diffuse\">" +
+           num(e.rgb[0], 3) + " " + num(e.rgb[1], 3) + " " + num(e.rgb[2], 3) +
+           " 1</color></diffuse>\n            <specular><color sid=\"specular\">0.1 0.1 0.1 1</color></specular>\n"
            "            <shininess><float sid=\"shininess\">12</float></shininess>\n          </phong>\n"
            "        </technique>\n      </profile_COMMON>\n    </effect>\n";
   }
   out += "  </library_effects>\n  <library_materials>\n";
   for (const auto& e : EFFECTS) {
-    out += std::string("    <material id=\"") + e.name + "-material\" name=\"" + e.name + "\"><instance_effect url=\"#" +
-           e.name + "-effect\"/></material>\n";
+    out += std::string("    <material id=\"") + e.name + "-material\" name=\"" + e.name +
+           "\"><instance_effect url=\"#" + e.name + "-effect\"/></material>\n";
   }
   out += "  </library_materials>\n  <library_geometries>\n";
   out += "    <geometry id=\"" + name + "-mesh\" name=\"" + name + "\">\n      <mesh>\n";
@@ -150,7 +152,8 @@ std::string Mesh::collada(const std::string& name) const {
   out += source(name + "-positions", pos, 6);
   out += source(name + "-normals", nrm, 4);
   out += "        <vertices id=\"" + name + "-vertices\">\n          <input semantic=\"POSITION\" source=\"#" + name +
-         "-positions\"/>\n          <input semantic=\"NORMAL\" source=\"#" + name + "-normals\"/>\n        </vertices>\n";
+         "-positions\"/>\n          <input semantic=\"NORMAL\" source=\"#" + name +
+         "-normals\"/>\n        </vertices>\n";
   uint32_t base = 0;
   for (int m = 0; m < 2; ++m) {
     const auto& p = parts_[m];
@@ -168,11 +171,13 @@ std::string Mesh::collada(const std::string& name) const {
          "\" name=\"" + name + "\">\n        <instance_geometry url=\"#" + name +
          "-mesh\">\n          <bind_material><technique_common>\n";
   for (const auto& e : EFFECTS) {
-    out += std::string("            <instance_material symbol=\"") + e.name + "\" target=\"#" + e.name + "-material\"/>\n";
+    out +=
+        std::string("            <instance_material symbol=\"") + e.name + "\" target=\"#" + e.name + "-material\"/>\n";
   }
-  out += "          </technique_common></bind_material>\n        </instance_geometry>\n      </node>\n"
-         "    </visual_scene>\n  </library_visual_scenes>\n  <scene><instance_visual_scene url=\"#scene\"/></scene>\n"
-         "</COLLADA>\n";
+  out +=
+      "          </technique_common></bind_material>\n        </instance_geometry>\n      </node>\n"
+      "    </visual_scene>\n  </library_visual_scenes>\n  <scene><instance_visual_scene url=\"#scene\"/></scene>\n"
+      "</COLLADA>\n";
   return out;
 }
 
@@ -368,19 +373,19 @@ void armBeam(Mesh& mesh, double length, double bx, double by) {
 // ---- links --------------------------------------------------------------------------------------
 
 // Joint positions in their parent link's frame, from the robot's joint table.
-const V3 J1{0, 0, 0.0375};                              // base_link → motor_1 (axis Z)
-const V3 J2{-0.05375, -0.00019675, 0.054307875};        // motor_1 → motor_2 (axis X)
-const V3 ARM1{-0.0537625, 0, 0.05375};                  // motor_2 → arm_1
-const double ARM_LENGTH = 0.17775;                      // arm → next module
-const V3 J3{0.0537625, 0, 0.05375};                     // motor_3 → motor_4 (axis X)
-const V3 ARM2{0.0506275, 0, 0.060125};                  // motor_4 → arm_2
-const V3 J4{-0.0537625, 0, 0.05375};                    // motor_5 → motor_6 (axis −X)
-const V3 J5{-0.05375, 0, 0.0537625};                    // motor_6 → motor_7 (axis −Z)
-const V3 J6{-0.0537625, 0.00019675, 0.052554625};       // motor_7 → endeffector_base (axis −X)
-const V3 GEAR{-0.0885, 0, 0};                           // endeffector_base → gear
-const V3 FINGER_R{-0.0894, -0.058458, -0.03165};        // endeffector_base → right finger (slides +Y)
-const double STROKE = 0.0375;                           // finger travel from open to closed
-const double BODY_FRONT = -0.078;                       // front face of the gripper housing
+const V3 J1{0, 0, 0.0375};                         // base_link → motor_1 (axis Z)
+const V3 J2{-0.05375, -0.00019675, 0.054307875};   // motor_1 → motor_2 (axis X)
+const V3 ARM1{-0.0537625, 0, 0.05375};             // motor_2 → arm_1
+const double ARM_LENGTH = 0.17775;                 // arm → next module
+const V3 J3{0.0537625, 0, 0.05375};                // motor_3 → motor_4 (axis X)
+const V3 ARM2{0.0506275, 0, 0.060125};             // motor_4 → arm_2
+const V3 J4{-0.0537625, 0, 0.05375};               // motor_5 → motor_6 (axis −X)
+const V3 J5{-0.05375, 0, 0.0537625};               // motor_6 → motor_7 (axis −Z)
+const V3 J6{-0.0537625, 0.00019675, 0.052554625};  // motor_7 → endeffector_base (axis −X)
+const V3 GEAR{-0.0885, 0, 0};                      // endeffector_base → gear
+const V3 FINGER_R{-0.0894, -0.058458, -0.03165};   // endeffector_base → right finger (slides +Y)
+const double STROKE = 0.0375;                      // finger travel from open to closed
+const double BODY_FRONT = -0.078;                  // front face of the gripper housing
 
 constexpr int GEAR_TEETH = 25;
 constexpr double PITCH_R = 0.03165;  // the pinion meshes with both racks at the fingers' origins
@@ -415,7 +420,8 @@ Mesh motor1Link() {
 Mesh motor2Link() {
   Mesh mesh;
   horn(mesh, alongX({0, 0, 0}));
-  moduleCube(mesh, {-P, 0, 0}, {.plusX = true});
+  // The upper arm's flange sits on the top face.
+  moduleCube(mesh, {ARM1.x, 0, ARM1.z - P}, {.plusX = true});
   return mesh;
 }
 
@@ -518,7 +524,7 @@ Mesh endEffGear() {
 // a web rises in front of the pinion to the jaw, whose inner face meets the other jaw on the gripper's
 // centre plane when closed.
 void finger(Mesh& mesh, const Frame& f) {
-  const double x0 = -0.0051, x1 = 0.0069;  // as thick as the pinion
+  const double x0 = -0.0051, x1 = 0.0069;       // as thick as the pinion
   const double jawFace = -FINGER_R.y - STROKE;  // y of the inner face: on the centre plane when closed
   const double centre = -FINGER_R.z;            // z of the gripper's centre plane
   roundedBox(mesh, BLACK, f, {x0, 0.005, -0.010}, {x1, 0.075, -TOOTH_H}, 0.0012, 1);
@@ -526,8 +532,10 @@ void finger(Mesh& mesh, const Frame& f) {
   const Frame yz{f.o, f.y, f.z, f.x};
   for (double y = 0.009; y < 0.072; y += TOOTH_PITCH) {
     prism(mesh, BLACK, yz,
-          {{y - 0.55 * TOOTH_PITCH / 2, -TOOTH_H - 0.0002}, {y + 0.55 * TOOTH_PITCH / 2, -TOOTH_H - 0.0002},
-           {y + 0.15 * TOOTH_PITCH, TOOTH_H}, {y - 0.15 * TOOTH_PITCH, TOOTH_H}},
+          {{y - 0.55 * TOOTH_PITCH / 2, -TOOTH_H - 0.0002},
+           {y + 0.55 * TOOTH_PITCH / 2, -TOOTH_H - 0.0002},
+           {y + 0.15 * TOOTH_PITCH, TOOTH_H},
+           {y - 0.15 * TOOTH_PITCH, TOOTH_H}},
           x0, x1);
   }
   // Clear of the pinion's front face and screw (x > −0.0071 here).
@@ -538,8 +546,8 @@ void finger(Mesh& mesh, const Frame& f) {
   const Frame ridge{f.o, f.x, f.z, f.y};  // prism profile in x–z, extruded along y
   for (int i = 0; i < 6; ++i) {
     double x = -0.088 + 0.0065 * i;
-    prism(mesh, BLACK, ridge, {{x, centre - 0.013}, {x + 0.0035, centre - 0.013}, {x + 0.0035, centre + 0.013},
-                               {x, centre + 0.013}},
+    prism(mesh, BLACK, ridge,
+          {{x, centre - 0.013}, {x + 0.0035, centre - 0.013}, {x + 0.0035, centre + 0.013}, {x, centre + 0.013}},
           jawFace - 0.0014, jawFace);
   }
 }
@@ -568,18 +576,18 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir);
   const std::pair<const char*, std::function<Mesh()>> links[] = {
-      {"base_link", baseLink},     {"motor_1_link", motor1Link},         {"motor_2_link", motor2Link},
-      {"arm_link_1", armLink1},    {"motor_3_link", motor3Link},         {"motor_4_link", motor4Link},
-      {"arm_link_2", armLink2},    {"motor_5_link", motor5Link},         {"motor_6_link", motor6Link},
-      {"motor_7_link", motor7Link}, {"endeffector_base", endeffectorBase}, {"end_eff_gear", endEffGear},
+      {"base_link", baseLink},         {"motor_1_link", motor1Link},          {"motor_2_link", motor2Link},
+      {"arm_link_1", armLink1},        {"motor_3_link", motor3Link},          {"motor_4_link", motor4Link},
+      {"arm_link_2", armLink2},        {"motor_5_link", motor5Link},          {"motor_6_link", motor6Link},
+      {"motor_7_link", motor7Link},    {"endeffector_base", endeffectorBase}, {"end_eff_gear", endEffGear},
       {"gripper_right", gripperRight}, {"gripper_left", gripperLeft},
   };
   for (const auto& [name, build] : links) {
     Mesh mesh = build();
     std::ofstream(dir / (std::string(name) + ".dae"), std::ios::binary) << mesh.collada(name);
     auto [lo, hi] = mesh.bounds();
-    std::printf("%-17s %5zu triangles  x %+.4f..%+.4f  y %+.4f..%+.4f  z %+.4f..%+.4f\n", name, mesh.triangles(),
-                lo.x, hi.x, lo.y, hi.y, lo.z, hi.z);
+    std::printf("%-17s %5zu triangles  x %+.4f..%+.4f  y %+.4f..%+.4f  z %+.4f..%+.4f\n", name, mesh.triangles(), lo.x,
+                hi.x, lo.y, hi.y, lo.z, hi.z);
   }
   return 0;
 }

@@ -50,7 +50,8 @@ public:
   MeshSource builtinSource() const { return builtinMeshSource(assetsDir_); }
 
   // Replaces rb's visuals and missing from its model's visuals, then computes its spheres and
-  // estimates missing inertia. rb must outlive the load; done runs after the last visual.
+  // estimates missing inertia. rb must outlive the load and take part in one load at a time; done
+  // runs after the last visual.
   void loadRobotMeshes(RobotInstance& rb, MeshSource source, LoadProgress onProgress, std::function<void()> done);
 
   void buildBuiltin(const BuiltinDef& def, LoadProgress onProgress, RobotReady done);

@@ -1,7 +1,7 @@
 #pragma once
 // A few threads that run jobs in submission order, for work that must not hold up the engine thread
 // (parsing meshes). Jobs report back by posting to the engine's Executor; the pool itself knows
-// nothing of the engine. The destructor finishes the queued jobs and joins the threads.
+// nothing of the engine. The destructor lets running jobs finish, drops the queued ones and joins the threads.
 #include <condition_variable>
 #include <deque>
 #include <functional>

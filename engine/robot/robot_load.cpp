@@ -130,7 +130,8 @@ void RobotLoader::loadRobotMeshes(RobotInstance& rb, MeshSource source, LoadProg
         soup.reset();
         error = e.what();
       }
-      executor_.post([this, load, p = std::move(p), bytes = std::move(bytes), soup = std::move(soup),
+      // The load moves on with the result, so that it is only ever released on the engine thread.
+      executor_.post([this, load = std::move(load), p = std::move(p), bytes = std::move(bytes), soup = std::move(soup),
                       spheres = std::move(spheres), scale, error = std::move(error), alive]() mutable {
         if (alive.expired()) return;
         RobotInstance& r = *load->rb;

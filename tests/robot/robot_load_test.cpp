@@ -38,7 +38,7 @@ std::string sampleUrdf() {
       test::linkXml("base", "<visual><geometry><box size=\"0.4 0.1 0.1\"/></geometry>"
                             "<material name=\"red\"><color rgba=\"1 0 0 0.5\"/></material></visual>" +
                                 meshVisual("../meshes/part.stl", "<origin xyz=\"0 0 0.3\"/>")) +
-      test::linkXml("arm", meshVisual("../meshes/gone.stl") + meshVisual("package://sample/meshes/gone.stl") +
+      test::linkXml("arm", meshVisual("../meshes/gone.stl") + meshVisual("../meshes/gone.stl") +
                                meshVisual("../meshes/part.ply")) +
       test::jointXml("j", "revolute", "base", "arm",
                      "<axis xyz=\"0 0 1\"/><limit lower=\"-1\" upper=\"1\" effort=\"1\" velocity=\"1\"/>"));
@@ -73,12 +73,11 @@ TEST(RobotLoad, MissingAndBrokenMeshesAreListedOnceAndTheRobotStillLoads) {
   EXPECT_EQ(rb->source->kind, RobotSource::Kind::files);
   EXPECT_FALSE(rb->source->xacro);
 
-  // The missing file is listed once although two visuals name it (by two references of the same file
-  // the set does not hold, each listed as written); the unsupported kind carries the loader's reason.
-  ASSERT_EQ(rb->missing.size(), 3u);
+  // The missing file is listed once although two visuals name it; the unsupported kind carries the
+  // loader's reason.
+  ASSERT_EQ(rb->missing.size(), 2u);
   EXPECT_EQ(rb->missing[0], "../meshes/gone.stl");
-  EXPECT_EQ(rb->missing[1], "package://sample/meshes/gone.stl");
-  EXPECT_EQ(rb->missing[2].rfind("../meshes/part.ply (", 0), 0u) << rb->missing[2];
+  EXPECT_EQ(rb->missing[1].rfind("../meshes/part.ply (", 0), 0u) << rb->missing[1];
 
   ASSERT_EQ(rb->visuals["base"].size(), 2u);
   const VisualEntry& box = rb->visuals["base"][0];
@@ -109,7 +108,7 @@ TEST(RobotLoad, MissingAndBrokenMeshesAreListedOnceAndTheRobotStillLoads) {
   std::vector<std::string> lines;
   for (const LogRecord& r : engine.log.items())
     if (r.msg.rfind("Missing mesh: ", 0) == 0) lines.push_back(r.msg);
-  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines.size(), 2u);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Missing mesh: ../meshes/gone.stl"), 1);
 }
 

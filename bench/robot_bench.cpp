@@ -129,12 +129,14 @@ void BM_BuildBuiltinWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildBuiltinWarm)->Unit(benchmark::kMillisecond);
 
+// Argument: worker threads (0: the pool's default), to see the parsing spread over the pool.
 void BM_LoadMillionTrianglesCold(benchmark::State& state) {
   const BigPackage& pkg = bigPackage();
+  const auto threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     auto files = pkg.files();
     QueueExecutor executor;
-    RobotLoader loader(executor);
+    RobotLoader loader(executor, nullptr, defaultAssetsDir(), threads);
     auto rb = run(executor, [&](RobotReady ready) {
       loader.buildFromFiles(files, "big/urdf/big.urdf", {}, nullptr, std::move(ready));
     });
@@ -142,9 +144,9 @@ void BM_LoadMillionTrianglesCold(benchmark::State& state) {
     benchmark::DoNotOptimize(rb);
   }
   state.counters["triangles"] = double(pkg.triangles);
-  state.counters["threads"] = double(WorkerPool().threads());
+  state.counters["threads"] = double(threads ? threads : WorkerPool().threads());
 }
-BENCHMARK(BM_LoadMillionTrianglesCold)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadMillionTrianglesCold)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadMillionTrianglesWarm(benchmark::State& state) {
   const BigPackage& pkg = bigPackage();

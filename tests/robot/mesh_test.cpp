@@ -322,6 +322,18 @@ TEST(MeshDAE, WalkStopsBelowDepth64) {
   // A node that instances itself ends at the same limit instead of recursing for ever.
   std::string self = scene("<node id=\"a\"><instance_node url=\"#a\"/><instance_geometry url=\"#g\"/></node>");
   EXPECT_EQ(parseDAE(dae("<library_geometries>" + unitTriangle() + "</library_geometries>" + self)).triangles(), 64u);
+
+  // Each level instancing the next twice would be 2^40 placements; the walk ends after a bounded
+  // number of nodes and keeps the triangles placed until then.
+  std::string lib;
+  for (int i = 0; i < 40; ++i)
+    lib += "<node id=\"n" + std::to_string(i) + "\"><instance_node url=\"#n" + std::to_string(i + 1) +
+           "\"/><instance_node url=\"#n" + std::to_string(i + 1) + "\"/></node>";
+  lib += "<node id=\"n40\"><instance_geometry url=\"#g\"/></node>";
+  TriangleSoup wide = parseDAE(dae("<library_geometries>" + unitTriangle() + "</library_geometries>" +
+                                   scene("<node><instance_node url=\"#n0\"/></node>", lib)));
+  EXPECT_GT(wide.triangles(), 0u);
+  EXPECT_LE(wide.triangles(), 100000u);
 }
 
 TEST(MeshDAE, WithoutVisualSceneEveryGeometryIsEmittedUncoloured) {

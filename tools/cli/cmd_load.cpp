@@ -1,0 +1,102 @@
+// vantor-cli load FILE | --builtin ID: a robot through the whole load pipeline (model, meshes on the
+// worker pool, collision spheres, estimated inertia), summarised as JSON.
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/error.h"
+#include "engine/core/queue_executor.h"
+#include "engine/robot/robot_load.h"
+#include "tools/cli/command.h"
+#include "tools/cli/xacro_input.h"
+
+namespace vantor::cli {
+namespace {
+
+nlohmann::ordered_json v3(const V3& v) { return {v.x, v.y, v.z}; }
+
+// The farthest sphere surface from the root at home.
+double sphereReach(const RobotInstance& rb) {
+  Fk fk = rb.fk(rb.home);
+  const M4 root = matT(rb.kin->placement);
+  double reach = 0;
+  for (const auto& [link, spheres] : rb.spheres) {
+    const M4 L = root * rb.kin->linkMat(fk, link);
+    for (const Sphere& s : spheres) reach = std::max(reach, V3::len(M4::transformPoint(L, s.c)) + s.r);
+  }
+  return reach;
+}
+
+nlohmann::ordered_json summary(const RobotInstance& rb, double ms, const MeshCache& cache) {
+  nlohmann::ordered_json j;
+  j["id"] = rb.id;
+  j["name"] = rb.name;
+  j["dofs"] = nlohmann::ordered_json::array();
+  for (const KinDof& d : rb.kin->dofs) j["dofs"].push_back(d.name);
+  j["group"] = {{"base", rb.cfg.base}, {"tip", rb.cfg.tip}, {"n", rb.groupDofs().size()}};
+  if (rb.cfg.gripper) {
+    nlohmann::ordered_json follow = nlohmann::ordered_json::array();
+    for (const GripJoint& g : rb.cfg.gripper->follow) follow.push_back(g.joint);
+    j["gripper"] = {{"joint", rb.cfg.gripper->joint},
+                    {"open", rb.cfg.gripper->open},
+                    {"closed", rb.cfg.gripper->closed},
+                    {"follow", follow}};
+  } else {
+    j["gripper"] = nullptr;
+  }
+  j["tool"] = {{"name", rb.tool.name}, {"xyz", v3(rb.tool.xyz)}, {"rpy", v3(rb.tool.rpy)}, {"mass", rb.tool.mass}};
+  size_t visuals = 0, triangles = 0, spheres = 0;
+  for (const auto& [link, list] : rb.visuals)
+    for (const VisualEntry& v : list) {
+      ++visuals;
+      if (v.mesh) triangles += v.mesh->triangles();
+    }
+  for (const auto& [link, list] : rb.spheres) spheres += list.size();
+  j["visuals"] = visuals;
+  j["triangles"] = triangles;
+  j["meshes"] = cache.size();
+  j["spheres"] = spheres;
+  j["estimatedInertia"] = rb.estimatedInertia ? nlohmann::ordered_json(*rb.estimatedInertia) : nullptr;
+  j["reach"] = sphereReach(rb);
+  j["missing"] = rb.missing;
+  j["warnings"] = rb.model->warnings;
+  j["ms"] = ms;
+  return j;
+}
+
+int run(const Args& args, std::ostream& out) {
+  QueueExecutor executor;
+  RobotLoader loader(executor, nullptr, args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
+  std::unique_ptr<RobotInstance> rb;
+  RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
+  auto start = std::chrono::steady_clock::now();
+  if (args.has("builtin")) {
+    if (!args.positional.empty()) throw UsageError("give FILE or --builtin, not both");
+    const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
+    if (!def) throw Error("no built-in robot " + args.value("builtin"));
+    loader.buildBuiltin(*def, nullptr, ready);
+  } else {
+    args.expectPositional(1, "FILE");
+    std::optional<std::string> root;
+    if (args.has("root")) root = args.value("root");
+    XacroInput input = xacroInput(args.positional[0], root);
+    loader.buildFromFiles(std::make_shared<FileSet>(std::move(input.files)), input.mainPath,
+                          xacroArgs(args.values("arg")), nullptr, ready);
+  }
+  executor.runUntil([&] { return rb != nullptr; }, std::chrono::minutes(5));
+  if (!rb) throw Error("the robot did not finish loading");
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  printJson(out, summary(*rb, ms, loader.cache));
+  return 0;
+}
+
+const CommandRegistration registration(
+    {"load", "FILE | --builtin ID [--root DIR] [--arg name:=value]... [--assets DIR]",
+     "load a robot with its meshes, collision spheres and estimated inertia, and summarise it as JSON",
+     {{"builtin", "ID", "a built-in robot (mx58_2, …) instead of FILE"},
+      {"root", "DIR", "read files from DIR (default: FILE's package and the sibling packages it refers to)"},
+      {"arg", "name:=value", "xacro: an argument value", true},
+      {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"}},
+     run});
+
+}  // namespace
+}  // namespace vantor::cli

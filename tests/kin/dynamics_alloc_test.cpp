@@ -1,9 +1,5 @@
 // The controller's substeps call segments, rnea and massMatrix up to 40 times per frame: after the
-// first call has sized the buffers they must not touch the heap. Counts global operator new in this
-// test executable (replaced here; counting is on only inside the measured block).
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// first call has sized the buffers they must not touch the heap.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,23 +7,7 @@
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
 #include "engine/robot/urdf.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The replacement pair is malloc/free underneath; GCC cannot see that the two belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/alloc_counter.h"
 
 namespace vantor {
 namespace {
@@ -51,15 +31,14 @@ TEST(DynAlloc, SubstepCallsDoNotAllocate) {
   Segments sg;
   dyn.segments(fk, M4::identity(), sg);
 
-  allocations = 0;
-  counting = true;
-  for (int i = 0; i < 10; ++i) {
-    dyn.segments(fk, M4::identity(), sg);
-    dyn.rnea(sg, qd, qdd, true, tau);
-    dyn.rnea(sg, qd, zero, true, tau);
-    dyn.massMatrix(sg, M);
-  }
-  counting = false;
+  long allocations = test::countAllocations([&] {
+    for (int i = 0; i < 10; ++i) {
+      dyn.segments(fk, M4::identity(), sg);
+      dyn.rnea(sg, qd, qdd, true, tau);
+      dyn.rnea(sg, qd, zero, true, tau);
+      dyn.massMatrix(sg, M);
+    }
+  });
   EXPECT_EQ(allocations, 0);
 }
 

@@ -1,40 +1,16 @@
 // The hot paths allocate nothing once their buffers have their size: forward kinematics, the
-// Jacobian, dls, and every iteration of ik. Counted through a replaced global operator new.
+// Jacobian, dls, and every iteration of ik. Counted by the test allocation counter.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/kin/kinematics.h"
+#include "support/alloc_counter.h"
 #include "support/kin_fixtures.h"
 #include "support/kin_urdf.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// GCC takes free() inside a replaced operator delete for a mismatch with operator new; here the
-// pair is malloc and free by construction.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace vantor {
 namespace {
 
-long countAllocations(const std::function<void()>& work) {
-  long before = allocations.load();
-  work();
-  return allocations.load() - before;
-}
+using test::countAllocations;
 
 void expectHotPathsAllocateNothing(Kin& kin) {
   AutoGroup g = autoGroup(*kin.model, kin);

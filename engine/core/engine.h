@@ -9,6 +9,7 @@
 // that cancel, a queue nobody drains, a file offer that records), which is what tests want.
 #include <memory>
 
+#include "engine/core/app.h"
 #include "engine/core/bus.h"
 #include "engine/core/clock.h"
 #include "engine/core/dev_console.h"
@@ -20,6 +21,7 @@
 #include "engine/core/store.h"
 #include "engine/core/toast.h"
 #include "engine/core/units.h"
+#include "engine/robot/robot_load.h"
 
 namespace vantor {
 
@@ -54,6 +56,8 @@ public:
   Units units;
   Store store;
   FrameWaiters frameWaiters;
+  RobotLoader robots{executor, &bus};
+  App app{*this};
 };
 
 }  // namespace vantor

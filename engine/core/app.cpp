@@ -28,7 +28,7 @@ void App::boot() {
   setTheme("light");
 
   library.clear();
-  for (const BuiltinDef& def : BUILTIN()) library.push_back({"builtin:" + def.id, def.name, &def, nullptr, {}, false});
+  for (const BuiltinDef& def : *builtins) library.push_back({"builtin:" + def.id, def.name, &def, nullptr, {}, false});
   if (library.empty()) return;
 
   std::string key = library.front().key;

@@ -50,6 +50,7 @@ public:
   bool keepView = false;  // set around a switch that must not move the camera
   std::string theme = "light";
 
+  const BuiltinTable* builtins = &BUILTIN();  // what boot fills the library with
   FrameSteps steps;
   ControllerSeam ctl;
   ProgramSlot program;

@@ -104,7 +104,7 @@ void App::activate(LibraryEntry& en, std::function<void()> then) {
 }
 
 void App::attach(RobotInstance& rb) {
-  if (ctl.attach) ctl.attach(&rb);
+  e.ctl.attach(&rb);
   if (shell.attached) shell.attached(rb);
   rb.reach = robotReach(rb);
 }
@@ -150,7 +150,7 @@ void App::removeRobot(const std::string& key) {
   std::unique_ptr<RobotInstance> leaving = std::move(it->rb);
   if (currentKey == key) {
     currentKey.reset();
-    if (ctl.attach) ctl.attach(nullptr);
+    e.ctl.attach(nullptr);
   }
   library.erase(it);
   if (shell.refreshSelector) shell.refreshSelector();
@@ -175,7 +175,7 @@ void App::setGroup(const std::string& base, const std::string& tip) {
 void App::modelChanged() {
   RobotInstance* rb = active();
   if (!rb) return;
-  std::optional<bool> enabled = ctl.enabled ? std::optional<bool>(ctl.enabled()) : std::nullopt;
+  const bool enabled = e.ctl.enabled;
   try {
     rb->rebuild();
   } catch (const std::exception& ex) {
@@ -185,7 +185,7 @@ void App::modelChanged() {
   // The edit must not deselect what is being edited: attach clears the selection.
   std::function<void(const RobotModel&)> restore = shell.keepSelection ? shell.keepSelection() : nullptr;
   computeSpheres(*rb);
-  if (enabled && ctl.setEnabled) ctl.setEnabled(*enabled);
+  e.ctl.enabled = enabled;
   attach(*rb);
   if (restore) restore(*rb->model);
 }
@@ -213,10 +213,10 @@ void App::frame(double now) {
     const bool robot = active() != nullptr;
     if (robot) {
       if (steps.program) steps.program(dt);
-      if (steps.controller) steps.controller(dt);
+      e.ctl.update(dt);
       if (steps.afterUpdate) steps.afterUpdate(dt);
       if (steps.sceneObjs) steps.sceneObjs(dt);
-      if (steps.record) steps.record();
+      if (steps.record) steps.record(e.ctl.simTime);
     }
     if (steps.draw) steps.draw(dt);
 

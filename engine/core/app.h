@@ -52,7 +52,6 @@ public:
 
   const BuiltinTable* builtins = &BUILTIN();  // what boot fills the library with
   FrameSteps steps;
-  ControllerSeam ctl;
   ProgramSlot program;
   AppShell shell;
 

@@ -16,26 +16,17 @@ struct RobotModel;
 
 // The simulation and view steps of one frame, in the order App::frame runs them; dt in seconds.
 struct FrameSteps {
-  // With an active robot, in this order:
+  // With an active robot, in this order (the controller steps between program and afterUpdate):
   std::function<void(double dt)> program;      // program execution
-  std::function<void(double dt)> controller;   // the controller, ending with its safety check (see ControllerSeam)
   std::function<void(double dt)> afterUpdate;  // the shell's: multi-robot jog, then the other robots
   std::function<void(double dt)> sceneObjs;    // scene objects and cell logic
-  std::function<void()> record;                // the signal recorder, at the controller's simulated time
+  std::function<void(double simTime)> record;  // the signal recorder, at the controller's simulated time
   // Always:
   std::function<void(double dt)> draw;  // the 3D view
   // Throttled: each checks itself whether its view is open.
   std::function<void()> panels;  // every 66 ms with a robot: inspector, side panel tick, Jacobian view
   std::function<void()> state;   // every 200 ms: the controller state display
   std::function<void()> plot;    // every 33 ms: the chart of the drawer's plots tab
-};
-
-// The controller of the active robot: it takes the robot on attach and keeps its servo flag across
-// model rebuilds.
-struct ControllerSeam {
-  std::function<void(RobotInstance*)> attach;
-  std::function<bool()> enabled;
-  std::function<void(bool)> setEnabled;
 };
 
 // The active robot's program as program execution keeps it. The serialised form is program

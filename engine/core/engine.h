@@ -21,6 +21,9 @@
 #include "engine/core/store.h"
 #include "engine/core/toast.h"
 #include "engine/core/units.h"
+#include "engine/motion/controller.h"
+#include "engine/motion/frames.h"
+#include "engine/motion/io.h"
 #include "engine/robot/robot_load.h"
 
 namespace vantor {
@@ -57,6 +60,9 @@ public:
   Store store;
   FrameWaiters frameWaiters;
   RobotLoader robots{executor, &bus};
+  IO io{*this};
+  Frames frames{*this};
+  Ctl ctl{*this};
   App app{*this};
 };
 

@@ -59,16 +59,30 @@ struct Rig {
   Engine e{{&console, nullptr, &executor, nullptr}};
   App& app = e.app;
   std::vector<std::string> calls;
-  std::vector<RobotInstance*> attached;
+  std::vector<RobotInstance*> attached;  // the controller's robot at each of its state events
+  std::vector<double> simTimes;           // the controller's simulated time before and after it steps
   std::optional<json> live;  // the program that program execution holds
   std::vector<std::optional<json>> loads;
 
   Rig() {
     auto step = [this](const char* name) { return [this, name](double) { calls.push_back(name); }; };
     auto tick = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
-    app.steps = {step("program"), step("controller"), step("afterUpdate"), step("sceneObjs"), tick("record"),
-                 step("draw"),    tick("panels"),     tick("state"),       tick("plot")};
-    app.ctl.attach = [this](RobotInstance* rb) { attached.push_back(rb); };
+    // Program execution and the after-update note the controller's time: it steps between them.
+    app.steps.program = [this](double) {
+      calls.push_back("program");
+      simTimes.push_back(e.ctl.simTime);
+    };
+    app.steps.afterUpdate = [this](double) {
+      calls.push_back("afterUpdate");
+      simTimes.push_back(e.ctl.simTime);
+    };
+    app.steps.sceneObjs = step("sceneObjs");
+    app.steps.record = [this](double) { calls.push_back("record"); };
+    app.steps.draw = step("draw");
+    app.steps.panels = tick("panels");
+    app.steps.state = tick("state");
+    app.steps.plot = tick("plot");
+    e.bus.on(ev::ctlState, [this] { attached.push_back(e.ctl.rb); });
     app.program.save = [this] { return live; };
     app.program.stop = [this] { calls.push_back("stop"); };
     app.program.load = [this](const std::optional<json>& p) {
@@ -81,15 +95,21 @@ struct Rig {
 TEST(AppFrame, TimeStepIsClampedAfterAStallAndTheFirstFrameIsOneMillisecond) {
   Rig rig;
   rig.app.addRobot(arm(rig.e), true);
-  std::vector<double> simulated;
-  rig.app.steps.controller = [&](double dt) { simulated.push_back(dt); };
+  std::vector<double> simulated, recordedAt;
+  rig.app.steps.sceneObjs = [&](double dt) { simulated.push_back(dt); };
+  rig.app.steps.record = [&](double simTime) { recordedAt.push_back(simTime); };
   struct Case {
     double now, dt;
   };
   const Case cases[] = {{1000, 0.001}, {1016, 0.016}, {3016, 0.05}, {3016.2, 0.001}, {3046, 0.0298}, {2000, 0.001}};
   for (const Case& c : cases) rig.app.frame(c.now);
   ASSERT_EQ(simulated.size(), std::size(cases));
-  for (size_t i = 0; i < simulated.size(); ++i) EXPECT_NEAR(simulated[i], cases[i].dt, 1e-12) << "frame " << i;
+  double simTime = 0;
+  for (size_t i = 0; i < simulated.size(); ++i) {
+    EXPECT_NEAR(simulated[i], cases[i].dt, 1e-12) << "frame " << i;
+    simTime += cases[i].dt;
+    EXPECT_NEAR(recordedAt[i], simTime, 1e-12) << "frame " << i;  // the controller advanced by the same dt
+  }
 }
 
 TEST(AppFrame, StepsRunInTheirFixedOrderAndWithoutARobotOnlyTheViewAndState) {
@@ -101,8 +121,10 @@ TEST(AppFrame, StepsRunInTheirFixedOrderAndWithoutARobotOnlyTheViewAndState) {
   rig.app.addRobot(arm(rig.e), true);
   rig.calls.clear();
   rig.app.frame(0);
-  EXPECT_EQ(rig.calls, (std::vector<std::string>{"program", "controller", "afterUpdate", "sceneObjs", "record", "draw",
-                                                 "panels", "state", "plot"}));
+  EXPECT_EQ(rig.calls, (std::vector<std::string>{"program", "afterUpdate", "sceneObjs", "record", "draw", "panels",
+                                                 "state", "plot"}));
+  // The controller stepped between program execution and the shell's after-update.
+  EXPECT_EQ(rig.simTimes, (std::vector<double>{0, App::minDt}));
 }
 
 TEST(AppFrame, RefreshesAreThrottledAndTheFrameRateIsMeasured) {
@@ -139,7 +161,7 @@ TEST(AppFrame, AnExceptionEveryFrameIsLoggedOnceAndTheLoopGoesOn) {
   rig.app.addRobot(arm(rig.e), true);
   int programSteps = 0;
   rig.app.steps.program = [&](double) { ++programSteps; };
-  rig.app.steps.controller = [](double) { throw std::runtime_error("boom"); };
+  rig.app.steps.afterUpdate = [](double) { throw std::runtime_error("boom"); };
   for (int i = 0; i < 5; ++i) rig.app.frame(i * 16.0);
 
   EXPECT_EQ(programSteps, 5);
@@ -291,10 +313,7 @@ TEST(AppRobot, ModelEditsRebuildTheRobotAndKeepTheSelection) {
   Rig rig;
   rig.app.addRobot(arm(rig.e), true);
   RobotInstance* rb = rig.app.active();
-  bool enabled = false;
-  std::vector<bool> setTo;
-  rig.app.ctl.enabled = [&] { return enabled; };
-  rig.app.ctl.setEnabled = [&](bool on) { setTo.push_back(on); };
+  rig.e.ctl.enable(false);
   std::vector<std::string> restored;
   rig.app.shell.keepSelection = [&] {
     return [&](const RobotModel& model) { restored.push_back(model.joints.get("j1") ? "j1" : "gone"); };
@@ -303,8 +322,9 @@ TEST(AppRobot, ModelEditsRebuildTheRobotAndKeepTheSelection) {
   rb->model->joints.get("j1")->origin.xyz = {0, 0, 2};
   rig.app.modelChanged();
   EXPECT_EQ(restored, std::vector<std::string>{"j1"});
-  EXPECT_EQ(setTo, std::vector<bool>{false});
-  EXPECT_EQ(rig.attached.back(), rb);
+  EXPECT_FALSE(rig.e.ctl.enabled);
+  EXPECT_EQ(rig.e.ctl.state, CtlState::disabled);
+  EXPECT_EQ(rig.e.ctl.rb, rb);
   ASSERT_TRUE(rb->reach);
   EXPECT_NEAR(*rb->reach, std::hypot(0.5, 2.0) + 0.1, 1e-6);  // spheres placed by the edited chain
 }

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/robot/robot_spheres.h"
+#include "support/alloc_counter.h"
 #include "support/recording_console.h"
 #include "support/robot_load_support.h"
 #include "support/urdf_builders.h"
@@ -396,6 +397,20 @@ TEST(AppBoot, BuiltInRobotFromTheSessionSettingThenTheReadyLine) {
     EXPECT_LT(*rb->reach, 1.0);
     EXPECT_EQ(rig.e.toast.items().back().text, "Loading MX58 (Halden)…");
   }
+}
+
+// The frame is the hot path: with the built-in robot active and idle it allocates nothing.
+TEST(AppFrame, AllocatesNothingWithTheBuiltInRobotActive) {
+  Rig rig;
+  rig.app.steps = {};
+  rig.app.boot();
+  ASSERT_TRUE(rig.executor.runUntil([&] { return rig.app.running(); }));
+  double now = 0;
+  for (int i = 0; i < 60; ++i) rig.app.frame(now += 16.7);
+  EXPECT_EQ(test::countAllocations([&] {
+              for (int i = 0; i < 120; ++i) rig.app.frame(now += 16.7);
+            }),
+            0);
 }
 
 TEST(AppBoot, FailuresStayOnTheBootScreen) {

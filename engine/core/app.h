@@ -58,7 +58,7 @@ public:
   // Boots: the shell's start, the library of built-in robots, then the robot of the session setting
   // "robot" (else the first) with its progress on the boot screen. Once it is active the ready line
   // is logged and running() holds; a failed load leaves "Failed to load: {message}" on the boot
-  // screen and nothing runs.
+  // screen and nothing runs. The shell ticks frame() once running() holds.
   void boot();
   bool running() const { return running_; }
 
@@ -92,7 +92,8 @@ public:
 
 private:
   void activate(LibraryEntry& entry, std::function<void()> then);
-  // Runs a throttled refresh when its period has passed since the last one.
+  // True, with now noted as the last time, when more than periodMs have passed since the last time
+  // (or there was none): the throttle of a refresh.
   static bool due(double now, std::optional<double>& last, double periodMs);
 
   Engine& e;

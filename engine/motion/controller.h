@@ -101,7 +101,7 @@ struct JogSpec {
   int joint = -1;
   int axis = -1;
   int dir = 1;
-  std::string frame = "world";
+  std::string frame{"world"};
 };
 
 enum class GripCmd { open, close };

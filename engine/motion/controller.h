@@ -157,7 +157,8 @@ public:
   void stepGrip(double dt);
 
 protected:
-  // Moves the built-in gripper's joints to fraction f of their travel; false when the robot has none.
+  // Moves the built-in gripper's joints to fraction f of their travel; false when the robot has none
+  // (or its main joint is no degree of freedom).
   bool gripJoints(double f);
 };
 
@@ -223,18 +224,23 @@ public:
   void stepDynamics(double dt);
 
 private:
+  friend class JogMotion;
   struct DynScratch {
     Fk fk;
     Segments sg;
     std::vector<double> qd, qdr, qdd, zero, ff, bias, M, Minv, work, rhs, acc, tau;
   };
   void dropMotion();
-  void writeGripperDO(int value);
+  // Writes output i directly (not through IO.setDO, which would command the gripper again).
+  void writeDO(int i, int value);
+  std::optional<M4> trackFrame(const std::string& name) const;
   void keepOnConveyor(double dt);
-  void frozenOthersFollow(bool frozen);
+  void track(double dt, bool frozen);
+  void warnLimit(const std::string& joint);
 
   DynScratch dyn_;
   std::vector<double> prevQd_;
+  double limitWarnAt_ = -1e9;  // simTime of the last " reached its limit" warning
 };
 
 }  // namespace vantor

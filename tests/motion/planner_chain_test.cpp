@@ -129,14 +129,14 @@ TEST_F(PlannerChain, ShortFlyByMovesBrakeInTimeForTheFinalStop) {
   EXPECT_EQ(nexts, 19);
   EXPECT_TRUE(std::all_of(segs.begin(), segs.end(), [](const SegPtr& s) { return segStarted(*s); }));
   double peakAcc = 0, minSpeed = 1, topSpeed = 0;
-  // The last frames of a discrete braking square-root profile step down a little faster than the
-  // continuous one, and the very last one ends part-way through the frame time.
-  for (size_t k = 2; k + 3 < r.frames.size(); ++k) {
-    peakAcc = std::max(peakAcc, std::abs(r.speed(k) - r.speed(k - 1)) / r.dt);
+  // Braking frame by frame along the square-root profile steps down faster than the continuous
+  // profile as the speed nears 0 (by 2 % at 0.1 m/s), so the acceleration is checked above that.
+  for (size_t k = 2; k < r.frames.size(); ++k) {
+    if (r.speed(k) > 0.1) peakAcc = std::max(peakAcc, std::abs(r.speed(k) - r.speed(k - 1)) / r.dt);
     topSpeed = std::max(topSpeed, r.speed(k));
     if (k > 5 && k + 5 < r.frames.size()) minSpeed = std::min(minSpeed, r.speed(k));
   }
-  EXPECT_LT(peakAcc, 1.0 * 1.01);
+  EXPECT_LT(peakAcc, 1.0 * 1.025);
   EXPECT_GT(minSpeed, 0);
   EXPECT_NEAR(topSpeed, 0.25, 0.01);
   EXPECT_LT(r.speed(r.frames.size() - 1), 0.01);

@@ -72,8 +72,9 @@ struct Frame {
 
 // Steps the controller until its motion ends (or maxT), recording every frame after the first step.
 struct Recorder {
+  Recorder(Engine& engine, double frameTime) : e(engine), dt(frameTime) {}
   Engine& e;
-  double dt = 0.004;
+  double dt;
   std::vector<Frame> frames;
   bool finished = false;
 

@@ -128,17 +128,27 @@ TEST_F(PlannerChain, ShortFlyByMovesBrakeInTimeForTheFinalStop) {
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(nexts, 19);
   EXPECT_TRUE(std::all_of(segs.begin(), segs.end(), [](const SegPtr& s) { return segStarted(*s); }));
-  double peakAcc = 0, minSpeed = 1, topSpeed = 0;
-  // Braking frame by frame along the square-root profile steps down faster than the continuous
-  // profile as the speed nears 0 (by 2 % at 0.1 m/s), so the acceleration is checked above that.
-  for (size_t k = 2; k < r.frames.size(); ++k) {
-    if (r.speed(k) > 0.1) peakAcc = std::max(peakAcc, std::abs(r.speed(k) - r.speed(k - 1)) / r.dt);
-    topSpeed = std::max(topSpeed, r.speed(k));
-    if (k > 5 && k + 5 < r.frames.size()) minSpeed = std::min(minSpeed, r.speed(k));
+  // The acceleration over 40 ms windows (each frame's TCP is only as exact as the IK tolerance),
+  // up to the last three frames. Braking frame by frame along the square-root profile steps down a
+  // few per cent faster than the continuous profile as the speed nears 0, and the final frame ends
+  // part-way through.
+  double peakAcc = 0, topSpeed = 0;
+  const size_t w = 10;
+  for (size_t k = w; k + w + 3 < r.frames.size(); ++k) {
+    V3 a = (r.frames[k + w].p - r.frames[k].p * 2 + r.frames[k - w].p) * (1 / std::pow(w * r.dt, 2));
+    peakAcc = std::max(peakAcc, V3::len(a));
   }
-  EXPECT_LT(peakAcc, 1.0 * 1.025);
-  EXPECT_GT(minSpeed, 0);
-  EXPECT_NEAR(topSpeed, 0.25, 0.01);
+  // Up to full speed, then down to the end: never slower at a fly-by point and faster again.
+  bool braking = false, again = false;
+  for (size_t k = 2; k < r.frames.size(); ++k) {
+    topSpeed = std::max(topSpeed, r.speed(k));
+    double change = r.speed(k) - r.speed(k - 1);
+    if (change < -1e-3) braking = true;
+    if (braking && change > 1e-3) again = true;
+  }
+  EXPECT_LT(peakAcc, 1.0 * 1.1);
+  EXPECT_FALSE(again);
+  EXPECT_NEAR(topSpeed, 0.25, 0.001);
   EXPECT_LT(r.speed(r.frames.size() - 1), 0.01);
   EXPECT_LT(V3::dist(r.frames.back().p, M4::getTranslation(segs.back()->M1)), 1e-5);
 }

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/motion/controller.h"
 #include "engine/motion/controller_display.h"
+#include "engine/motion/frames.h"
 #include "support/ctl_robots.h"
 
 namespace vantor {
@@ -136,6 +137,45 @@ TEST(CtlJog, CartesianJogMovesTheTcpAlongTheFrameAxis) {
   const V3 axis{std::sin(0.3), 0, std::cos(0.3)};
   EXPECT_GT(V3::dot(moved, axis), 0.005);
   EXPECT_LT(V3::len(moved - axis * V3::dot(moved, axis)), 0.1 * V3::len(moved));
+}
+
+TEST(CtlJog, StepJogMovesByTheAmount) {
+  auto rb = test::loadMx58();
+  if (!rb) GTEST_SKIP() << "no MX58 assets";
+  Engine e;
+  e.ctl.attach(rb.get());
+  auto finish = [&] {
+    for (int i = 0; i < 600 && e.ctl.motion; ++i) e.ctl.update(0.02);
+    EXPECT_FALSE(e.ctl.motion);
+  };
+  const int d = rb->kin->group.dofs[0];
+  const double q0 = rb->q[d];
+  e.ctl.stepJog({.joint = d, .dir = -1}, 0.1);
+  ASSERT_TRUE(e.ctl.motion);
+  EXPECT_EQ(e.ctl.motion->kind, "movej");
+  finish();
+  EXPECT_NEAR(rb->q[d], q0 - 0.1, 1e-9);
+
+  struct Case {
+    int axis;
+    const char* frame;
+    V3 move;      // expected TCP translation, world
+    double turn;  // expected reorientation
+  };
+  const M4 tool = e.frames.mat("tool", rb.get());
+  const V3 toolY{tool.at(0, 1), tool.at(1, 1), tool.at(2, 1)};
+  for (Case c : {Case{2, "world", {0, 0, 0.01}, 0}, {1, "tool", toolY * 0.01, 0}, {3, "tool", {}, 0.1}}) {
+    SCOPED_TRACE(c.axis);
+    const M4 T0 = rb->tcp();
+    e.ctl.stepJog({.axis = c.axis, .dir = 1, .frame = c.frame}, c.axis < 3 ? 0.01 : 0.1);
+    ASSERT_TRUE(e.ctl.motion) << e.ctl.segErr;
+    EXPECT_EQ(e.ctl.motion->kind, "movel");
+    finish();
+    const M4 T1 = rb->tcp();
+    const V3 moved = M4::getTranslation(T1) - M4::getTranslation(T0);
+    EXPECT_LT(V3::dist(moved, c.move), 2e-5);
+    EXPECT_NEAR(rotAngle(T0, T1), c.turn, 1e-4);
+  }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
 #include "engine/core/engine.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/planner.h"
 #include "support/alloc_counter.h"
 #include "support/ctl_robots.h"
 
@@ -153,14 +155,29 @@ TEST(CtlEffort, FrictionFromTheJointDynamics) {
 }
 
 TEST(CtlEffort, Mx58HoldsStillAgainstGravityForTenSeconds) {
-  auto robot = test::loadMx58();
-  if (!robot) GTEST_SKIP() << "no MX58 assets";
-  EffortRig r(std::move(robot));
-  const V3 p0 = M4::getTranslation(r.rb->tcp());
-  double worst = 0;
-  test::runFor(r.e.ctl, 10, 1.0 / 60, [&] { worst = std::max(worst, V3::dist(M4::getTranslation(r.rb->tcp()), p0)); });
-  EXPECT_EQ(r.e.ctl.state, CtlState::idle);
-  EXPECT_LT(worst, 1e-3);
+  struct Case {
+    const char* name;
+    bool gravComp;
+    double worstMm, endMm;
+  };
+  // With the gravity feed-forward the hold is exact; the auto-tuned PID alone sags at first and its
+  // integrator brings the arm back.
+  for (Case c : {Case{"gravity feed-forward", true, 1, 1}, {"PID alone", false, 20, 1}}) {
+    SCOPED_TRACE(c.name);
+    auto robot = test::loadMx58();
+    if (!robot) GTEST_SKIP() << "no MX58 assets";
+    EffortRig r(std::move(robot));
+    r.e.ctl.gravComp = c.gravComp;
+    const V3 p0 = M4::getTranslation(r.rb->tcp());
+    double worst = 0;
+    test::runFor(r.e.ctl, 10, 1.0 / 60, [&] { worst = std::max(worst, V3::dist(M4::getTranslation(r.rb->tcp()), p0)); });
+    const double end = V3::dist(M4::getTranslation(r.rb->tcp()), p0);
+    EXPECT_EQ(r.e.ctl.state, CtlState::idle);
+    EXPECT_LT(worst, c.worstMm * 1e-3);
+    EXPECT_LT(end, c.endMm * 1e-3);
+    std::printf("[ figures  ] hold, %s: worst TCP drift over 10 s %.4f mm, at the end %.4f mm\n", c.name, worst * 1000,
+                end * 1000);
+  }
 }
 
 TEST(CtlEffort, Mx58TracksANinetyDegreeJointMoveAndSettles) {
@@ -168,25 +185,30 @@ TEST(CtlEffort, Mx58TracksANinetyDegreeJointMoveAndSettles) {
   if (!robot) GTEST_SKIP() << "no MX58 assets";
   EffortRig r(std::move(robot));
   Ctl& ctl = r.e.ctl;
-  // The shoulder lifting the arm by 90° against gravity, along a smooth (cosine) profile over 2 s.
+  // The shoulder lifting or lowering the arm by 90° against gravity, a planned joint move at full speed.
   const int d = r.rb->kin->group.dofs[1];
-  const double q0 = ctl.ref.q[d], D = std::numbers::pi / 2, T = 2;
+  const double q0 = ctl.ref.q[d], D = std::numbers::pi / 2;
   auto [lo, hi] = r.rb->kin->limits(d);
-  const double sign = q0 + D <= hi ? 1 : -1;
-  ASSERT_TRUE(q0 + sign * D >= lo && q0 + sign * D <= hi);
-  ctl.startMotion(std::make_shared<test::TrajectoryMotion>(ctl, d, T, [&](double t, double& q, double& qd, double& qdd) {
-    double w = std::numbers::pi / T;
-    q = q0 + sign * D * (1 - std::cos(w * t)) / 2;
-    qd = sign * D * w * std::sin(w * t) / 2;
-    qdd = sign * D * w * w * std::cos(w * t) / 2;
-  }));
+  const double target = q0 + D <= hi ? q0 + D : q0 - D;
+  ASSERT_GE(target, lo);
+  std::vector<double> qT = ctl.ref.q;
+  qT[d] = target;
+  ASSERT_TRUE(moveJ(ctl, qT, {}));
   double worst = 0;
-  test::runFor(ctl, T, 1.0 / 60, [&] { worst = std::max(worst, std::abs(r.rb->q[d] - ctl.ref.q[d])); });
+  int frames = 0;
+  while (ctl.motion && frames < 600) {
+    ctl.update(1.0 / 60);
+    ++frames;
+    worst = std::max(worst, std::abs(r.rb->q[d] - ctl.ref.q[d]));
+  }
   EXPECT_FALSE(ctl.motion);
+  EXPECT_GT(frames, 30);  // a real move, not a jump
   EXPECT_LT(worst, rad(3));
   test::runFor(ctl, 1.5, 1.0 / 60);
-  EXPECT_NEAR(r.rb->q[d], q0 + sign * D, rad(0.1));
+  EXPECT_NEAR(r.rb->q[d], target, rad(0.1));
   EXPECT_LT(std::abs(r.rb->qd[d]), 0.01);
+  std::printf("[ figures  ] 90° move: %d frames, worst lag %.3f°, final error %.4f°\n", frames, deg(worst),
+              deg(std::abs(r.rb->q[d] - target)));
 }
 
 TEST(CtlEffort, FramesAllocateNothing) {

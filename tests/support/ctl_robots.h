@@ -92,25 +92,4 @@ inline void runFor(Ctl& ctl, double seconds, double dt, const std::function<void
   }
 }
 
-// A motion that writes a reference trajectory q(t), qd(t), qdd(t) for one joint until its end time.
-class TrajectoryMotion : public Motion {
-public:
-  using Fn = std::function<void(double t, double& q, double& qd, double& qdd)>;
-  TrajectoryMotion(Ctl& ctl, int dof, double duration, Fn fn)
-      : Motion("movej", "test"), ctl_(ctl), dof_(dof), duration_(duration), fn_(std::move(fn)) {}
-  bool update(double dt) override {
-    t_ = std::min(duration_, t_ + dt);
-    if (t_ >= duration_ - 1e-9) t_ = duration_;
-    fn_(t_, ctl_.ref.q[dof_], ctl_.ref.qd[dof_], ctl_.ref.qdd[dof_]);
-    return t_ >= duration_ - 1e-9;
-  }
-
-private:
-  Ctl& ctl_;
-  int dof_;
-  double duration_;
-  Fn fn_;
-  double t_ = 0;
-};
-
 }  // namespace vantor::test

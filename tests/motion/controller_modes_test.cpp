@@ -92,7 +92,9 @@ TEST(CtlEffort, FeedForwardVariantsAgainstTheClosedFormGravity) {
     bool gravComp, ctFF;
     bool holds;
   };
-  for (Case c : {Case{"gravity", true, false, true}, {"computed torque", false, true, true}, {"none", false, false, false}}) {
+  for (Case c : {Case{"gravity", true, false, true},
+                 {"computed torque", false, true, true},
+                 {"none", false, false, false}}) {
     SCOPED_TRACE(c.name);
     EffortRig r(test::planarArm());
     r.zeroGains();  // only the feed-forward acts
@@ -170,7 +172,8 @@ TEST(CtlEffort, Mx58HoldsStillAgainstGravityForTenSeconds) {
     r.e.ctl.gravComp = c.gravComp;
     const V3 p0 = M4::getTranslation(r.rb->tcp());
     double worst = 0;
-    test::runFor(r.e.ctl, 10, 1.0 / 60, [&] { worst = std::max(worst, V3::dist(M4::getTranslation(r.rb->tcp()), p0)); });
+    test::runFor(r.e.ctl, 10, 1.0 / 60,
+                 [&] { worst = std::max(worst, V3::dist(M4::getTranslation(r.rb->tcp()), p0)); });
     const double end = V3::dist(M4::getTranslation(r.rb->tcp()), p0);
     EXPECT_EQ(r.e.ctl.state, CtlState::idle);
     EXPECT_LT(worst, c.worstMm * 1e-3);

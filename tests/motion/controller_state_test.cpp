@@ -143,7 +143,8 @@ TEST(CtlState, ControlledStopDeceleratesAtTheAccelerationLimitTimesOverride) {
   // j2 has no <limit>: a continuous joint, whose stop uses 10 rad/s².
   std::string body = test::linkXml("base") + test::linkXml("l1") + test::linkXml("l2") +
                      test::jointXml("j1", "revolute", "base", "l1",
-                                    "<axis xyz=\"0 0 1\"/><limit lower=\"-3\" upper=\"3\" effort=\"10\" velocity=\"1.5\"/>") +
+                                    "<axis xyz=\"0 0 1\"/>"
+                                    "<limit lower=\"-3\" upper=\"3\" effort=\"10\" velocity=\"1.5\"/>") +
                      test::jointXml("j2", "continuous", "l1", "l2", "<origin xyz=\"0.3 0 0\"/><axis xyz=\"0 0 1\"/>");
   Engine e;
   auto rb = test::makeRobot(body);

@@ -164,7 +164,8 @@ TEST(Frames, ReferenceFrameNamesLabelsAndMatrices) {
     EXPECT_EQ(f.label(c.name), c.label) << c.name;
   }
   expectMatNear(f.mat("user:0", nullptr), M4::translate(0, 0.3, 0));
-  for (const char* n : {"world", "base", "tool", "user:9", "user:x", "nonsense"}) expectMatNear(f.mat(n, nullptr), M4::identity());
+  for (const char* n : {"world", "base", "tool", "user:9", "user:x", "nonsense"})
+    expectMatNear(f.mat(n, nullptr), M4::identity());
 }
 
 TEST(Frames, RenameRefusesBadNamesAndTellsThePrograms) {

@@ -63,9 +63,11 @@ inline std::unique_ptr<RobotInstance> gripperArm() {
                               "<axis xyz=\"0 0 1\"/><limit lower=\"-3\" upper=\"3\" effort=\"10\" velocity=\"1\"/>") +
                      jointXml("flange", "fixed", "l1", "tool0", "<origin xyz=\"0.3 0 0\"/>") +
                      jointXml("finger_a", "prismatic", "tool0", "fa",
-                              "<axis xyz=\"0 1 0\"/><limit lower=\"0\" upper=\"0.04\" effort=\"10\" velocity=\"0.05\"/>") +
+                              "<axis xyz=\"0 1 0\"/>"
+                              "<limit lower=\"0\" upper=\"0.04\" effort=\"10\" velocity=\"0.05\"/>") +
                      jointXml("finger_b", "prismatic", "tool0", "fb",
-                              "<axis xyz=\"0 -1 0\"/><limit lower=\"0\" upper=\"0.02\" effort=\"10\" velocity=\"0.05\"/>");
+                              "<axis xyz=\"0 -1 0\"/>"
+                              "<limit lower=\"0\" upper=\"0.02\" effort=\"10\" velocity=\"0.05\"/>");
   RobotConfig cfg;
   cfg.base = "base";
   cfg.tip = "tool0";

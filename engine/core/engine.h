@@ -9,6 +9,7 @@
 // that cancel, a queue nobody drains, a file offer that records), which is what tests want.
 #include <memory>
 
+#include "engine/core/app.h"
 #include "engine/core/bus.h"
 #include "engine/core/clock.h"
 #include "engine/core/dev_console.h"
@@ -20,6 +21,10 @@
 #include "engine/core/store.h"
 #include "engine/core/toast.h"
 #include "engine/core/units.h"
+#include "engine/motion/controller.h"
+#include "engine/motion/frames.h"
+#include "engine/motion/io.h"
+#include "engine/robot/robot_load.h"
 
 namespace vantor {
 
@@ -54,6 +59,11 @@ public:
   Units units;
   Store store;
   FrameWaiters frameWaiters;
+  RobotLoader robots{executor, &bus};
+  IO io{*this};
+  Frames frames{*this};
+  Ctl ctl{*this};
+  App app{*this};
 };
 
 }  // namespace vantor

@@ -1,7 +1,6 @@
 #include "engine/robot/robot_instance.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "engine/core/bus.h"
 #include "engine/core/bus_events.h"
@@ -36,11 +35,6 @@ void chooseGroup(const RobotModel& model, Kin& k, const RobotConfig& cfg) {
 }
 
 }  // namespace
-
-bool isGripperish(std::string_view jointName) {
-  static const std::regex pattern("finger|gripper|knuckle|jaw|hand|claw|suction", std::regex::icase);
-  return std::regex_search(jointName.begin(), jointName.end(), pattern);
-}
 
 RobotInstance::RobotInstance(std::shared_ptr<RobotModel> m, RobotConfig c, Bus* bus)
     : model(std::move(m)), cfg(std::move(c)), bus_(bus) {
@@ -112,7 +106,7 @@ void RobotInstance::detectGripper() {
   cfg.gripper.reset();
   const auto& inGroup = kin->group.col;
   for (int d = 0; d < kin->n; ++d) {
-    if (inGroup[d] >= 0 || !isGripperish(kin->dofs[d].name)) continue;
+    if (inGroup[d] >= 0 || !gripperish(kin->dofs[d].name)) continue;
     GripJoint g = gripJoint(kin->dofs[d].name);
     if (!cfg.gripper)
       cfg.gripper = Gripper{g.joint, g.open, g.closed, {}};

@@ -174,7 +174,4 @@ private:
   Bus* bus_ = nullptr;
 };
 
-// True for joint names that look like fingers of a hand.
-bool isGripperish(std::string_view jointName);
-
 }  // namespace vantor

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/error.h"
-#include "engine/core/log.h"
 
 namespace vantor {
 
@@ -240,10 +239,6 @@ bool isXacroMain(std::string_view path, std::string_view text) {
                std::equal(ext.begin(), ext.end(), path.end() - ext.size(),
                           [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
   return named || text.find("xmlns:xacro") != std::string_view::npos || text.find("<xacro:") != std::string_view::npos;
-}
-
-void logMissingMeshes(const RobotInstance& rb, Log& log) {
-  for (const std::string& ref : rb.missing) log.warn("Missing mesh: " + ref);
 }
 
 }  // namespace vantor

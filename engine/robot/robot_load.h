@@ -29,7 +29,6 @@
 namespace vantor {
 
 class Bus;
-class Log;
 
 // (done, total), counting visuals; (0, total) comes first.
 using LoadProgress = std::function<void(size_t done, size_t total)>;
@@ -74,8 +73,5 @@ private:
 // A main file is xacro when its path ends in ".xacro" (any case) or its text contains
 // "xmlns:xacro" or "<xacro:".
 bool isXacroMain(std::string_view path, std::string_view text);
-
-// One warning "Missing mesh: {reference}" per entry of rb.missing.
-void logMissingMeshes(const RobotInstance& rb, Log& log);
 
 }  // namespace vantor

@@ -104,9 +104,8 @@ TEST(RobotLoad, MissingAndBrokenMeshesAreListedOnceAndTheRobotStillLoads) {
   EXPECT_EQ(progress.calls.back(), (std::pair<size_t, size_t>{5, 5}));
   EXPECT_TRUE(std::is_sorted(progress.calls.begin(), progress.calls.end()));
 
-  logMissingMeshes(*rb, engine.log);
   std::vector<std::string> lines;
-  for (const LogRecord& r : engine.log.items())
+  for (const ReportLine& r : loadReport(*rb))
     if (r.msg.rfind("Missing mesh: ", 0) == 0) lines.push_back(r.msg);
   EXPECT_EQ(lines.size(), 2u);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Missing mesh: ../meshes/gone.stl"), 1);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/error.h"
+#include "engine/robot/main_file.h"
 #include "tools/cli/command.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +109,26 @@ XacroInput xacroInput(const std::string& file, const std::optional<std::string>&
     }
   }
   return in;
+}
+
+XacroInput folderInput(const std::string& dir, const std::optional<std::string>& mainFile,
+                       const std::optional<std::string>& root) {
+  std::error_code ec;
+  const fs::path folder = fs::absolute(dir, ec);
+  if (ec || !fs::is_directory(folder, ec)) throw Error("cannot read " + dir);
+  fs::path main;
+  if (mainFile) {
+    main = fs::path(*mainFile).is_absolute() ? fs::path(*mainFile) : folder / *mainFile;
+  } else {
+    FileSet all;
+    addFolder(all, folder, "");
+    std::optional<std::string> best = bestMainFile(all);
+    if (!best) throw Error("no robot description (.urdf or .xacro with a <robot> element) in " + dir);
+    main = folder / *best;
+  }
+  // Outside a package the folder itself is what was handed over, meshes beside the urdf folder included.
+  if (!root && !packageOf(fs::weakly_canonical(main, ec))) return xacroInput(main.string(), folder.string());
+  return xacroInput(main.string(), root);
 }
 
 XacroRobot loadXacroRobot(const std::string& file, const std::optional<std::string>& root,

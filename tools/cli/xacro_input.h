@@ -21,6 +21,11 @@ struct XacroInput {
 // until no new one is referred to; a file outside any package brings the files of its own folder.
 XacroInput xacroInput(const std::string& file, const std::optional<std::string>& root);
 
+// A robot folder: its main file is mainFile (relative to dir, or absolute) when given, else the
+// folder's best-scoring robot file (see mainFileScore); the file set is then xacroInput's for that file.
+XacroInput folderInput(const std::string& dir, const std::optional<std::string>& mainFile,
+                       const std::optional<std::string>& root);
+
 // "name:=value" (or "name=value") pairs; UsageError when one has neither.
 std::map<std::string, std::string> xacroArgs(const std::vector<std::string>& pairs);
 

@@ -1,0 +1,148 @@
+// vantor-cli inspect: a robot as the application loads it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/robot/builtin.h"
+#include "engine/robot/urdf.h"
+#include "support/builtin_pose.h"
+#include "support/kin_fixtures.h"
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct CliRun {
+  int status = 0;
+  std::string out;
+};
+
+CliRun cli(const std::string& args) {
+  CliRun r;
+  FILE* p = popen((std::string("'") + VANTOR_CLI_PATH + "' " + args + " 2>/dev/null").c_str(), "r");
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  r.status = WEXITSTATUS(pclose(p));
+  return r;
+}
+
+M4 matrixOf(const json& numbers) {
+  M4 m;
+  for (int i = 0; i < 16; ++i) m.m[i] = numbers.at(i).get<float>();
+  return m;
+}
+
+const fs::path kRobots = fs::path(VANTOR_FIXTURES_DIR) / "robots";
+
+TEST(InspectCli, BuiltInRobotAtHome) {
+  CliRun r = cli("inspect --builtin mx58_2");
+  ASSERT_EQ(r.status, 0);
+  json j = json::parse(r.out);
+  EXPECT_EQ(j["name"], "mx58_halden");  // the model's own fields come first
+  EXPECT_EQ(j["dofs"], json({"joint_1", "joint_2", "joint_3", "joint_4", "joint_5", "joint_6", "gripper_right_joint"}));
+  EXPECT_EQ(j["group"], json({{"base", "base_link"},
+                              {"tip", "endeffector_base_v0_1"},
+                              {"dofs", {"joint_1", "joint_2", "joint_3", "joint_4", "joint_5", "joint_6"}}}));
+  EXPECT_EQ(j["tool"]["name"], "Parallel gripper");
+  EXPECT_DOUBLE_EQ(j["home"]["joint_3"].get<double>(), -std::numbers::pi / 2);
+  EXPECT_EQ(j["gripper"]["joint"], "gripper_right_joint");
+  EXPECT_DOUBLE_EQ(j["gripper"]["closed"].get<double>(), 0.0375);
+
+  // The tool-centre frame at home: about (0.398, 0.110, 0.148), pointing straight down, x along +X;
+  // exactly the chain of the definition's joint origins.
+  const M4 tcp = matrixOf(j["tcpHome"]);
+  EXPECT_NEAR(tcp.at(0, 3), 0.398, 1e-3);
+  EXPECT_NEAR(tcp.at(1, 3), 0.110, 1e-3);
+  EXPECT_NEAR(tcp.at(2, 3), 0.148, 1e-3);
+  EXPECT_NEAR(tcp.at(2, 2), -1, 1e-6);
+  EXPECT_NEAR(tcp.at(0, 0), 1, 1e-6);
+  const BuiltinDef& def = *BUILTIN().byId("mx58_2");
+  const M4 chain = test::tcpAtHome(def, URDF::parse(def.urdf));
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(tcp.m[i], chain.m[i], 1e-5) << i;
+
+  if (j["missing"].empty()) {  // with the built-in meshes
+    EXPECT_GT(j["spheres"]["base_link"].get<int>(), 0);
+    EXPECT_EQ(j["spheres"]["dummy_link_1_1"], 0);
+    EXPECT_GT(j["estimatedInertia"].get<int>(), 0);
+    EXPECT_GT(j["reach"].get<double>(), V3::len(M4::getTranslation(tcp)));
+  }
+  ASSERT_FALSE(j["report"].empty());
+  EXPECT_EQ(j["report"][0], json({{"level", "info"},
+                                  {"msg", "Loaded \"MX58 (Halden)\": 17 links, 16 joints, planning chain base_link → "
+                                          "endeffector_base_v0_1 (6 DOF)."}}));
+}
+
+// The panda folder holds two robot files; the one the importer would take is the full robot.
+TEST(InspectCli, FixtureRobotFolder) {
+  const fs::path panda = kRobots / "panda_description";
+  if (!fs::is_directory(panda)) GTEST_SKIP() << "no robot fixtures";
+  CliRun r = cli("inspect '" + panda.string() + "'");
+  ASSERT_EQ(r.status, 0);
+  json j = json::parse(r.out);
+  EXPECT_EQ(j["name"], "panda");
+  EXPECT_EQ(j["group"]["dofs"].size(), 7u);
+  EXPECT_EQ(j["gripper"]["joint"], "panda_finger_joint1");
+  EXPECT_TRUE(j["missing"].empty()) << j["missing"];
+  EXPECT_GT(j["spheres"]["panda_link3"].get<int>(), 0);
+  EXPECT_TRUE(j["estimatedInertia"].is_null());
+  ASSERT_EQ(j["report"].size(), 1u);
+
+  // Home is 0 where the limits allow it, else the middle of the limits (joint 4 never reaches 0);
+  // there the TCP is the chain of joint origins of the URDF itself.
+  EXPECT_DOUBLE_EQ(j["home"]["panda_joint1"].get<double>(), 0);
+  EXPECT_NEAR(j["home"]["panda_joint4"].get<double>(), (-3.0718 + -0.0698) / 2, 1e-9);
+  auto text = test::readText((panda / "urdf" / "panda.urdf").string());
+  ASSERT_TRUE(text);
+  RobotModel model = URDF::parse(*text);
+  const M4 chain =
+      test::linkPoses(model, j["home"].get<std::map<std::string, double>>()).at(j["group"]["tip"].get<std::string>());
+  const M4 tcp = matrixOf(j["tcpHome"]);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(tcp.m[i], chain.m[i], 1e-5) << i;
+}
+
+// ROS's own xacro made irb2400.urdf from irb2400.xacro: picking the xacro with --main gives the same robot.
+TEST(InspectCli, MainPicksTheFileOfAFolder) {
+  const fs::path abb = kRobots / "abb" / "abb_irb2400_support";
+  if (!fs::is_directory(abb)) GTEST_SKIP() << "no robot fixtures";
+  CliRun urdf = cli("inspect '" + abb.string() + "'");
+  CliRun xacro = cli("inspect '" + abb.string() + "' --main urdf/irb2400.xacro");
+  ASSERT_EQ(urdf.status, 0);
+  ASSERT_EQ(xacro.status, 0);
+  json u = json::parse(urdf.out), x = json::parse(xacro.out);
+  EXPECT_EQ(u["dofs"], x["dofs"]);
+  EXPECT_EQ(u["spheres"], x["spheres"]);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(u["tcpHome"][i].get<double>(), x["tcpHome"][i].get<double>(), 1e-6);
+  EXPECT_NEAR(u["reach"].get<double>(), x["reach"].get<double>(), 1e-6);
+}
+
+TEST(InspectCli, ErrorsAndUsage) {
+  EXPECT_EQ(cli("inspect --builtin nope").status, 1);
+  EXPECT_EQ(cli("inspect").status, 2);
+  EXPECT_EQ(cli("inspect '" + fs::temp_directory_path().string() + "/vantor_no_such_dir'").status, 1);
+  const fs::path empty = fs::temp_directory_path() / ("vantor_inspect_empty_" + std::to_string(::getpid()));
+  fs::create_directories(empty);
+  EXPECT_EQ(cli("inspect '" + empty.string() + "'").status, 1);
+  const BuiltinDef& def = *BUILTIN().byId("mx58_2");
+  const fs::path file = empty / "mx58.urdf";
+  {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(def.urdf.data(), 1, def.urdf.size(), f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(cli("inspect '" + file.string() + "' --main x.urdf").status, 2);  // --main is for folders
+  EXPECT_EQ(cli("inspect '" + file.string() + "'").status, 0);
+  fs::remove_all(empty);
+}
+
+}  // namespace
+}  // namespace vantor

@@ -259,6 +259,8 @@ TEST(CtlState, DisplayTexts) {
   EXPECT_FALSE(d.enableEmphasis);
   for (auto [kind, text] : {std::pair{"movel", "MoveL"}, {"movec", "MoveC"}, {"jog", "Jogging"}})
     EXPECT_EQ(motionKindText(kind), text);
+  for (CtlMode m : {CtlMode::position, CtlMode::velocity, CtlMode::effort}) EXPECT_EQ(modeOf(modeName(m)), m);
+  EXPECT_FALSE(modeOf("torque"));
 }
 
 }  // namespace

@@ -14,27 +14,16 @@
 #include "engine/robot/builtin.h"
 #include "engine/robot/urdf.h"
 #include "support/builtin_pose.h"
+#include "support/cli_run.h"
 #include "support/kin_fixtures.h"
 
 namespace vantor {
 namespace {
 
+using test::CliRun;
+
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-struct CliRun {
-  int status = 0;
-  std::string out;
-};
-
-CliRun cli(const std::string& args) {
-  CliRun r;
-  FILE* p = popen((std::string("'") + VANTOR_CLI_PATH + "' " + args + " 2>/dev/null").c_str(), "r");
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  r.status = WEXITSTATUS(pclose(p));
-  return r;
-}
 
 M4 matrixOf(const json& numbers) {
   M4 m;
@@ -45,8 +34,8 @@ M4 matrixOf(const json& numbers) {
 const fs::path kRobots = fs::path(VANTOR_FIXTURES_DIR) / "robots";
 
 TEST(InspectCli, BuiltInRobotAtHome) {
-  CliRun r = cli("inspect --builtin mx58_2");
-  ASSERT_EQ(r.status, 0);
+  CliRun r = test::runCli("inspect --builtin mx58_2");
+  ASSERT_EQ(r.code, 0);
   json j = json::parse(r.out);
   EXPECT_EQ(j["name"], "mx58_halden");  // the model's own fields come first
   EXPECT_EQ(j["dofs"], json({"joint_1", "joint_2", "joint_3", "joint_4", "joint_5", "joint_6", "gripper_right_joint"}));
@@ -86,8 +75,8 @@ TEST(InspectCli, BuiltInRobotAtHome) {
 TEST(InspectCli, FixtureRobotFolder) {
   const fs::path panda = kRobots / "panda_description";
   if (!fs::is_directory(panda)) GTEST_SKIP() << "no robot fixtures";
-  CliRun r = cli("inspect '" + panda.string() + "'");
-  ASSERT_EQ(r.status, 0);
+  CliRun r = test::runCli("inspect '" + panda.string() + "'");
+  ASSERT_EQ(r.code, 0);
   json j = json::parse(r.out);
   EXPECT_EQ(j["name"], "panda");
   EXPECT_EQ(j["group"]["dofs"].size(), 7u);
@@ -114,10 +103,10 @@ TEST(InspectCli, FixtureRobotFolder) {
 TEST(InspectCli, MainPicksTheFileOfAFolder) {
   const fs::path abb = kRobots / "abb" / "abb_irb2400_support";
   if (!fs::is_directory(abb)) GTEST_SKIP() << "no robot fixtures";
-  CliRun urdf = cli("inspect '" + abb.string() + "'");
-  CliRun xacro = cli("inspect '" + abb.string() + "' --main urdf/irb2400.xacro");
-  ASSERT_EQ(urdf.status, 0);
-  ASSERT_EQ(xacro.status, 0);
+  CliRun urdf = test::runCli("inspect '" + abb.string() + "'");
+  CliRun xacro = test::runCli("inspect '" + abb.string() + "' --main urdf/irb2400.xacro");
+  ASSERT_EQ(urdf.code, 0);
+  ASSERT_EQ(xacro.code, 0);
   json u = json::parse(urdf.out), x = json::parse(xacro.out);
   EXPECT_EQ(u["dofs"], x["dofs"]);
   EXPECT_EQ(u["spheres"], x["spheres"]);
@@ -126,12 +115,12 @@ TEST(InspectCli, MainPicksTheFileOfAFolder) {
 }
 
 TEST(InspectCli, ErrorsAndUsage) {
-  EXPECT_EQ(cli("inspect --builtin nope").status, 1);
-  EXPECT_EQ(cli("inspect").status, 2);
-  EXPECT_EQ(cli("inspect '" + fs::temp_directory_path().string() + "/vantor_no_such_dir'").status, 1);
+  EXPECT_EQ(test::runCli("inspect --builtin nope").code, 1);
+  EXPECT_EQ(test::runCli("inspect").code, 2);
+  EXPECT_EQ(test::runCli("inspect '" + fs::temp_directory_path().string() + "/vantor_no_such_dir'").code, 1);
   const fs::path empty = fs::temp_directory_path() / ("vantor_inspect_empty_" + std::to_string(::getpid()));
   fs::create_directories(empty);
-  EXPECT_EQ(cli("inspect '" + empty.string() + "'").status, 1);
+  EXPECT_EQ(test::runCli("inspect '" + empty.string() + "'").code, 1);
   const BuiltinDef& def = *BUILTIN().byId("mx58_2");
   const fs::path file = empty / "mx58.urdf";
   {
@@ -139,8 +128,8 @@ TEST(InspectCli, ErrorsAndUsage) {
     std::fwrite(def.urdf.data(), 1, def.urdf.size(), f);
     std::fclose(f);
   }
-  EXPECT_EQ(cli("inspect '" + file.string() + "' --main x.urdf").status, 2);  // --main is for folders
-  EXPECT_EQ(cli("inspect '" + file.string() + "'").status, 0);
+  EXPECT_EQ(test::runCli("inspect '" + file.string() + "' --main x.urdf").code, 2);  // --main is for folders
+  EXPECT_EQ(test::runCli("inspect '" + file.string() + "'").code, 0);
   fs::remove_all(empty);
 }
 

@@ -1,9 +1,7 @@
 // vantor-cli rnea and mass on the one-joint arm: JSON shape, the closed-form numbers, usage errors.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,23 +9,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/cli_run.h"
+
 namespace {
 
-struct CliRun {
-  int code = -1;
-  std::string out;
-};
-
-CliRun cli(const std::string& args) {
-  CliRun r;
-  FILE* p = popen((std::string(VANTOR_CLI_PATH) + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using vantor::test::CliRun;
+using vantor::test::runCli;
 
 class DynCli : public ::testing::Test {
 protected:
@@ -47,23 +34,23 @@ private:
 };
 
 TEST_F(DynCli, EffortsAndMassMatrixAsJson) {
-  CliRun r = cli("rnea " + file() + " --q '[0]'");
-  ASSERT_EQ(r.code, 0) << r.out;
+  CliRun r = runCli("rnea " + file() + " --q '[0]'");
+  ASSERT_EQ(r.code, 0) << r.err;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["dofs"], nlohmann::json::array({"j1"}));
   EXPECT_NEAR(std::abs(j["tau"][0].get<double>()), 4.905, 1e-6);
 
   // Spinning at 2 rad/s and accelerating at 3 rad/s² without gravity: τ = m·r²·q̈.
-  r = cli("rnea " + file() + " --q '[0]' --qd '[2]' --qdd '[3]' --no-gravity");
-  ASSERT_EQ(r.code, 0) << r.out;
+  r = runCli("rnea " + file() + " --q '[0]' --qd '[2]' --qdd '[3]' --no-gravity");
+  ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NEAR(nlohmann::json::parse(r.out)["tau"][0].get<double>(), 0.75, 1e-6);
 
-  r = cli("mass " + file());
-  ASSERT_EQ(r.code, 0) << r.out;
+  r = runCli("mass " + file());
+  ASSERT_EQ(r.code, 0) << r.err;
   j = nlohmann::json::parse(r.out);
   ASSERT_EQ(j["M"].size(), 1u);
   EXPECT_NEAR(j["M"][0].get<double>(), 0.27, 1e-6);
-  r = cli("mass " + file() + " --armature 0");
+  r = runCli("mass " + file() + " --armature 0");
   EXPECT_NEAR(nlohmann::json::parse(r.out)["M"][0].get<double>(), 0.25, 1e-6);
 }
 
@@ -74,9 +61,9 @@ TEST_F(DynCli, UsageErrors) {
   for (const Case& c : {Case{"rnea " + file() + " --qd '[1, 2]'", "--qd must be an array of 1 numbers"},
                         Case{"rnea " + file() + " --qdd 'x'", "--qdd is not valid JSON"},
                         Case{"mass " + file() + " --armature -1", "--armature must be a number ≥ 0"}}) {
-    CliRun r = cli(c.args);
+    CliRun r = runCli(c.args);
     EXPECT_EQ(r.code, 2) << c.args;
-    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
 }
 

@@ -1,35 +1,21 @@
 // vantor-cli fk, jac and ik on the delta fixture and a serial arm, checked against the library.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/kin/kinematics.h"
+#include "support/cli_run.h"
 #include "support/kin_fixtures.h"
 #include "support/kin_urdf.h"
 
 namespace vantor {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-};
-
-CliRun cli(const std::string& args) {
-  std::string command = std::string(VANTOR_CLI_PATH) + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  return {WEXITSTATUS(status), out};
-}
+using test::CliRun;
 
 std::string writeTemp(const std::string& name, const std::string& text) {
   auto path = std::filesystem::temp_directory_path() / ("vantor_kin_cli_" + std::to_string(getpid()) + "_" + name);
@@ -43,8 +29,8 @@ TEST(KinCli, FkBatchMatchesTheLibrary) {
   Kin kin(URDF::parse(*test::readText(kDelta)));
   std::vector<std::vector<double>> qs{{0, 0, 0}, {0.1, -0.2, 0.3}, {0.5, 0.4, 0.3}};
   std::string file = writeTemp("q.json", nlohmann::json(qs).dump());
-  CliRun r = cli("fk " + kDelta + " --q-file " + file);
-  ASSERT_EQ(r.code, 0) << r.out;
+  CliRun r = test::runCli("fk " + kDelta + " --q-file " + file);
+  ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json all = nlohmann::json::parse(r.out);
   ASSERT_EQ(all.size(), qs.size());
   for (size_t i = 0; i < qs.size(); ++i) {
@@ -60,19 +46,19 @@ TEST(KinCli, FkBatchMatchesTheLibrary) {
 
 TEST(KinCli, JacobianAndIkRoundTrip) {
   std::string arm = writeTemp("arm.urdf", test::urdfText(test::serialArm(6)));
-  CliRun j = cli("jac " + arm + " --base l0 --tip l6 --q '[0.1,0.2,0.3,0.4,0.5,0.6]'");
-  ASSERT_EQ(j.code, 0) << j.out;
+  CliRun j = test::runCli("jac " + arm + " --base l0 --tip l6 --q '[0.1,0.2,0.3,0.4,0.5,0.6]'");
+  ASSERT_EQ(j.code, 0) << j.err;
   nlohmann::json jac = nlohmann::json::parse(j.out);
   EXPECT_EQ(jac["J"].size(), 36u);
   EXPECT_EQ(jac["group"].size(), 6u);
 
-  CliRun ik = cli("ik " + arm + " --target '" + jac["T"].dump() + "' --global --rng 7");
-  ASSERT_EQ(ik.code, 0) << ik.out;
+  CliRun ik = test::runCli("ik " + arm + " --target '" + jac["T"].dump() + "' --global --rng 7");
+  ASSERT_EQ(ik.code, 0) << ik.err;
   nlohmann::json r = nlohmann::json::parse(ik.out);
   EXPECT_TRUE(r["ok"].get<bool>());
   EXPECT_LT(r["ep"].get<double>(), 1e-4);
   // The same seed of the random source gives the same answer.
-  EXPECT_EQ(cli("ik " + arm + " --target '" + jac["T"].dump() + "' --global --rng 7").out, ik.out);
+  EXPECT_EQ(test::runCli("ik " + arm + " --target '" + jac["T"].dump() + "' --global --rng 7").out, ik.out);
 }
 
 // The UR5e the tests and benches build from the package's parameter files poses like the package's
@@ -85,8 +71,8 @@ TEST(KinCli, XacroUr5eMatchesTheUr5eOfTheTests) {
   kin.setGroup("base_link", "tool0");
   std::vector<std::vector<double>> qs{{0, 0, 0, 0, 0, 0}, {0.1, -0.7, 1.2, 0.4, -2.0, 3.0}, {-2.5, 0.3, -1.1, 2.2, 0.9, -0.4}};
   std::string file = writeTemp("ur5e_q.json", nlohmann::json(qs).dump());
-  CliRun r = cli("fk " + xacro + " --q-file " + file);
-  ASSERT_EQ(r.code, 0) << r.out;
+  CliRun r = test::runCli("fk " + xacro + " --q-file " + file);
+  ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json all = nlohmann::json::parse(r.out);
   for (size_t i = 0; i < qs.size(); ++i) {
     EXPECT_EQ(all[i]["tip"], "tool0");
@@ -103,13 +89,13 @@ TEST(KinCli, UsageErrors) {
                                          {"fk " + kDelta + " --q '[1,2' ", "--q is not valid JSON"},
                                          {"fk " + kDelta + " --base base", "--base and --tip go together"},
                                          {"ik " + kDelta, "give one of --target, --target-file"}}) {
-    CliRun r = cli(c.args);
+    CliRun r = test::runCli(c.args);
     EXPECT_EQ(r.code, 2) << c.args;
-    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  CliRun bad = cli("fk " + kDelta + " --base tool0 --tip base");
+  CliRun bad = test::runCli("fk " + kDelta + " --base tool0 --tip base");
   EXPECT_EQ(bad.code, 1);
-  EXPECT_NE(bad.out.find("\"base\" is not a descendant of \"tool0\""), std::string::npos) << bad.out;
+  EXPECT_NE(bad.err.find("\"base\" is not a descendant of \"tool0\""), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,24 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/robot/urdf.h"
+#include "support/cli_run.h"
 #include "support/urdf_builders.h"
 
 namespace vantor {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliResult {
-  int code;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class UrdfCli : public ::testing::Test {
 protected:
@@ -42,12 +28,8 @@ protected:
     std::ofstream(p, std::ios::binary) << text;
     return p;
   }
-  CliResult run(const std::string& command, const fs::path& file) {
-    fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    std::string line = std::string("'") + VANTOR_CLI_PATH + "' " + command + " '" + file.string() + "' >'" +
-                       out.string() + "' 2>'" + err.string() + "'";
-    int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+  test::CliRun run(const std::string& command, const fs::path& file) {
+    return test::runCli(command + " '" + file.string() + "'");
   }
 };
 
@@ -59,7 +41,7 @@ const std::string kArm = test::robotXml(
     test::jointXml("j1", "revolute", "base", "tip", "<axis xyz=\"0 0 1\"/><mimic joint=\"j0\"/>") + "<gazebo/>");
 
 TEST_F(UrdfCli, InspectSummarisesTheModel) {
-  CliResult r = run("inspect", write("arm.urdf", kArm));
+  test::CliRun r = run("inspect", write("arm.urdf", kArm));
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["name"], "r");
@@ -83,7 +65,7 @@ TEST_F(UrdfCli, InspectSummarisesTheModel) {
 
 TEST_F(UrdfCli, UrdfPrintsTheExportAndWarnsOnStderr) {
   fs::path file = write("arm.urdf", kArm);
-  CliResult r = run("urdf", file);
+  test::CliRun r = run("urdf", file);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, URDF::toXML(URDF::parse(kArm)));
   EXPECT_THAT(r.err, ::testing::HasSubstr("joint j1: no <limit>, using ±180°"));
@@ -91,12 +73,12 @@ TEST_F(UrdfCli, UrdfPrintsTheExportAndWarnsOnStderr) {
 
 TEST_F(UrdfCli, RejectedFilesExitWithTheMessage) {
   for (const char* command : {"inspect", "urdf"}) {
-    CliResult r = run(command, write("bad.urdf", "<sdf/>"));
+    test::CliRun r = run(command, write("bad.urdf", "<sdf/>"));
     EXPECT_EQ(r.code, 1) << command;
     EXPECT_EQ(r.err, "root element must be <robot>\n") << command;
     EXPECT_TRUE(r.out.empty()) << command;
   }
-  CliResult missing = run("inspect", dir_ / "absent.urdf");
+  test::CliRun missing = run("inspect", dir_ / "absent.urdf");
   EXPECT_EQ(missing.code, 1);
   EXPECT_THAT(missing.err, ::testing::StartsWith("cannot read "));
 }

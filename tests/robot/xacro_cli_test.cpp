@@ -1,40 +1,24 @@
 // vantor-cli xacro and inspect on small packages written to a temporary folder.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "support/cli_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
+using vantor::test::CliRun;
+using vantor::test::runCli;
+
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p) << text;
-}
-
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
-// Output files named after the running test, so tests may run in parallel.
-CliRun cli(const std::string& args) {
-  fs::path base = fs::path(testing::TempDir()) /
-                  (std::string("xacro_cli_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::string cmd = std::string(VANTOR_CLI_PATH) + " " + args + " > '" + base.string() + "' 2> '" + base.string() + ".err'";
-  int code = std::system(cmd.c_str());
-  auto read = [](const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  return {WEXITSTATUS(code), read(base), read(base.string() + ".err")};
 }
 
 const char* kRobot = R"~(<robot xmlns:xacro="http://ros.org/wiki/xacro" name="arm">
@@ -66,23 +50,23 @@ protected:
 };
 
 TEST_F(XacroCli, ExpandsWithSiblingPackagesAndArguments) {
-  CliRun r = cli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg len:=0.25 --arg name:=x");
+  CliRun r = runCli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg len:=0.25 --arg name:=x");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("<parent link=\"x\" />"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("<origin xyz=\"0 0 0.5\""), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "warning: include not found: missing.xacro\n");
 
   // --root: the files below that folder, whatever the packages.
-  CliRun rooted = cli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --root '" + ws.string() + "'");
+  CliRun rooted = runCli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --root '" + ws.string() + "'");
   EXPECT_EQ(rooted.code, 0) << rooted.err;
-  CliRun outside = cli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --root '" + (ws / "unrelated").string() + "'");
+  CliRun outside = runCli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --root '" + (ws / "unrelated").string() + "'");
   EXPECT_EQ(outside.code, 2);
-  CliRun bad = cli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg nonsense");
+  CliRun bad = runCli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg nonsense");
   EXPECT_EQ(bad.code, 2);
 }
 
 TEST_F(XacroCli, InspectReportsArgumentDeclarations) {
-  CliRun r = cli("inspect '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg len:=3");
+  CliRun r = runCli("inspect '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg len:=3");
   ASSERT_EQ(r.code, 0) << r.err;
   auto json = nlohmann::json::parse(r.out);
   EXPECT_EQ(json["name"], "arm");
@@ -90,7 +74,7 @@ TEST_F(XacroCli, InspectReportsArgumentDeclarations) {
   EXPECT_EQ(json["warnings"][0], "include not found: missing.xacro");
   EXPECT_EQ(json["args"], nlohmann::json::parse(R"~([{"name": "name", "default": "base", "value": "base"},
                                                       {"name": "len", "default": "1", "value": "3"}])~"));
-  CliRun broken = cli("inspect '" + (ws / "unrelated/urdf/broken.xacro").string() + "'");
+  CliRun broken = runCli("inspect '" + (ws / "unrelated/urdf/broken.xacro").string() + "'");
   EXPECT_EQ(broken.code, 1);
   EXPECT_EQ(broken.err.rfind("XML error in unrelated/urdf/broken.xacro, line 1", 0), 0u) << broken.err;
 }

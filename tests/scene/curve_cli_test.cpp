@@ -2,32 +2,18 @@
 // and traced; bad input is a usage error or an error with its message.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
+
+#include "support/cli_run.h"
 
 namespace vantor {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-};
-
-CliRun cli(const std::string& args) {
-  std::string command = std::string(VANTOR_CLI_PATH) + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  return {WEXITSTATUS(status), out};
-}
+using test::CliRun;
 
 TEST(CurveCli, ClockwisePolylineExtrudesCounterClockwise) {
-  auto r = cli("curve polyline --pt 0,0 --pt 0,0.02 --pt 0.03,0.02 --pt 0.03,0 --closed --extrude 0.01");
-  ASSERT_EQ(r.code, 0) << r.out;
+  auto r = test::runCli("curve polyline --pt 0,0 --pt 0,0.02 --pt 0.03,0.02 --pt 0.03,0 --closed --extrude 0.01");
+  ASSERT_EQ(r.code, 0) << r.err;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_TRUE(j["closed"]);
   EXPECT_NEAR(j["area"].get<double>(), -0.0006, 1e-15);
@@ -41,12 +27,12 @@ TEST(CurveCli, ClockwisePolylineExtrudesCounterClockwise) {
 }
 
 TEST(CurveCli, BadInput) {
-  EXPECT_EQ(cli("curve blob").code, 1);
-  auto open = cli("curve arc --extrude 0.01");
+  EXPECT_EQ(test::runCli("curve blob").code, 1);
+  auto open = test::runCli("curve arc --extrude 0.01");
   EXPECT_EQ(open.code, 1);
-  EXPECT_NE(open.out.find("Only a closed curve can be extruded"), std::string::npos);
-  EXPECT_EQ(cli("curve circle --r abc").code, 2);
-  EXPECT_EQ(cli("curve line --pt 1").code, 2);
+  EXPECT_NE(open.err.find("Only a closed curve can be extruded"), std::string::npos);
+  EXPECT_EQ(test::runCli("curve circle --r abc").code, 2);
+  EXPECT_EQ(test::runCli("curve line --pt 1").code, 2);
 }
 
 }  // namespace

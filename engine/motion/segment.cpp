@@ -170,8 +170,6 @@ SegPtr segC(const SegRobot& robot, const SegStart& start, const M4& Tvia, const 
   SegPtr seg = baseSegment(robot, start, opt);
   seg->kind = "movec";
   seg->path = SegPath::arc;
-  seg->track.reset();
-  seg->T1rel.reset();
   V3 p0 = M4::getTranslation(seg->M0), p1 = M4::getTranslation(Tvia), p2 = M4::getTranslation(T1);
   V3 a = p1 - p0, b = p2 - p0, n = V3::cross(a, b);
   double nn = V3::dot(n, n);

@@ -116,10 +116,13 @@ JointLimits RobotDrive::limitsOf(int d) const {
 
 bool RobotDrive::canMove() {
   const Ctl& c = e.ctl;
-  const char* why = c.state == CtlState::estop                              ? "Emergency stop is active — release it and enable the robot."
-                    : !c.enabled || c.state == CtlState::disabled          ? "Robot is disabled — press Enable."
-                    : c.state == CtlState::stopped                         ? "Protective stop — press Reset first."
-                                                                           : nullptr;
+  const char* why = nullptr;
+  if (c.state == CtlState::estop)
+    why = "Emergency stop is active — release it and enable the robot.";
+  else if (!c.enabled || c.state == CtlState::disabled)
+    why = "Robot is disabled — press Enable.";
+  else if (c.state == CtlState::stopped)
+    why = "Protective stop — press Reset first.";
   if (!why) return true;
   e.toast.show(why, "warn");
   e.log.warn(why);
@@ -325,6 +328,8 @@ void Ctl::keepOnConveyor(double dt) {
 
 void Ctl::update(double dt) {
   if (!rb) return;
+  // A model edit rebuilt the robot with other degrees of freedom: start over on the new model.
+  if (ref.q.size() != static_cast<size_t>(rb->kin->n)) attach(rb);
   simTime += dt;
   prevRef.q = ref.q;
   prevRef.qd = ref.qd;
@@ -388,7 +393,8 @@ void Ctl::update(double dt) {
   if (!frozen) {
     const std::vector<int>& col = kin.group.col;
     for (int d = 0; d < n; ++d) {
-      bool follows = col[d] < 0 || (controller == CtlMode::effort && kin.loops && kin.loops->kinematic(d, rb->dyn->dofs));
+      bool follows =
+          col[d] < 0 || (controller == CtlMode::effort && kin.loops && kin.loops->kinematic(d, rb->dyn->dofs));
       if (follows) {
         rb->q[d] = ref.q[d];
         rb->qd[d] = ref.qd[d];

@@ -101,7 +101,7 @@ struct JogSpec {
   int joint = -1;
   int axis = -1;
   int dir = 1;
-  std::string frame = "world";
+  std::string frame{"world"};
 };
 
 enum class GripCmd { open, close };
@@ -195,25 +195,41 @@ public:
   std::function<void()> programHalt;  // pauses the running program; filled by program execution
   ToolGripSeam toolGrip;
 
-  // Operating state.
+  // Operating state. Every stop holds the robot where it is measured (holdHere), so nothing jumps
+  // on recovery; estop and protectiveStop also pause the program.
+  // Makes robot the active one: reference at its joints, no motion or fault, gains tuned, monitor built.
   void attach(RobotInstance* robot);
+  // Refused (with a warning) in an emergency stop; otherwise servo power on (idle) or off (disabled).
   void enable(bool on);
   void estop();
+  // Only in an emergency stop: to "disabled".
   void releaseEstop();
+  // Ignored while already stopped, in an emergency stop and while disabled.
   void protectiveStop(const std::string& msg, std::vector<std::string> hits = {}) override;
+  // Only in a protective stop: the hits present now are tolerated until they clear.
   void reset();
   void holdHere();
   void setState(CtlState s, std::optional<std::string> msg = std::nullopt);
 
-  // Motion.
+  // Motion. Each entry point refuses through canMove.
+  // Also drops trackHold and goes from idle to running.
   void startMotion(std::shared_ptr<Motion> m) override;
+  // Joints toward q (clamped to the limits) at their speed limits × override; a "servo" motion.
   void servoJoints(std::span<const double> q);
+  // The TCP at world pose T by an exact IK solution without a configuration jump; else false with
+  // the reason in dragWhy.
   bool dragPose(const M4& T);
+  // A held joint or Cartesian jog until jogRelease has ramped it down.
   bool jog(const JogSpec& spec);
   void jogRelease();
+  // One increment: a joint move of amount (rad or m), or a linear move of amount along (m) or about
+  // (rad) an axis of the spec's frame.
   void stepJog(const JogSpec& spec, double amount);
+  // Built-in gripper, vacuum cup or gripper hand; open and close also write the gripper output.
   void gripper(GripCmd action);
+  // A value of the built-in gripper's main joint; for a gripper hand, an opening 0 … 1.
   void gripper(double mainJointValue);
+  // Critically damped PID gains for bandwidth from the mass matrix's diagonal; emits "ctl:pid".
   void autoTune();
 
   // The per-frame step; dt is the frame time (0.001 … 0.05 s).
@@ -235,7 +251,6 @@ private:
   void writeDO(int i, int value);
   std::optional<M4> trackFrame(const std::string& name) const;
   void keepOnConveyor(double dt);
-  void track(double dt, bool frozen);
   void warnLimit(const std::string& joint);
 
   DynScratch dyn_;

@@ -1,10 +1,11 @@
-// Continuous jogging: a held button ramps a joint or Cartesian velocity of the reference up, its
-// release ramps it down; joints stop at their limits.
+// Jogging: a held button ramps a joint or Cartesian velocity of the reference up, its release ramps
+// it down, and joints stop at their limits; a step is one planned move of a given amount.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/planner.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {
@@ -100,6 +101,37 @@ bool Ctl::jog(const JogSpec& spec) {
 
 void Ctl::jogRelease() {
   if (auto* j = dynamic_cast<JogMotion*>(motion.get())) j->release();
+}
+
+void Ctl::stepJog(const JogSpec& spec, double amount) {
+  if (!rb) return;
+  if (spec.joint >= 0) {
+    if (spec.joint >= rb->kin->n) return;
+    std::vector<double> qT = ref.q;
+    qT[spec.joint] += spec.dir * amount;
+    SegOptions opt;
+    opt.speed = jogSpeed;
+    opt.label = rb->kin->dofs[spec.joint].name;
+    moveJ(*this, qT, opt);
+    return;
+  }
+  static constexpr const char* AXES[] = {"X", "Y", "Z", "RX", "RY", "RZ"};
+  const int axis = std::clamp(spec.axis, 0, 5);
+  const M4 F = e.frames.mat(spec.frame, rb);
+  const V3 dir = V3::normalize({F.at(0, axis % 3), F.at(1, axis % 3), F.at(2, axis % 3)});
+  const M4 T = rb->tcp(ref.q);
+  M4 T1;
+  if (axis < 3) {
+    T1 = M4::translate(dir * (spec.dir * amount)) * T;
+  } else {
+    // Turned about the axis through the TCP: the position stays.
+    T1 = M4::translate(M4::getTranslation(T)) * axisAngleMat(dir, spec.dir * amount) * matRot(T);
+  }
+  SegOptions opt;
+  opt.v = cartJogLin * jogSpeed;
+  opt.w = cartJogAng * jogSpeed;
+  opt.label = AXES[axis];
+  moveL(*this, T1, opt);
 }
 
 void Ctl::warnLimit(const std::string& joint) {

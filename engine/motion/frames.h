@@ -28,15 +28,15 @@ enum class WobjTool { turns, world, custom };
 
 // A work object. Plain data: the clipboard and undo copy it as JSON.
 struct WorkObject {
-  std::string name;
-  V3 xyz, rpy;                 // world pose; for an attached one the pose at the last setPose
-  std::optional<int> attach;   // scene object id it rides on
-  std::optional<Pose> rel;     // its pose in that object's frame, once attached
+  std::string name{};
+  V3 xyz{}, rpy{};               // world pose; for an attached one the pose at the last setPose
+  std::optional<int> attach{};   // scene object id it rides on
+  std::optional<Pose> rel{};     // its pose in that object's frame, once attached
   WobjTool tool = WobjTool::turns;
-  std::optional<V3> toolRpy;   // custom: the world tool orientation
-  bool toolYaw = false;        // world/custom: still follow the work object's turn about world Z
-  bool isAuto = false;         // made by AutoPath on a fixture
-  std::optional<int> conv;     // conveyor object id of a conveyor work object
+  std::optional<V3> toolRpy{};   // custom: the world tool orientation
+  bool toolYaw = false;          // world/custom: still follow the work object's turn about world Z
+  bool isAuto = false;           // made by AutoPath on a fixture
+  std::optional<int> conv{};     // conveyor object id of a conveyor work object
 };
 
 class Frames {

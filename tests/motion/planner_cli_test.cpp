@@ -2,33 +2,23 @@
 // URDF file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "support/cli_run.h"
 #include "support/urdf_builders.h"
 
 namespace vantor {
 namespace {
 
+using test::CliRun;
+using test::runCli;
+
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status = 0;
-  std::string out;
-};
-
-CliRun cli(const std::string& args) {
-  CliRun r;
-  FILE* p = popen((std::string("'") + VANTOR_CLI_PATH + "' " + args + " 2>/dev/null").c_str(), "r");
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  r.status = WEXITSTATUS(pclose(p));
-  return r;
-}
 
 class MoveCli : public ::testing::Test {
 protected:
@@ -63,8 +53,8 @@ TEST_F(MoveCli, FlyByLinesAndAJointMoveOnTheBuiltinRobot) {
                                              "0, 0],"
                                              " \"speed\": 0.5}]");
   fs::path csv = dir / "run.csv";
-  CliRun r = cli("move " + builtin() + " --moves " + moves + " --dt 0.01 --override 1 --csv '" + csv.string() + "'");
-  ASSERT_EQ(r.status, 0) << r.out;
+  CliRun r = runCli("move " + builtin() + " --moves " + moves + " --dt 0.01 --override 1 --csv '" + csv.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_TRUE(j["stops"].empty());
   EXPECT_GT(j["duration"].get<double>(), 0.5);
@@ -91,8 +81,8 @@ TEST_F(MoveCli, FlyByLinesAndAJointMoveOnTheBuiltinRobot) {
 TEST_F(MoveCli, OverrideAndProtectiveStops) {
   std::string line = file("line.json", "[{\"kind\": \"movel\", \"pose\": " + pose(0.35, 0.05, 0.2) + "}]");
   auto duration = [&](const std::string& override) {
-    CliRun r = cli("move " + builtin() + " --moves " + line + " --dt 0.002 --override " + override);
-    EXPECT_EQ(r.status, 0);
+    CliRun r = runCli("move " + builtin() + " --moves " + line + " --dt 0.002 --override " + override);
+    EXPECT_EQ(r.code, 0);
     return nlohmann::json::parse(r.out)["duration"].get<double>();
   };
   EXPECT_NEAR(duration("0.1") / duration("1"), 10, 0.1);
@@ -100,8 +90,8 @@ TEST_F(MoveCli, OverrideAndProtectiveStops) {
   std::string collinear = file("arc.json", "[{\"kind\": \"movel\", \"pose\": " + pose(0.35, 0.11, 0.15) +
                                                "}, {\"kind\": \"movec\", \"via\": " + pose(0.37, 0.11, 0.15) +
                                                ", \"pose\": " + pose(0.36, 0.11, 0.15) + "}]");
-  CliRun r = cli("move " + builtin() + " --moves " + collinear);
-  ASSERT_EQ(r.status, 0) << r.out;
+  CliRun r = runCli("move " + builtin() + " --moves " + collinear);
+  ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(nlohmann::json::parse(r.out)["stops"], nlohmann::json::array({"MoveC: the three points are collinear."}));
 }
 
@@ -112,8 +102,8 @@ TEST_F(MoveCli, RobotFromAUrdfFile) {
                                                                     "upper=\"3\" effort=\"1\" "
                                                                     "velocity=\"2\"/>")));
   std::string moves = file("m.json", "[{\"kind\": \"movej\", \"q\": [1.0]}]");
-  CliRun r = cli("move " + urdf + " --moves " + moves + " --dt 0.01 --override 1");
-  ASSERT_EQ(r.status, 0) << r.out;
+  CliRun r = runCli("move " + urdf + " --moves " + moves + " --dt 0.01 --override 1");
+  ASSERT_EQ(r.code, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
   // 1 rad at 2 rad/s with 8 rad/s²: 0.5 s at full speed plus a quarter-second
   // of ramps.
@@ -136,9 +126,9 @@ TEST_F(MoveCli, BadInput) {
       {"move " + builtin() + " --moves " + file("n.json", "{\"kind\": \"movej\"}"), 1},
       {"move " + builtin() + " --moves " + file("bad.json", "[{"), 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(cli(c.args).status, c.status) << c.args;
-  CliRun empty = cli("move " + builtin() + " --moves " + ok);
-  ASSERT_EQ(empty.status, 0);
+  for (const Case& c : cases) EXPECT_EQ(runCli(c.args).code, c.code) << c.args;
+  CliRun empty = runCli("move " + builtin() + " --moves " + ok);
+  ASSERT_EQ(empty.code, 0);
   EXPECT_EQ(nlohmann::json::parse(empty.out)["samples"], 0);
 }
 

@@ -115,7 +115,7 @@ TEST_F(MoveCli, BadInput) {
   std::string ok = file("ok.json", "[]");
   struct Case {
     std::string args;
-    int status;
+    int code;
   };
   const Case cases[] = {
       {"move " + builtin(), 2},

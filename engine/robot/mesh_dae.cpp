@@ -77,8 +77,9 @@ bool readOne(const char*& p, const char* end, double& v) { return readNumber(p, 
 bool readOne(const char*& p, const char* end, uint32_t& v) {
   const char* q = p;
   uint64_t i = 0;
-  for (; q < end && unsigned(*q - '0') < 10 && q - p < 11; ++q) i = i * 10 + unsigned(*q - '0');
-  if (q == p || i >= kBadIndex) return false;
+  int digits = 0;
+  q = readDigits(q, end, i, digits);
+  if (digits == 0 || digits > 10 || i >= kBadIndex) return false;
   v = uint32_t(i);
   p = q;
   return true;
@@ -144,12 +145,26 @@ struct Source {
 // only when the scene is merged, straight into the soup.
 struct Prim {
   const Source* positions = nullptr;
-  const Source* normals = nullptr;  // none: flat normals
+  const Source* normals = nullptr;  // unit length (see unitNormals); none: flat normals
   std::vector<uint32_t> indices;
   size_t stride = 2, vOff = 0, nOff = 1, corners = 0;
   std::string_view material;
   size_t triangles() const { return corners / 3; }
 };
+
+// 1/s when the linear part of t is a rotation (or reflection) times a uniform scale s, which maps
+// unit vectors to vectors of length s; 0 otherwise.
+float similarityScale(const M4& t) {
+  const auto& m = t.m;
+  auto dot = [&](int a, int b) { return double(m[a]) * m[b] + double(m[a + 1]) * m[b + 1] + double(m[a + 2]) * m[b + 2]; };
+  double s2 = dot(0, 0);
+  if (!(s2 > 0) || !std::isfinite(s2)) return 0;
+  double tol = 1e-6 * s2;
+  if (std::abs(dot(4, 4) - s2) > tol || std::abs(dot(8, 8) - s2) > tol || std::abs(dot(0, 4)) > tol ||
+      std::abs(dot(0, 8)) > tol || std::abs(dot(4, 8)) > tol)
+    return 0;
+  return float(1 / std::sqrt(s2));
+}
 
 struct Placement {
   const Prim* prim;
@@ -161,8 +176,8 @@ class DaeReader {
 public:
   explicit DaeReader(std::string_view text) {
     // Parsed in place from our own copy, in memory that may use huge pages (see reserveLarge).
-    meshbuild::resizeLarge(buffer_, text.size());
-    if (!text.empty()) std::memcpy(buffer_.data(), text.data(), text.size());
+    meshbuild::reserveLarge(buffer_, text.size());
+    buffer_.assign(text.begin(), text.end());
     pugi::xml_parse_result ok =
         doc_.load_buffer_inplace(buffer_.data(), buffer_.size(), pugi::parse_minimal, pugi::encoding_utf8);
     if (!ok || !doc_.document_element()) throw Error("invalid COLLADA XML");
@@ -190,6 +205,7 @@ private:
   pugi::xml_document doc_;
   std::unordered_map<std::string_view, Node> ids_;
   std::unordered_map<const void*, Source> sources_;
+  std::unordered_map<const Source*, Source> units_;
   std::unordered_map<const void*, std::vector<Prim>> geometries_;
   std::vector<Placement> placements_;
   size_t visits_ = 0, triangles_ = 0;
@@ -317,6 +333,26 @@ private:
     return &s;
   }
 
+  // The source's vectors normalised once, three numbers each, so that placing them needs no square
+  // root per corner where the placement is a similarity (see similarityScale). Normalising first
+  // does not change the direction of L·n for any linear L.
+  const Source* unitNormals(const Source* s) {
+    if (!s) return nullptr;
+    auto [it, fresh] = units_.try_emplace(s);
+    if (fresh) {
+      size_t items = (s->data.size() + s->stride - 1) / s->stride;
+      meshbuild::resizeLarge(it->second.data, items * 3);
+      float* out = it->second.data.data();
+      for (size_t i = 0; i < items; ++i, out += 3) {
+        s->get(uint32_t(std::min<size_t>(i, kBadIndex - 1)), out);
+        float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+        float k = len > 0 && len <= std::numeric_limits<float>::max() ? 1.0f / len : 0.0f;
+        out[0] *= k, out[1] *= k, out[2] *= k;
+      }
+    }
+    return &it->second;
+  }
+
   const std::vector<Prim>& geometry(Node g) {
     auto [it, fresh] = geometries_.try_emplace(g.internal_object());
     if (fresh) {
@@ -362,6 +398,7 @@ private:
       normals = source(vertexNormals);
       nOff = vOff;
     }
+    normals = unitNormals(normals);
     static const Source kEmpty;
     if (!positions) positions = &kEmpty;
 
@@ -434,6 +471,7 @@ private:
     for (const Placement& pl : placements_) {
       const auto& m = pl.t.m;
       const Prim& prim = *pl.prim;
+      const float similarity = similarityScale(pl.t);
       float* first = pos;
       size_t corners = prim.corners;
       const uint32_t* idx = prim.indices.data();
@@ -449,8 +487,11 @@ private:
         float nx = m[0] * v[0] + m[4] * v[1] + m[8] * v[2];
         float ny = m[1] * v[0] + m[5] * v[1] + m[9] * v[2];
         float nz = m[2] * v[0] + m[6] * v[1] + m[10] * v[2];
-        float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-        float s = len > 0 && len <= std::numeric_limits<float>::max() ? 1.0f / len : 0.0f;
+        float s = similarity;
+        if (s == 0) {
+          float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+          s = len > 0 && len <= std::numeric_limits<float>::max() ? 1.0f / len : 0.0f;
+        }
         nrm[3 * i] = nx * s, nrm[3 * i + 1] = ny * s, nrm[3 * i + 2] = nz * s;
       }
       if (!prim.normals) flatNormalsInto({first, corners * 3}, {nrm, corners * 3});

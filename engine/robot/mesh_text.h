@@ -1,6 +1,7 @@
 #pragma once
 // Scanning helpers shared by the text mesh loaders: locale-free number parsing straight from the
-// file's bytes (std::from_chars), white space and the UTF-8 byte order mark. Everything works on
+// file's bytes (fast paths for the short decimals exporters write, std::from_chars for the rest),
+// white space and the UTF-8 byte order mark. Everything works on
 // [p, end) pointers so the loaders can run over hundreds of megabytes without copying.
 #include <array>
 #include <bit>

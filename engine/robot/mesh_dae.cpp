@@ -72,17 +72,13 @@ void forEachElement(Node root, F&& f) {
   }
 }
 
-bool readOne(const char*& p, const char* end, float& v) { return readFloat(p, end, v); }
-bool readOne(const char*& p, const char* end, double& v) { return readNumber(p, end, v); }
-bool readOne(const char*& p, const char* end, uint32_t& v) {
-  const char* q = p;
-  uint64_t i = 0;
-  int digits = 0;
-  q = readDigits(q, end, i, digits);
-  if (digits == 0 || digits > 10 || i >= kBadIndex) return false;
-  v = uint32_t(i);
-  p = q;
-  return true;
+bool readToken(const char* q, size_t n, const char* end, float& v) { return floatToken(q, n, end, v); }
+bool readToken(const char* q, size_t n, const char* end, uint32_t& v) {
+  return indexToken(q, n, end, v) && v != kBadIndex;
+}
+bool readToken(const char* q, size_t n, const char*, double& v) {
+  const char* p = q;
+  return readNumber(p, q + n, v) && p == q + n;
 }
 
 // The numbers of an element's text. A token that is not a number becomes `bad`, so the positions
@@ -98,14 +94,10 @@ void readList(Node n, std::vector<T>& out, T bad, double expected = -1) {
       size_t cap = size_t(end - p) / 2 + 1;
       meshbuild::reserveLarge(out, expected >= 0 && expected < double(cap) ? size_t(expected) : cap);
     }
-    for (p = skipSpace(p, end); p < end; p = skipSpace(p, end)) {
+    forEachToken(p, end, [&](const char* q, size_t len) {
       T v;
-      if (!readOne(p, end, v) || (p < end && !isSpace(*p))) {
-        v = bad;
-        p = skipToken(p, end);
-      }
-      out.push_back(v);
-    }
+      out.push_back(readToken(q, len, end, v) ? v : bad);
+    });
   }
 }
 
@@ -156,7 +148,9 @@ struct Prim {
 // unit vectors to vectors of length s; 0 otherwise.
 float similarityScale(const M4& t) {
   const auto& m = t.m;
-  auto dot = [&](int a, int b) { return double(m[a]) * m[b] + double(m[a + 1]) * m[b + 1] + double(m[a + 2]) * m[b + 2]; };
+  auto dot = [&](int a, int b) {
+    return double(m[a]) * m[b] + double(m[a + 1]) * m[b + 1] + double(m[a + 2]) * m[b + 2];
+  };
   double s2 = dot(0, 0);
   if (!(s2 > 0) || !std::isfinite(s2)) return 0;
   double tol = 1e-6 * s2;

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantor::meshtext {
 
 // Character classes by table: 1 white space within a line, 2 the line end.
@@ -145,6 +149,108 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
   out = negative ? -int64_t(v) : int64_t(v);
   p = q;
   return true;
+}
+
+// Calls token(start, length) for each white-space separated token of [p, end), in order. Where 72
+// bytes are readable, 64 at a time are classified at once and the tokens found from the bit mask, so
+// finding where a number ends does not wait for the number before it to be read; the parse of each
+// token can then overlap with the next.
+template <class F>
+void forEachToken(const char* p, const char* end, F&& token) {
+#if defined(__SSE2__)
+  while (end - p >= 72) {
+    uint64_t sep = 0;
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      // ' ' or one of \t \n \v \f \r (9…13): exactly isSpace.
+      __m128i space =
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                       _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8(char(9 - 128))), _mm_set1_epi8(-128 + 5)));
+      sep |= uint64_t(unsigned(_mm_movemask_epi8(space))) << (16 * k);
+    }
+    // p is always at a token start or at white space, so bit 0 starts a token unless it is space.
+    uint64_t starts = ~sep & ((sep << 1) | 1);
+    const char* resume = p + 64;
+    for (; starts; starts &= starts - 1) {
+      int s = std::countr_zero(starts);
+      uint64_t after = sep >> s;
+      if (!after) {  // runs past the block: the next block starts with it
+        resume = p + s;
+        break;
+      }
+      token(p + s, size_t(std::countr_zero(after)));
+    }
+    if (resume == p) {  // a token longer than the block
+      const char* t = skipToken(p, end);
+      token(p, size_t(t - p));
+      resume = t;
+    }
+    p = resume;
+  }
+#endif
+  for (p = skipSpace(p, end); p < end; p = skipSpace(p, end)) {
+    const char* t = skipToken(p, end);
+    token(p, size_t(t - p));
+    p = t;
+  }
+}
+
+// The value of the n (1…8) digits at q, given that 8 bytes are readable there; false when one of
+// them is not a digit.
+[[gnu::always_inline]] inline bool digitsValue8(const char* q, size_t n, uint64_t& out) {
+  uint64_t w;
+  std::memcpy(&w, q, 8);
+  uint64_t x = (w ^ 0x3030303030303030ULL) << (8 * (8 - n));  // the n digits last, zeros before them
+  if (((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL) return false;
+  x = x * 10 + (x >> 8);
+  x = ((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+       ((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >>
+      32;
+  out = uint32_t(x);
+  return true;
+}
+
+// An index token [q, q + n): at most 10 digits, below 2^32 − 1.
+[[gnu::always_inline]] inline bool indexToken(const char* q, size_t n, const char* end, uint32_t& out) {
+  uint64_t v = 0;
+  if (std::endian::native == std::endian::little && n >= 1 && n <= 8 && end - q >= 8) {
+    if (!digitsValue8(q, n, v)) return false;
+  } else {
+    if (n == 0 || n > 10) return false;
+    for (size_t i = 0; i < n; ++i) {
+      if (unsigned(q[i] - '0') >= 10) return false;
+      v = v * 10 + unsigned(q[i] - '0');
+    }
+    if (v >= UINT32_MAX) return false;
+  }
+  out = uint32_t(v);
+  return true;
+}
+
+// A float token [q, q + n): "[sign]digits[.digits]" with up to 8 digits on each side straight from
+// the bytes, anything else through readFloat; false unless the whole token is the number.
+[[gnu::always_inline]] inline bool floatToken(const char* q, size_t n, const char* end, float& out) {
+  static constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+  static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  if (std::endian::native == std::endian::little && n >= 1 && n <= 18 && end - (q + n) >= 8) {
+    bool negative = *q == '-';
+    size_t sign = negative | (*q == '+');
+    const char* dot = static_cast<const char*>(std::memchr(q + sign, '.', n - sign));
+    size_t whole = size_t((dot ? dot : q + n) - (q + sign));
+    size_t fraction = dot ? size_t(q + n - dot - 1) : 0;
+    uint64_t a = 0, b = 0;
+    if (whole <= 8 && fraction <= 8 && whole + fraction > 0 && (whole == 0 || digitsValue8(q + sign, whole, a)) &&
+        (fraction == 0 || digitsValue8(dot + 1, fraction, b))) {
+      uint64_t mantissa = a * kPow10[fraction] + b;
+      if (mantissa < (uint64_t(1) << 23)) {
+        float v = smallIntFloat(uint32_t(mantissa)) / kPow10f[fraction];
+        out = std::bit_cast<float>(std::bit_cast<uint32_t>(v) | uint32_t(negative) << 31);
+        return true;
+      }
+    }
+  }
+  const char* p = q;
+  return readFloat(p, q + n, out) && p == q + n;
 }
 
 // The next white-space separated float in [p, end); false at the end of the text or at a token

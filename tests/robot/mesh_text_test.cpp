@@ -102,3 +102,47 @@ TEST(MeshText, IntegersAndTheirLimits) {
     EXPECT_EQ(size_t(p - c.text.data()), c.used) << c.text;
   }
 }
+
+TEST(MeshText, TokensOfAnyTextMatchASimpleSplit) {
+  std::mt19937 rng(5);
+  const std::vector<std::string> pieces = {
+      "0",  "-1.5",  "+2",  "12345678", "123456789", "4294967294", "4294967295",         "1e5",       "-.5",
+      "1.", "1.2.3", "--5", "abc",      "\x01\x1f",  "\xff\x80",   std::string(70, '7'), "0.12345678"};
+  const std::vector<std::string> gaps = {" ", "  ", "\t", "\n", "\r\n", "\f", "\v", " \t \n "};
+  for (int round = 0; round < 300; ++round) {
+    std::string text = rng() % 2 ? " " : "";
+    size_t count = rng() % 80;
+    for (size_t i = 0; i < count; ++i) text += pieces[rng() % pieces.size()] + gaps[rng() % gaps.size()];
+    if (rng() % 2) text += pieces[rng() % pieces.size()];
+    const char* end = text.data() + text.size();
+
+    std::vector<std::string> want;
+    for (const char* p = skipSpace(text.data(), end); p < end; p = skipSpace(p, end)) {
+      const char* t = p;
+      while (t < end && !isSpace(*t)) ++t;
+      want.emplace_back(p, t);
+      p = t;
+    }
+    std::vector<std::string> got;
+    forEachToken(text.data(), end, [&](const char* q, size_t n) {
+      got.emplace_back(q, n);
+      std::string token(q, n);
+      // Each token read in place (bytes after it readable) agrees with reading it on its own.
+      float f, g;
+      const char* r = token.data();
+      bool alone = readFloat(r, token.data() + token.size(), g) && r == token.data() + token.size();
+      ASSERT_EQ(floatToken(q, n, end, f), alone) << token;
+      if (alone) {
+        EXPECT_EQ(std::memcmp(&f, &g, 4), 0) << token;
+      }
+      uint32_t u;
+      bool index = !token.empty() && token.size() <= 10 && token.find_first_not_of("0123456789") == std::string::npos &&
+                   std::stoull(token) < UINT32_MAX;
+      ASSERT_EQ(indexToken(q, n, end, u), index) << token;
+      if (index) {
+        EXPECT_EQ(u, std::stoull(token)) << token;
+      }
+    });
+    ASSERT_EQ(got, want) << text;
+  }
+}

@@ -72,11 +72,11 @@ void forEachElement(Node root, F&& f) {
   }
 }
 
-bool readToken(const char* q, size_t n, const char* end, float& v) { return floatToken(q, n, end, v); }
-bool readToken(const char* q, size_t n, const char* end, uint32_t& v) {
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char* end, float& v) { return floatToken(q, n, end, v); }
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char* end, uint32_t& v) {
   return indexToken(q, n, end, v) && v != kBadIndex;
 }
-bool readToken(const char* q, size_t n, const char*, double& v) {
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char*, double& v) {
   const char* p = q;
   return readNumber(p, q + n, v) && p == q + n;
 }
@@ -94,7 +94,7 @@ void readList(Node n, std::vector<T>& out, T bad, double expected = -1) {
       size_t cap = size_t(end - p) / 2 + 1;
       meshbuild::reserveLarge(out, expected >= 0 && expected < double(cap) ? size_t(expected) : cap);
     }
-    forEachToken(p, end, [&](const char* q, size_t len) {
+    forEachToken(p, end, [&](const char* q, size_t len) __attribute__((always_inline)) {
       T v;
       out.push_back(readToken(q, len, end, v) ? v : bad);
     });

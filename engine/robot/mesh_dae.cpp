@@ -72,7 +72,9 @@ void forEachElement(Node root, F&& f) {
   }
 }
 
-[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char* end, float& v) { return floatToken(q, n, end, v); }
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char* end, float& v) {
+  return floatToken(q, n, end, v);
+}
 [[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char* end, uint32_t& v) {
   return indexToken(q, n, end, v) && v != kBadIndex;
 }
@@ -94,10 +96,11 @@ void readList(Node n, std::vector<T>& out, T bad, double expected = -1) {
       size_t cap = size_t(end - p) / 2 + 1;
       meshbuild::reserveLarge(out, expected >= 0 && expected < double(cap) ? size_t(expected) : cap);
     }
-    forEachToken(p, end, [&](const char* q, size_t len) __attribute__((always_inline)) {
-      T v;
-      out.push_back(readToken(q, len, end, v) ? v : bad);
-    });
+    forEachToken(
+        p, end, [&](const char* q, size_t len) __attribute__((always_inline)) {
+          T v;
+          out.push_back(readToken(q, len, end, v) ? v : bad);
+        });
   }
 }
 

@@ -3,6 +3,7 @@
 // file's bytes (fast paths for the short decimals exporters write, std::from_chars for the rest),
 // white space and the UTF-8 byte order mark. Everything works on
 // [p, end) pointers so the loaders can run over hundreds of megabytes without copying.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -151,6 +152,53 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
   return true;
 }
 
+#if defined(__SSE2__)
+// Bit i set where p[i] (of 16 readable bytes) is white space: ' ' or one of \t \n \v \f \r (9…13).
+inline unsigned spaceMask16(const char* p) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                               _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8(char(9 - 128))), _mm_set1_epi8(-128 + 5)));
+  return unsigned(_mm_movemask_epi8(space));
+}
+#endif
+
+// The end of the token at p within a line, bytes up to bufEnd being readable: one 16-byte look
+// instead of a branch per character where the token is shorter than that.
+inline const char* tokenEnd(const char* p, const char* lineEnd, const char* bufEnd) {
+#if defined(__SSE2__)
+  if (bufEnd - p >= 16)
+    if (unsigned m = spaceMask16(p)) return std::min(p + std::countr_zero(m), lineEnd);
+#endif
+  return skipToken(p, lineEnd);
+}
+
+// Bits set in a 16-bit mask, by halves; std::popcount becomes a library call without -mpopcnt.
+inline unsigned popcount16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
+// Number of white-space separated tokens in [p, end), 16 bytes at a time where it can.
+inline size_t countTokens(const char* p, const char* end) {
+  size_t n = 0;
+  bool space = true;  // the byte before p
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    unsigned m = spaceMask16(p);
+    n += popcount16(~m & ((m << 1) | unsigned(space)) & 0xFFFFu);
+    space = (m >> 15) & 1;
+  }
+#endif
+  for (; p < end; ++p) {
+    bool b = isSpace(*p);
+    n += space & !b;
+    space = b;
+  }
+  return n;
+}
+
 // Calls token(start, length) for each white-space separated token of [p, end), in order. Where 72
 // bytes are readable, 64 at a time are classified at once and the tokens found from the bit mask, so
 // finding where a number ends does not wait for the number before it to be read; the parse of each
@@ -160,14 +208,7 @@ void forEachToken(const char* p, const char* end, F&& token) {
 #if defined(__SSE2__)
   while (end - p >= 72) {
     uint64_t sep = 0;
-    for (int k = 0; k < 4; ++k) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      // ' ' or one of \t \n \v \f \r (9…13): exactly isSpace.
-      __m128i space =
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                       _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8(char(9 - 128))), _mm_set1_epi8(-128 + 5)));
-      sep |= uint64_t(unsigned(_mm_movemask_epi8(space))) << (16 * k);
-    }
+    for (int k = 0; k < 4; ++k) sep |= uint64_t(spaceMask16(p + 16 * k)) << (16 * k);
     // p is always at a token start or at white space, so bit 0 starts a token unless it is space.
     uint64_t starts = ~sep & ((sep << 1) | 1);
     const char* resume = p + 64;

@@ -126,6 +126,7 @@ TEST(MeshText, TokensOfAnyTextMatchASimpleSplit) {
     std::vector<std::string> got;
     forEachToken(text.data(), end, [&](const char* q, size_t n) {
       got.emplace_back(q, n);
+      EXPECT_EQ(tokenEnd(q, end, end), q + n);
       std::string token(q, n);
       // Each token read in place (bytes after it readable) agrees with reading it on its own.
       float f, g;
@@ -144,5 +145,6 @@ TEST(MeshText, TokensOfAnyTextMatchASimpleSplit) {
       }
     });
     ASSERT_EQ(got, want) << text;
+    EXPECT_EQ(countTokens(text.data(), end), want.size()) << text;
   }
 }

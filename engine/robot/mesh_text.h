@@ -276,9 +276,16 @@ void forEachToken(const char* p, const char* end, F&& token) {
   if (std::endian::native == std::endian::little && n >= 1 && n <= 18 && end - (q + n) >= 8) {
     bool negative = *q == '-';
     size_t sign = negative | (*q == '+');
-    const char* dot = static_cast<const char*>(std::memchr(q + sign, '.', n - sign));
-    size_t whole = size_t((dot ? dot : q + n) - (q + sign));
-    size_t fraction = dot ? size_t(q + n - dot - 1) : 0;
+    // The first '.' among the 8 bytes after the sign, by the zero-byte test on w ^ "........".
+    uint64_t w;
+    std::memcpy(&w, q + sign, 8);
+    uint64_t x = w ^ 0x2E2E2E2E2E2E2E2EULL;
+    uint64_t dots = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+    size_t digitsAndDot = n - sign;
+    size_t at = dots ? size_t(std::countr_zero(dots) >> 3) : 8;
+    const char* dot = dots && at < digitsAndDot ? q + sign + at : nullptr;
+    size_t whole = dot ? at : digitsAndDot;  // more than 8 when no '.' was seen that early
+    size_t fraction = dot ? digitsAndDot - at - 1 : 0;
     uint64_t a = 0, b = 0;
     if (whole <= 8 && fraction <= 8 && whole + fraction > 0 && (whole == 0 || digitsValue8(q + sign, whole, a)) &&
         (fraction == 0 || digitsValue8(dot + 1, fraction, b))) {

@@ -105,9 +105,12 @@ TEST(MeshText, IntegersAndTheirLimits) {
 
 TEST(MeshText, TokensOfAnyTextMatchASimpleSplit) {
   std::mt19937 rng(5);
-  const std::vector<std::string> pieces = {
-      "0",  "-1.5",  "+2",  "12345678", "123456789", "4294967294", "4294967295",         "1e5",       "-.5",
-      "1.", "1.2.3", "--5", "abc",      "\x01\x1f",  "\xff\x80",   std::string(70, '7'), "0.12345678"};
+  const std::vector<std::string> pieces = {"0",          "-1.5",         "+2",         "12345678",
+                                           "123456789",  "4294967294",   "4294967295", "1e5",
+                                           "-.5",        "1.",           "1.2.3",      "--5",
+                                           "abc",        "\x01\x1f",     "\xff\x80",   std::string(70, '7'),
+                                           "0.12345678", "123456789.25", "12345678.5", "-1234567.5",
+                                           "1234.5678e3"};
   const std::vector<std::string> gaps = {" ", "  ", "\t", "\n", "\r\n", "\f", "\v", " \t \n "};
   for (int round = 0; round < 300; ++round) {
     std::string text = rng() % 2 ? " " : "";

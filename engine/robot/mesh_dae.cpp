@@ -1,7 +1,8 @@
 // COLLADA (.dae): geometry meshes placed by the visual scene's node tree, coloured by the diffuse
 // colour of their bound materials, converted to metres and Z up. Each geometry is read once into
-// local triangles; the scene walk records placements, and the final soup is filled in one pass
-// into arrays of the known total size.
+// corner index lists; the scene walk records placements, and the final soup is filled in one pass
+// into arrays of the known total size, each corner fetched, transformed and written once.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>

@@ -73,13 +73,13 @@ void forEachElement(Node root, F&& f) {
   }
 }
 
-[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char* end, float& v) {
-  return floatToken(q, n, end, v);
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, TokenBytes bytes, const char* end, float& v) {
+  return floatToken(q, n, bytes, end, v);
 }
-[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char* end, uint32_t& v) {
-  return indexToken(q, n, end, v) && v != kBadIndex;
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, TokenBytes bytes, const char* end, uint32_t& v) {
+  return indexToken(q, n, bytes, end, v) && v != kBadIndex;
 }
-[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, const char*, double& v) {
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, TokenBytes, const char*, double& v) {
   const char* p = q;
   return readNumber(p, q + n, v) && p == q + n;
 }
@@ -98,9 +98,9 @@ void readList(Node n, std::vector<T>& out, T bad, double expected = -1) {
       meshbuild::reserveLarge(out, expected >= 0 && expected < double(cap) ? size_t(expected) : cap);
     }
     forEachToken(
-        p, end, [&](const char* q, size_t len) __attribute__((always_inline)) {
+        p, end, [&](const char* q, size_t len, TokenBytes bytes) __attribute__((always_inline)) {
           T v;
-          out.push_back(readToken(q, len, end, v) ? v : bad);
+          out.push_back(readToken(q, len, bytes, end, v) ? v : bad);
         });
   }
 }

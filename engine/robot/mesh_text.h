@@ -199,16 +199,30 @@ inline size_t countTokens(const char* p, const char* end) {
   return n;
 }
 
-// Calls token(start, length) for each white-space separated token of [p, end), in order. Where 72
-// bytes are readable, 64 at a time are classified at once and the tokens found from the bit mask, so
-// finding where a number ends does not wait for the number before it to be read; the parse of each
-// token can then overlap with the next.
+// What forEachToken saw of a token's bytes, bit i for byte i: '.' in dots, neither digit nor '.' in
+// other. Only tokens found 64 bytes at a time come with it; for the others `known` is false.
+struct TokenBytes {
+  uint64_t dots = 0, other = ~uint64_t(0);
+  bool known = false;
+};
+
+// Calls token(start, length, bytes) for each white-space separated token of [p, end), in order.
+// Where 72 bytes are readable, 64 at a time are classified at once and the tokens found from the
+// bit masks, so finding where a number ends does not wait for the number before it to be read,
+// and the parse of each token overlaps with the next. Then 8 bytes past each token are readable.
 template <class F>
 void forEachToken(const char* p, const char* end, F&& token) {
 #if defined(__SSE2__)
   while (end - p >= 72) {
-    uint64_t sep = 0;
-    for (int k = 0; k < 4; ++k) sep |= uint64_t(spaceMask16(p + 16 * k)) << (16 * k);
+    uint64_t sep = 0, dots = 0, digits = 0;
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      sep |= uint64_t(spaceMask16(p + 16 * k)) << (16 * k);
+      dots |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))))) << (16 * k);
+      __m128i digit = _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8(char('0' - 128))), _mm_set1_epi8(-128 + 10));
+      digits |= uint64_t(unsigned(_mm_movemask_epi8(digit))) << (16 * k);
+    }
+    uint64_t other = ~(digits | dots);
     // p is always at a token start or at white space, so bit 0 starts a token unless it is space.
     uint64_t starts = ~sep & ((sep << 1) | 1);
     const char* resume = p + 64;
@@ -219,11 +233,11 @@ void forEachToken(const char* p, const char* end, F&& token) {
         resume = p + s;
         break;
       }
-      token(p + s, size_t(std::countr_zero(after)));
+      token(p + s, size_t(std::countr_zero(after)), TokenBytes{dots >> s, other >> s, true});
     }
     if (resume == p) {  // a token longer than the block
       const char* t = skipToken(p, end);
-      token(p, size_t(t - p));
+      token(p, size_t(t - p), TokenBytes{});
       resume = t;
     }
     p = resume;
@@ -231,23 +245,32 @@ void forEachToken(const char* p, const char* end, F&& token) {
 #endif
   for (p = skipSpace(p, end); p < end; p = skipSpace(p, end)) {
     const char* t = skipToken(p, end);
-    token(p, size_t(t - p));
+    token(p, size_t(t - p), TokenBytes{});
     p = t;
   }
+}
+
+// The value of the n (1…8) digits at q, 8 bytes being readable there.
+[[gnu::always_inline]] inline uint64_t swarDigits(uint64_t w, size_t n) {
+  uint64_t x = (w ^ 0x3030303030303030ULL) << (8 * (8 - n));  // the n digits last, zeros before them
+  x = x * 10 + (x >> 8);
+  return uint32_t(((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+                   ((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >>
+                  32);
+}
+
+[[gnu::always_inline]] inline uint64_t load8(const char* q) {
+  uint64_t w;
+  std::memcpy(&w, q, 8);
+  return w;
 }
 
 // The value of the n (1…8) digits at q, given that 8 bytes are readable there; false when one of
 // them is not a digit.
 [[gnu::always_inline]] inline bool digitsValue8(const char* q, size_t n, uint64_t& out) {
-  uint64_t w;
-  std::memcpy(&w, q, 8);
-  uint64_t x = (w ^ 0x3030303030303030ULL) << (8 * (8 - n));  // the n digits last, zeros before them
+  uint64_t x = (load8(q) ^ 0x3030303030303030ULL) << (8 * (8 - n));
   if (((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL) return false;
-  x = x * 10 + (x >> 8);
-  x = ((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
-       ((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >>
-      32;
-  out = uint32_t(x);
+  out = swarDigits(load8(q), n);
   return true;
 }
 
@@ -299,6 +322,46 @@ void forEachToken(const char* p, const char* end, F&& token) {
   }
   const char* p = q;
   return readFloat(p, q + n, out) && p == q + n;
+}
+
+// indexToken for a token whose bytes forEachToken classified.
+[[gnu::always_inline]] inline bool indexToken(const char* q, size_t n, TokenBytes bytes, const char* end,
+                                              uint32_t& out) {
+  uint64_t mask = (uint64_t(1) << (n & 63)) - 1;
+  if (std::endian::native == std::endian::little && bytes.known && n >= 1 && n <= 8 &&
+      !((bytes.other | bytes.dots) & mask)) {
+    out = uint32_t(swarDigits(load8(q), n));
+    return true;
+  }
+  return indexToken(q, n, end, out);
+}
+
+// floatToken for a token whose bytes forEachToken classified: the digits, the sign and the point
+// are known from its masks, so only the conversion is left.
+[[gnu::always_inline]] inline bool floatToken(const char* q, size_t n, TokenBytes bytes, const char* end, float& out) {
+  static constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+  static constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  if (std::endian::native == std::endian::little && bytes.known && n >= 1 && n < 64) {
+    uint64_t mask = (uint64_t(1) << n) - 1;
+    bool negative = *q == '-';
+    size_t sign = negative | (*q == '+');
+    uint64_t dots = bytes.dots & mask;
+    if (!(bytes.other & mask & ~uint64_t(sign)) && !(dots & (dots - 1))) {  // digits, at most one '.'
+      size_t at = dots ? size_t(std::countr_zero(dots)) : n;
+      size_t whole = at - sign, fraction = dots ? n - at - 1 : 0;
+      if (whole <= 8 && fraction <= 8 && whole + fraction > 0) {
+        uint64_t a = whole ? swarDigits(load8(q + sign), whole) : 0;
+        uint64_t b = fraction ? swarDigits(load8(q + at + 1), fraction) : 0;
+        uint64_t mantissa = a * kPow10[fraction] + b;
+        if (mantissa < (uint64_t(1) << 23)) {
+          float v = smallIntFloat(uint32_t(mantissa)) / kPow10f[fraction];
+          out = std::bit_cast<float>(std::bit_cast<uint32_t>(v) | uint32_t(negative) << 31);
+          return true;
+        }
+      }
+    }
+  }
+  return floatToken(q, n, end, out);
 }
 
 // The next white-space separated float in [p, end); false at the end of the text or at a token

@@ -127,7 +127,7 @@ TEST(MeshText, TokensOfAnyTextMatchASimpleSplit) {
       p = t;
     }
     std::vector<std::string> got;
-    forEachToken(text.data(), end, [&](const char* q, size_t n) {
+    forEachToken(text.data(), end, [&](const char* q, size_t n, TokenBytes bytes) {
       got.emplace_back(q, n);
       EXPECT_EQ(tokenEnd(q, end, end), q + n);
       std::string token(q, n);
@@ -139,10 +139,18 @@ TEST(MeshText, TokensOfAnyTextMatchASimpleSplit) {
       if (alone) {
         EXPECT_EQ(std::memcmp(&f, &g, 4), 0) << token;
       }
+      ASSERT_EQ(floatToken(q, n, bytes, end, f), alone) << token;
+      if (alone) {
+        EXPECT_EQ(std::memcmp(&f, &g, 4), 0) << token;
+      }
       uint32_t u;
       bool index = !token.empty() && token.size() <= 10 && token.find_first_not_of("0123456789") == std::string::npos &&
                    std::stoull(token) < UINT32_MAX;
       ASSERT_EQ(indexToken(q, n, end, u), index) << token;
+      if (index) {
+        EXPECT_EQ(u, std::stoull(token)) << token;
+      }
+      ASSERT_EQ(indexToken(q, n, bytes, end, u), index) << token;
       if (index) {
         EXPECT_EQ(u, std::stoull(token)) << token;
       }

@@ -25,8 +25,11 @@ using Node = pugi::xml_node;
 
 constexpr int kMaxDepth = 64;
 // Instancing can multiply a small file into an enormous scene (a node referencing another twice,
-// 64 levels deep). The walk stops when either limit is reached and keeps what it has so far.
+// 64 levels deep). The walk stops when one of these limits is reached and keeps what it has so far:
+// nodes walked, child elements looked at on the way, primitives placed and their triangles.
 constexpr size_t kMaxNodeVisits = 100000;
+constexpr size_t kMaxWalkSteps = size_t(1) << 24;
+constexpr size_t kMaxPlacements = size_t(1) << 20;
 constexpr size_t kMaxTriangles = size_t(1) << 23;
 constexpr uint32_t kBadIndex = UINT32_MAX;
 
@@ -206,7 +209,10 @@ private:
   std::unordered_map<const Source*, Source> units_;
   std::unordered_map<const void*, std::vector<Prim>> geometries_;
   std::vector<Placement> placements_;
-  size_t visits_ = 0, triangles_ = 0;
+  // A node or an instance_geometry met again (through instancing) reuses what was read the first time.
+  std::unordered_map<const void*, M4> matrices_;
+  std::unordered_map<const void*, std::unordered_map<std::string_view, std::optional<MeshColor>>> bindings_;
+  size_t visits_ = 0, steps_ = 0, triangles_ = 0;
   bool full_ = false;
 
   Node byUrl(std::string_view url) const {
@@ -269,8 +275,11 @@ private:
       full_ = true;
       return;
     }
-    M4 t = parent * nodeMatrix(node);
-    for (Node c = node.first_child(); c; c = c.next_sibling()) {
+    auto [matrix, fresh] = matrices_.try_emplace(node.internal_object());
+    if (fresh) matrix->second = nodeMatrix(node);
+    M4 t = parent * matrix->second;
+    for (Node c = node.first_child(); c && !full_; c = c.next_sibling()) {
+      if (++steps_ > kMaxWalkSteps) full_ = true;
       std::string_view name = localName(c);
       if (name == "instance_geometry") {
         if (Node g = byUrl(c.attribute("url").value()); g && localName(g) == "geometry") place(g, t, c);
@@ -285,9 +294,10 @@ private:
   // Places every primitive of geometry g; instance (an instance_geometry, or none) binds material symbols.
   void place(Node g, const M4& t, Node instance) {
     for (const Prim& prim : geometry(g)) {
+      if (++steps_ > kMaxWalkSteps) full_ = true;
       size_t n = prim.triangles();
       if (n == 0) continue;
-      if (full_ || triangles_ + n > kMaxTriangles) {
+      if (full_ || triangles_ + n > kMaxTriangles || placements_.size() >= kMaxPlacements) {
         full_ = true;
         return;
       }
@@ -296,16 +306,21 @@ private:
     }
   }
 
-  std::optional<MeshColor> boundColor(Node instance, std::string_view symbol) const {
+  // The colour that instance's instance_material elements bind to a material symbol (the first
+  // element naming the symbol decides).
+  std::optional<MeshColor> boundColor(Node instance, std::string_view symbol) {
     if (symbol.empty()) return std::nullopt;
-    std::optional<MeshColor> found;
-    bool done = false;
-    forEachElement(instance, [&](Node n) {
-      if (done || localName(n) != "instance_material" || n.attribute("symbol").value() != symbol) return;
-      done = true;
-      if (Node m = byUrl(n.attribute("target").value()); m && localName(m) == "material") found = materialColor(m);
-    });
-    return found;
+    auto [it, fresh] = bindings_.try_emplace(instance.internal_object());
+    if (fresh)
+      forEachElement(instance, [&](Node n) {
+        if (localName(n) != "instance_material") return;
+        auto [slot, first] = it->second.try_emplace(n.attribute("symbol").value());
+        if (!first) return;
+        if (Node m = byUrl(n.attribute("target").value()); m && localName(m) == "material")
+          slot->second = materialColor(m);
+      });
+    auto found = it->second.find(symbol);
+    return found == it->second.end() ? std::nullopt : found->second;
   }
 
   std::optional<MeshColor> materialColor(Node material) const {

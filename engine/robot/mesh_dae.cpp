@@ -310,17 +310,18 @@ private:
   // element naming the symbol decides).
   std::optional<MeshColor> boundColor(Node instance, std::string_view symbol) {
     if (symbol.empty()) return std::nullopt;
-    auto [it, fresh] = bindings_.try_emplace(instance.internal_object());
-    if (fresh)
+    auto inserted = bindings_.try_emplace(instance.internal_object());
+    auto& symbols = inserted.first->second;
+    if (inserted.second)
       forEachElement(instance, [&](Node n) {
         if (localName(n) != "instance_material") return;
-        auto [slot, first] = it->second.try_emplace(n.attribute("symbol").value());
+        auto [slot, first] = symbols.try_emplace(n.attribute("symbol").value());
         if (!first) return;
         if (Node m = byUrl(n.attribute("target").value()); m && localName(m) == "material")
           slot->second = materialColor(m);
       });
-    auto found = it->second.find(symbol);
-    return found == it->second.end() ? std::nullopt : found->second;
+    auto found = symbols.find(symbol);
+    return found == symbols.end() ? std::nullopt : found->second;
   }
 
   std::optional<MeshColor> materialColor(Node material) const {

@@ -1,6 +1,7 @@
 #pragma once
-// Pieces the loaders use to fill a soup in one pass: the flat normal of one triangle and a running
-// bounding box, so a loader that touches each corner once can do both on the way.
+// Pieces the loaders use to fill a soup in one pass: the flat normal of one triangle, a running
+// bounding box (so a loader that touches each corner once can do both on the way) and allocation of
+// the large arrays.
 #include <array>
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,8 @@
 // COLLADA (.dae): geometry meshes placed by the visual scene's node tree, coloured by the diffuse
 // colour of their bound materials, converted to metres and Z up. Each geometry is read once into
-// local triangles; the scene walk records placements, and the final soup is filled in one pass
-// into arrays of the known total size.
+// corner index lists; the scene walk records placements, and the final soup is filled in one pass
+// into arrays of the known total size, each corner fetched, transformed and written once.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,8 +25,11 @@ using Node = pugi::xml_node;
 
 constexpr int kMaxDepth = 64;
 // Instancing can multiply a small file into an enormous scene (a node referencing another twice,
-// 64 levels deep). The walk stops when either limit is reached and keeps what it has so far.
+// 64 levels deep). The walk stops when one of these limits is reached and keeps what it has so far:
+// nodes walked, child elements looked at on the way, primitives placed and their triangles.
 constexpr size_t kMaxNodeVisits = 100000;
+constexpr size_t kMaxWalkSteps = size_t(1) << 24;
+constexpr size_t kMaxPlacements = size_t(1) << 20;
 constexpr size_t kMaxTriangles = size_t(1) << 23;
 constexpr uint32_t kBadIndex = UINT32_MAX;
 
@@ -72,16 +76,15 @@ void forEachElement(Node root, F&& f) {
   }
 }
 
-bool readOne(const char*& p, const char* end, float& v) { return readFloat(p, end, v); }
-bool readOne(const char*& p, const char* end, double& v) { return readNumber(p, end, v); }
-bool readOne(const char*& p, const char* end, uint32_t& v) {
-  const char* q = p;
-  uint64_t i = 0;
-  for (; q < end && unsigned(*q - '0') < 10 && q - p < 11; ++q) i = i * 10 + unsigned(*q - '0');
-  if (q == p || i >= kBadIndex) return false;
-  v = uint32_t(i);
-  p = q;
-  return true;
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, TokenBytes bytes, const char* end, float& v) {
+  return floatToken(q, n, bytes, end, v);
+}
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, TokenBytes bytes, const char* end, uint32_t& v) {
+  return indexToken(q, n, bytes, end, v) && v != kBadIndex;
+}
+[[gnu::always_inline]] inline bool readToken(const char* q, size_t n, TokenBytes, const char*, double& v) {
+  const char* p = q;
+  return readNumber(p, q + n, v) && p == q + n;
 }
 
 // The numbers of an element's text. A token that is not a number becomes `bad`, so the positions
@@ -97,14 +100,11 @@ void readList(Node n, std::vector<T>& out, T bad, double expected = -1) {
       size_t cap = size_t(end - p) / 2 + 1;
       meshbuild::reserveLarge(out, expected >= 0 && expected < double(cap) ? size_t(expected) : cap);
     }
-    for (p = skipSpace(p, end); p < end; p = skipSpace(p, end)) {
-      T v;
-      if (!readOne(p, end, v) || (p < end && !isSpace(*p))) {
-        v = bad;
-        p = skipToken(p, end);
-      }
-      out.push_back(v);
-    }
+    forEachToken(
+        p, end, [&](const char* q, size_t len, TokenBytes bytes) __attribute__((always_inline)) {
+          T v;
+          out.push_back(readToken(q, len, bytes, end, v) ? v : bad);
+        });
   }
 }
 
@@ -144,12 +144,28 @@ struct Source {
 // only when the scene is merged, straight into the soup.
 struct Prim {
   const Source* positions = nullptr;
-  const Source* normals = nullptr;  // none: flat normals
+  const Source* normals = nullptr;  // unit length (see unitNormals); none: flat normals
   std::vector<uint32_t> indices;
   size_t stride = 2, vOff = 0, nOff = 1, corners = 0;
   std::string_view material;
   size_t triangles() const { return corners / 3; }
 };
+
+// 1/s when the linear part of t is a rotation (or reflection) times a uniform scale s, which maps
+// unit vectors to vectors of length s; 0 otherwise.
+float similarityScale(const M4& t) {
+  const auto& m = t.m;
+  auto dot = [&](int a, int b) {
+    return double(m[a]) * m[b] + double(m[a + 1]) * m[b + 1] + double(m[a + 2]) * m[b + 2];
+  };
+  double s2 = dot(0, 0);
+  if (!(s2 > 0) || !std::isfinite(s2)) return 0;
+  double tol = 1e-6 * s2;
+  if (std::abs(dot(4, 4) - s2) > tol || std::abs(dot(8, 8) - s2) > tol || std::abs(dot(0, 4)) > tol ||
+      std::abs(dot(0, 8)) > tol || std::abs(dot(4, 8)) > tol)
+    return 0;
+  return float(1 / std::sqrt(s2));
+}
 
 struct Placement {
   const Prim* prim;
@@ -161,8 +177,8 @@ class DaeReader {
 public:
   explicit DaeReader(std::string_view text) {
     // Parsed in place from our own copy, in memory that may use huge pages (see reserveLarge).
-    meshbuild::resizeLarge(buffer_, text.size());
-    if (!text.empty()) std::memcpy(buffer_.data(), text.data(), text.size());
+    meshbuild::reserveLarge(buffer_, text.size());
+    buffer_.assign(text.begin(), text.end());
     pugi::xml_parse_result ok =
         doc_.load_buffer_inplace(buffer_.data(), buffer_.size(), pugi::parse_minimal, pugi::encoding_utf8);
     if (!ok || !doc_.document_element()) throw Error("invalid COLLADA XML");
@@ -190,9 +206,13 @@ private:
   pugi::xml_document doc_;
   std::unordered_map<std::string_view, Node> ids_;
   std::unordered_map<const void*, Source> sources_;
+  std::unordered_map<const Source*, Source> units_;
   std::unordered_map<const void*, std::vector<Prim>> geometries_;
   std::vector<Placement> placements_;
-  size_t visits_ = 0, triangles_ = 0;
+  // A node or an instance_geometry met again (through instancing) reuses what was read the first time.
+  std::unordered_map<const void*, M4> matrices_;
+  std::unordered_map<const void*, std::unordered_map<std::string_view, std::optional<MeshColor>>> bindings_;
+  size_t visits_ = 0, steps_ = 0, triangles_ = 0;
   bool full_ = false;
 
   Node byUrl(std::string_view url) const {
@@ -255,8 +275,11 @@ private:
       full_ = true;
       return;
     }
-    M4 t = parent * nodeMatrix(node);
-    for (Node c = node.first_child(); c; c = c.next_sibling()) {
+    auto [matrix, fresh] = matrices_.try_emplace(node.internal_object());
+    if (fresh) matrix->second = nodeMatrix(node);
+    M4 t = parent * matrix->second;
+    for (Node c = node.first_child(); c && !full_; c = c.next_sibling()) {
+      if (++steps_ > kMaxWalkSteps) full_ = true;
       std::string_view name = localName(c);
       if (name == "instance_geometry") {
         if (Node g = byUrl(c.attribute("url").value()); g && localName(g) == "geometry") place(g, t, c);
@@ -271,9 +294,10 @@ private:
   // Places every primitive of geometry g; instance (an instance_geometry, or none) binds material symbols.
   void place(Node g, const M4& t, Node instance) {
     for (const Prim& prim : geometry(g)) {
+      if (++steps_ > kMaxWalkSteps) full_ = true;
       size_t n = prim.triangles();
       if (n == 0) continue;
-      if (full_ || triangles_ + n > kMaxTriangles) {
+      if (full_ || triangles_ + n > kMaxTriangles || placements_.size() >= kMaxPlacements) {
         full_ = true;
         return;
       }
@@ -282,16 +306,22 @@ private:
     }
   }
 
-  std::optional<MeshColor> boundColor(Node instance, std::string_view symbol) const {
+  // The colour that instance's instance_material elements bind to a material symbol (the first
+  // element naming the symbol decides).
+  std::optional<MeshColor> boundColor(Node instance, std::string_view symbol) {
     if (symbol.empty()) return std::nullopt;
-    std::optional<MeshColor> found;
-    bool done = false;
-    forEachElement(instance, [&](Node n) {
-      if (done || localName(n) != "instance_material" || n.attribute("symbol").value() != symbol) return;
-      done = true;
-      if (Node m = byUrl(n.attribute("target").value()); m && localName(m) == "material") found = materialColor(m);
-    });
-    return found;
+    auto inserted = bindings_.try_emplace(instance.internal_object());
+    auto& symbols = inserted.first->second;
+    if (inserted.second)
+      forEachElement(instance, [&](Node n) {
+        if (localName(n) != "instance_material") return;
+        auto [slot, first] = symbols.try_emplace(n.attribute("symbol").value());
+        if (!first) return;
+        if (Node m = byUrl(n.attribute("target").value()); m && localName(m) == "material")
+          slot->second = materialColor(m);
+      });
+    auto found = symbols.find(symbol);
+    return found == symbols.end() ? std::nullopt : found->second;
   }
 
   std::optional<MeshColor> materialColor(Node material) const {
@@ -315,6 +345,26 @@ private:
       s.stride = stride >= 1 && stride <= 1e6 ? size_t(stride) : 3;
     }
     return &s;
+  }
+
+  // The source's vectors normalised once, three numbers each, so that placing them needs no square
+  // root per corner where the placement is a similarity (see similarityScale). Normalising first
+  // does not change the direction of L·n for any linear L.
+  const Source* unitNormals(const Source* s) {
+    if (!s) return nullptr;
+    auto [it, fresh] = units_.try_emplace(s);
+    if (fresh) {
+      size_t items = (s->data.size() + s->stride - 1) / s->stride;
+      meshbuild::resizeLarge(it->second.data, items * 3);
+      float* out = it->second.data.data();
+      for (size_t i = 0; i < items; ++i, out += 3) {
+        s->get(uint32_t(std::min<size_t>(i, kBadIndex - 1)), out);
+        float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+        float k = len > 0 && len <= std::numeric_limits<float>::max() ? 1.0f / len : 0.0f;
+        out[0] *= k, out[1] *= k, out[2] *= k;
+      }
+    }
+    return &it->second;
   }
 
   const std::vector<Prim>& geometry(Node g) {
@@ -362,6 +412,7 @@ private:
       normals = source(vertexNormals);
       nOff = vOff;
     }
+    normals = unitNormals(normals);
     static const Source kEmpty;
     if (!positions) positions = &kEmpty;
 
@@ -434,6 +485,7 @@ private:
     for (const Placement& pl : placements_) {
       const auto& m = pl.t.m;
       const Prim& prim = *pl.prim;
+      const float similarity = similarityScale(pl.t);
       float* first = pos;
       size_t corners = prim.corners;
       const uint32_t* idx = prim.indices.data();
@@ -449,8 +501,11 @@ private:
         float nx = m[0] * v[0] + m[4] * v[1] + m[8] * v[2];
         float ny = m[1] * v[0] + m[5] * v[1] + m[9] * v[2];
         float nz = m[2] * v[0] + m[6] * v[1] + m[10] * v[2];
-        float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-        float s = len > 0 && len <= std::numeric_limits<float>::max() ? 1.0f / len : 0.0f;
+        float s = similarity;
+        if (s == 0) {
+          float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+          s = len > 0 && len <= std::numeric_limits<float>::max() ? 1.0f / len : 0.0f;
+        }
         nrm[3 * i] = nx * s, nrm[3 * i + 1] = ny * s, nrm[3 * i + 2] = nz * s;
       }
       if (!prim.normals) flatNormalsInto({first, corners * 3}, {nrm, corners * 3});

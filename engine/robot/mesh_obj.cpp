@@ -45,18 +45,6 @@ void forEachLine(std::string_view text, F&& f) {
   }
 }
 
-// Blank-separated tokens in a line, without branches: counts the starts of tokens.
-size_t countTokens(const char* p, const char* end) {
-  size_t n = 0;
-  bool blank = true;
-  for (; p < end; ++p) {
-    bool b = isBlank(*p);
-    n += blank & !b;
-    blank = b;
-  }
-  return n;
-}
-
 struct Corner {
   int64_t v = -1;  // 0-based vertex index, -1 when out of range
   int64_t n = -1;  // 0-based normal index, -1 when absent or out of range
@@ -68,11 +56,20 @@ int64_t resolve(int64_t idx, size_t n) {
   return idx != 0 && i >= 0 && i < int64_t(n) ? i : -1;
 }
 
-void readTriple(const char* p, const char* end, std::vector<float>& out) {
+// Up to three numbers of a "v" or "vn" line; a token that is not a number ends the list there (a
+// number at its start still counts), and missing ones are 0. Bytes up to bufEnd are readable.
+void readTriple(const char* p, const char* end, const char* bufEnd, std::vector<float>& out) {
   float xyz[3] = {0, 0, 0};
   for (float& c : xyz) {
-    p = skipSpace(p, end);
-    if (p == end || !readFloat(p, end, c)) break;
+    p = skipBlank(p, end);
+    if (p == end) break;
+    const char* t = tokenEnd(p, end, bufEnd);
+    if (floatToken(p, size_t(t - p), bufEnd, c)) {
+      p = t;
+      continue;
+    }
+    readFloat(p, end, c);
+    break;
   }
   out.insert(out.end(), xyz, xyz + 3);
 }
@@ -100,6 +97,7 @@ void readFace(const char* p, const char* end, size_t nv, size_t nn, std::vector<
 
 TriangleSoup parseOBJ(std::string_view text) {
   text = skipBom(text);
+  const char* bufEnd = text.data() + text.size();
 
   size_t nv = 0, nn = 0, triangles = 0;
   forEachLine(text, [&](Line kind, const char* args, const char* end) {
@@ -134,9 +132,9 @@ TriangleSoup parseOBJ(std::string_view text) {
 
   forEachLine(text, [&](Line kind, const char* args, const char* end) {
     if (kind == Line::Vertex) {
-      readTriple(args, end, v);
+      readTriple(args, end, bufEnd, v);
     } else if (kind == Line::Normal) {
-      readTriple(args, end, vn);
+      readTriple(args, end, bufEnd, vn);
     } else {
       readFace(args, end, v.size() / 3, vn.size() / 3, corners);
       for (size_t i = 1; i + 1 < corners.size(); ++i) {

@@ -69,7 +69,7 @@ std::vector<float> readText(std::string_view text) {
     float x, y, z;
     // Only a keyword followed by white space and three numbers is a corner ("vertexnormal 1 2 3" is not).
     if (q >= end || !isSpace(*q)) continue;
-    if (!nextNumber(q, end, x) || !nextNumber(q, end, y) || !nextNumber(q, end, z)) continue;
+    if (!nextFloat(q, end, x) || !nextFloat(q, end, y) || !nextFloat(q, end, z)) continue;
     pos.insert(pos.end(), {x, y, z});
     at = size_t(q - rest.data());
   }

@@ -1,34 +1,22 @@
 // vantor-cli mesh: the JSON report of a mesh file and the error path.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/cli_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-};
+using vantor::test::CliRun;
+using vantor::test::runCli;
 
-CliRun cli(const std::string& args) {
-  std::string cmd = std::string(VANTOR_CLI_PATH) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  CliRun r{-1, ""};
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-  int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 fs::path writeTemp(const std::string& name, const std::string& text) {
   fs::path dir = fs::temp_directory_path() / ("vantor_mesh_cli_" + std::to_string(::getpid()));
@@ -41,8 +29,8 @@ fs::path writeTemp(const std::string& name, const std::string& text) {
 
 TEST(MeshCli, ReportsTrianglesGroupsAndBounds) {
   fs::path file = writeTemp("quad.obj", "v 0 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0.5\nf 1 2 3 4\n");
-  CliRun r = cli("mesh " + file.string());
-  ASSERT_EQ(r.code, 0) << r.out;
+  CliRun r = runCli("mesh " + file.string());
+  ASSERT_EQ(r.code, 0) << r.err;
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["triangles"], 2);
   ASSERT_EQ(j["groups"].size(), 1u);
@@ -52,7 +40,7 @@ TEST(MeshCli, ReportsTrianglesGroupsAndBounds) {
   EXPECT_EQ(j["bounds"]["max"], nlohmann::json::parse("[2, 1, 0.5]"));
   EXPECT_GE(j["parseMs"].get<double>(), 0.0);
 
-  CliRun text = cli("mesh --text " + file.string());
+  CliRun text = runCli("mesh --text " + file.string());
   EXPECT_EQ(text.code, 0);
   EXPECT_NE(text.out.find("2 triangles, 1 groups"), std::string::npos) << text.out;
   fs::remove_all(file.parent_path());
@@ -60,9 +48,9 @@ TEST(MeshCli, ReportsTrianglesGroupsAndBounds) {
 
 TEST(MeshCli, LoaderErrorsExitWithTheMessage) {
   fs::path file = writeTemp("part.PLY", "ply\n");
-  CliRun r = cli("mesh " + file.string());
+  CliRun r = runCli("mesh " + file.string());
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, "unsupported mesh format .ply (use STL, DAE or OBJ)\n");
-  EXPECT_EQ(cli("mesh").code, 2);
+  EXPECT_EQ(r.err, "unsupported mesh format .ply (use STL, DAE or OBJ)\n");
+  EXPECT_EQ(runCli("mesh").code, 2);
   fs::remove_all(file.parent_path());
 }

@@ -8,6 +8,7 @@
 #include "engine/core/error.h"
 #include "engine/program/keywords.h"
 #include "engine/program/tokenizer.h"
+#include "engine/program/utf8_text.h"
 #include "engine/program/zones.h"
 
 namespace vantor {
@@ -195,7 +196,7 @@ private:
       size_t rest = 0;
       std::string_view w = firstWord(l.code, &rest);
       if (sameName(w, "proc")) {
-        std::string name = lowerName(firstWord(trim(l.code.substr(rest))));
+        std::string name = validUtf8(lowerName(firstWord(trim(l.code.substr(rest)))));
         if (open) {
           error(l.ln, "proc inside proc " + open->name + " (close it with endproc first)");
           continue;
@@ -217,7 +218,9 @@ private:
     return routines;
   }
 
-  void error(int ln, std::string msg) { out_.errors.push_back({ln, "line " + std::to_string(ln + 1) + ": " + msg}); }
+  void error(int ln, std::string_view msg) {
+    out_.errors.push_back({ln, "line " + std::to_string(ln + 1) + ": " + validUtf8(msg)});
+  }
 
   int here() const { return static_cast<int>(out_.code.size()); }
   Ins& emit(Op op, int ln, decltype(Ins::args) args = {}) {
@@ -628,7 +631,7 @@ private:
     if (m.robot) {
       const ProgramRobot& r = env_.robots[*m.robot];
       b.head = here();
-      emit(Op::robot, ln, ins::Robot{h.name, h.par});
+      emit(Op::robot, ln, ins::Robot{validUtf8(h.name), h.par});
       scope_ = Scope{&robotTargets_[*m.robot], r.name, r.armJoints};
       blocks_.push_back(std::move(b));
       return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/error.h"
+#include "engine/program/utf8_text.h"
 
 namespace vantor {
 namespace {
@@ -13,13 +14,6 @@ bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') |
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The length of the UTF-8 sequence starting at s[i], clipped to the text.
-size_t utf8Length(std::string_view s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  return std::min(n, s.size() - i);
-}
 
 }  // namespace
 
@@ -79,7 +73,9 @@ void tokenizeInto(std::string_view s, std::vector<Token>& out) {
       t.v.assign(1, c);
       ++i;
     } else {
-      throw Error("unexpected " + inQuotes(s.substr(i, utf8Length(s, i))));
+      // The whole character, or the replacement character for a byte that starts none.
+      size_t n = utf8SequenceLength(s, i);
+      throw Error("unexpected " + inQuotes(n ? s.substr(i, n) : std::string_view("\xEF\xBF\xBD")));
     }
   }
 }

@@ -228,7 +228,8 @@ TEST(Tokenizer, TokensAndTheirErrors) {
     const char* text;
     const char* msg;
   } bad[] = {{"1.", "unexpected \".\""}, {"a ! b", "unexpected \"!\""}, {"x = \"a\"", "unexpected \"\"\""},
-             {"x = é", "unexpected \"é\""}, {"a : b", "unexpected \":\""}};
+             {"x = é", "unexpected \"é\""}, {"a : b", "unexpected \":\""},
+             {"x = \xC3(", "unexpected \"\xEF\xBF\xBD\""}};  // a broken sequence: the replacement character
   for (const Case& c : bad) {
     try {
       tokenize(c.text);

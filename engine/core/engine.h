@@ -20,6 +20,9 @@
 #include "engine/core/store.h"
 #include "engine/core/toast.h"
 #include "engine/core/units.h"
+#include "engine/motion/controller.h"
+#include "engine/motion/frames.h"
+#include "engine/motion/io.h"
 
 namespace vantor {
 
@@ -54,6 +57,9 @@ public:
   Units units;
   Store store;
   FrameWaiters frameWaiters;
+  IO io{*this};
+  Frames frames{*this};
+  Ctl ctl{*this};
 };
 
 }  // namespace vantor

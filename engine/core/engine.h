@@ -23,6 +23,7 @@
 #include "engine/motion/controller.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/program/program.h"
 
 namespace vantor {
 
@@ -60,6 +61,7 @@ public:
   IO io{*this};
   Frames frames{*this};
   Ctl ctl{*this};
+  Program program{*this};
 };
 
 }  // namespace vantor

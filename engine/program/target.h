@@ -47,8 +47,8 @@ std::string lowerName(std::string_view s);
 nlohmann::ordered_json targetJson(const Target& t);
 // Lenient: fields of the wrong type are dropped (a bad pose makes a joint target); nothing without
 // a name.
-std::optional<Target> targetFromJson(const nlohmann::json& j);
+std::optional<Target> targetFromJson(const nlohmann::ordered_json& j);
 nlohmann::ordered_json targetsJson(const Targets& targets);
-Targets targetsFromJson(const nlohmann::json& j);
+Targets targetsFromJson(const nlohmann::ordered_json& j);
 
 }  // namespace vantor

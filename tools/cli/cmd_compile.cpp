@@ -21,7 +21,7 @@ int run(const Args& args, std::ostream& out) {
   if (auto* plain = std::get_if<std::string>(&opened)) {
     text = std::move(*plain);
   } else {
-    const nlohmann::json& o = std::get<nlohmann::json>(opened);
+    const nlohmann::ordered_json& o = std::get<nlohmann::ordered_json>(opened);
     RecordLoad r = readRecord(o);
     text = r.text.value_or("");
     targets = r.targets.value_or(Targets{});

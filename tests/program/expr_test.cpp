@@ -8,6 +8,7 @@
 
 #include "engine/core/error.h"
 #include "engine/program/tokenizer.h"
+#include "support/alloc_counter.h"
 
 namespace vantor {
 namespace {
@@ -209,6 +210,18 @@ TEST(Expr, PrintedTextReadsBackToTheSameValue) {
   EXPECT_EQ(parse("(1 + 2) * -(3) - (4 - 5)").e.text({}), "(1 + 2) * -3 - (4 - 5)");
   EXPECT_EQ(parse("not (a == b) or max(1, 2, 3)").e.text(std::vector<std::string>{"a", "b"}),
             "not a == b or max(1, 2, 3)");
+}
+
+TEST(Expr, EvaluatingAllocatesNothing) {
+  Parsed p = parse("max(a, 2, 3) * -joint(2) + (di1 or b / 4) % 3 - round(sqrt(abs(a - 9)))");
+  TestEnv env(p.vars);
+  env.values["a"] = 5;
+  double sum = 0;
+  EXPECT_EQ(test::countAllocations([&] {
+              for (int i = 0; i < 100; ++i) sum += p.e.eval(env);
+            }),
+            0);
+  EXPECT_DOUBLE_EQ(sum, 100 * (5 * -20.0 + 1 - 2));
 }
 
 TEST(Tokenizer, TokensAndTheirErrors) {

@@ -30,8 +30,11 @@ CliRun cli(const std::string& args) {
   return {WEXITSTATUS(status), out};
 }
 
+// In a folder of its own: a robot file outside any package is read with the files beside it.
 std::string writeTemp(const std::string& name, const std::string& text) {
-  auto path = std::filesystem::temp_directory_path() / ("vantor_compile_cli_" + std::to_string(getpid()) + "_" + name);
+  auto dir = std::filesystem::temp_directory_path() / ("vantor_compile_cli_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto path = dir / name;
   std::ofstream(path) << text;
   return path.string();
 }

@@ -269,8 +269,12 @@ std::string Expr::text(std::span<const std::string> varNames) const {
     Piece b = std::move(st.back());
     st.pop_back();
     Piece& a = st.back();
-    a.s = wrap(a, a.prec < prec || (!chain && a.prec == prec)) + " " + std::string(op) + " " +
-          wrap(b, b.prec <= prec);
+    // Appended in place: a long chain of the same operator prints in linear time.
+    if (a.prec < prec || (!chain && a.prec == prec)) a.s = "(" + a.s + ")";
+    a.s += ' ';
+    a.s += op;
+    a.s += ' ';
+    a.s += wrap(b, b.prec <= prec);
     a.prec = prec;
   };
   auto unary = [&](std::string_view fn) {

@@ -161,6 +161,7 @@ TEST(Expr, DeepOrLongExpressionsNeitherOverflowNorCrash) {
   std::string sum = "1";
   for (int i = 0; i < 20000; ++i) sum += " + 1";
   EXPECT_DOUBLE_EQ(evalText(sum), 20001);
+  EXPECT_EQ(parse(sum).e.text({}), sum);
   std::string args = "max(0";
   for (int i = 1; i <= 3000; ++i) args += ", " + std::to_string(i);
   EXPECT_DOUBLE_EQ(evalText(args + ")"), 3000);

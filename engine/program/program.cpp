@@ -23,7 +23,9 @@ Program::Program(Engine& e) : e_(e) {
   };
 }
 
-ProgramRecord Program::serialize(nlohmann::ordered_json frames) const { return {text, targets, std::move(frames), loop}; }
+ProgramRecord Program::serialize(nlohmann::ordered_json frames) const {
+  return {text, targets, std::move(frames), loop};
+}
 
 void Program::load(const nlohmann::ordered_json& o) {
   RecordLoad r = readRecord(o);

@@ -19,11 +19,11 @@ struct TaughtOrientation {
 };
 
 struct Target {
-  std::string name;              // unique within a robot's targets, any case
-  OrderedMap<double> q;          // joint name → value when taught (rad, or m for sliding joints)
-  std::string wobj = "wobj0";    // the work object it is taught in; "wobj0" is the world
-  std::optional<Pose> pose;      // TCP in that work object; absent for a joint target
-  std::optional<V3> wref;        // the work object's world roll-pitch-yaw when taught
+  std::string name;            // unique within a robot's targets, any case
+  OrderedMap<double> q;        // joint name → value when taught (rad, or m for sliding joints)
+  std::string wobj = "wobj0";  // the work object it is taught in; "wobj0" is the world
+  std::optional<Pose> pose;    // TCP in that work object; absent for a joint target
+  std::optional<V3> wref;      // the work object's world roll-pitch-yaw when taught
   std::optional<TaughtOrientation> taught;
 };
 

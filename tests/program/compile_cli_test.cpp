@@ -1,11 +1,11 @@
 // vantor-cli compile on program files of each kind, for the built-in robot and a URDF file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -43,8 +43,11 @@ TEST(CompileCli, ProgramFileWithTargetsAndWorkObjects) {
   Target p1;
   p1.name = "P1";
   p1.pose = Pose{{0.4, 0, 0.3}, {3.14, 0, 0}};
-  ProgramRecord r{"movel P1 wobj=wobj1 z10\nmoveabsj [0, 0, 0, 0, 0, 0]\njoint 7 = 1\ncall pick\nproc pick\n  movel P2\nendproc",
-                  {p1}, nlohmann::ordered_json::parse(R"([{"name": "wobj1"}])"), false};
+  ProgramRecord r{
+      "movel P1 wobj=wobj1 z10\nmoveabsj [0, 0, 0, 0, 0, 0]\njoint 7 = 1\ncall pick\nproc pick\n  movel P2\nendproc",
+      {p1},
+      nlohmann::ordered_json::parse(R"([{"name": "wobj1"}])"),
+      false};
   std::string file = writeTemp("cell.program.json", programFileText(r, "mx58"));
   CliRun run = cli("compile " + file + " --builtin mx58_2");
   ASSERT_EQ(run.code, 0) << run.out;

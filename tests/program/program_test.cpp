@@ -39,8 +39,7 @@ TEST(Program, LoadTakesTextTargetsAndLoopButNeverFrames) {
   Events ev(e.bus);
   e.frames.user.push_back(wobj("wobj1", {}, {}));
   e.program.text = "old";
-  e.program.load(nlohmann::ordered_json::parse(
-      R"({"targets": [{"name": "P1", "q": {}}], "frames": [], "loop": 1})"));
+  e.program.load(nlohmann::ordered_json::parse(R"({"targets": [{"name": "P1", "q": {}}], "frames": [], "loop": 1})"));
   EXPECT_EQ(e.program.text, "old");
   ASSERT_NE(e.program.target("p1"), nullptr);
   EXPECT_TRUE(e.program.loop);
@@ -109,8 +108,9 @@ TEST(Program, MoveToWobjKeepsTargetsInPlaceAndRewritesTheirMoves) {
   lost.name = "Lost";
   lost.wobj = "deleted";
   e.program.targets = {a, b, j, lost};
-  e.program.text = "movel A wobj=wobj1 z10\nmovej b\nMOVEL a, wobj = wobj1 # wobj=wobj1\n  movec B, A wobj=wobj1\n"
-                   "movel Ab wobj=wobj1\nmovel P wobj=wobj1 # A\nwait 1 # movel A wobj=x";
+  e.program.text =
+      "movel A wobj=wobj1 z10\nmovej b\nMOVEL a, wobj = wobj1 # wobj=wobj1\n  movec B, A wobj=wobj1\n"
+      "movel Ab wobj=wobj1\nmovel P wobj=wobj1 # A\nwait 1 # movel A wobj=x";
   const M4 before = *posePose(a, std::nullopt, e.frames);
 
   EXPECT_EQ(e.program.moveToWobj({"a", "b", "J", "Lost", "nobody"}, "nowhere"), 0);

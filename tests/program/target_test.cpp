@@ -16,12 +16,12 @@ TEST(Targets, NameProblems) {
     const char* name;
     std::optional<std::string> problem;
   } cases[] = {
-      {"P1", std::nullopt},           {"_pick2", std::nullopt},       {"z", std::nullopt},
-      {"zone1", std::nullopt},        {"wobj1", std::nullopt},        {"z10a", std::nullopt},
-      {"", "“" + badChars},           {"1P", "“1P" + badChars},       {"my target", "“my target" + badChars},
-      {"a-b", "“a-b" + badChars},     {"MoveL", "“MoveL" + word},     {"FINE", "“FINE" + word},
-      {"z10", "“z10" + word},         {"Z999", "“Z999" + word},       {"wobj0", "“wobj0" + word},
-      {"Tool0", "“Tool0" + word},     {"moveabsj", "“moveabsj" + word}, {"speed", "“speed" + word},
+      {"P1", std::nullopt},       {"_pick2", std::nullopt},         {"z", std::nullopt},
+      {"zone1", std::nullopt},    {"wobj1", std::nullopt},          {"z10a", std::nullopt},
+      {"", "“" + badChars},       {"1P", "“1P" + badChars},         {"my target", "“my target" + badChars},
+      {"a-b", "“a-b" + badChars}, {"MoveL", "“MoveL" + word},       {"FINE", "“FINE" + word},
+      {"z10", "“z10" + word},     {"Z999", "“Z999" + word},         {"wobj0", "“wobj0" + word},
+      {"Tool0", "“Tool0" + word}, {"moveabsj", "“moveabsj" + word}, {"speed", "“speed" + word},
   };
   for (const Case& c : cases) EXPECT_EQ(nameProblem(c.name), c.problem) << c.name;
   EXPECT_EQ(nameProblem("P1", "a target"), "There is already a target called P1");
@@ -164,8 +164,8 @@ TEST(TeachTemplate, RepairFallsBackToDefaults) {
 }
 
 TEST(RobotByName, NormalisedExactThenPrefix) {
-  std::vector<ProgramRobot> robots{{"builtin:mx58_2", "MX58 left"}, {"builtin:mx58_2#2", "MX58 right"},
-                                   {"urdf:ur5e", "UR5e"}, {"ur", "Cell UR"}};
+  std::vector<ProgramRobot> robots{
+      {"builtin:mx58_2", "MX58 left"}, {"builtin:mx58_2#2", "MX58 right"}, {"urdf:ur5e", "UR5e"}, {"ur", "Cell UR"}};
   EXPECT_EQ(normaliseRobotName("MX58 left!"), "mx58left");
   auto one = [&](const char* n) { return robotByName(n, robots).robot; };
   EXPECT_EQ(one("MX58 left"), 0u);

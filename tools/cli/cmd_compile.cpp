@@ -43,8 +43,8 @@ int run(const Args& args, std::ostream& out) {
 std::vector<OptionSpec> options() { return robotOptions(); }
 
 const CommandRegistration registration({"compile", std::string("FILE ") + kRobotUsage,
-                                        "compile a program file (.program.json, .txt or .mod) for a robot",
-                                        options(), run});
+                                        "compile a program file (.program.json, .txt or .mod) for a robot", options(),
+                                        run});
 
 }  // namespace
 }  // namespace vantor::cli

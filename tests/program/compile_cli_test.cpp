@@ -1,9 +1,7 @@
 // vantor-cli compile on program files of each kind, for the built-in robot and a URDF file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -11,24 +9,15 @@
 
 #include "engine/program/compiled_json.h"
 #include "engine/program/program_record.h"
+#include "support/cli_run.h"
 #include "support/ctl_robots.h"
 
 namespace vantor {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-};
+using test::CliRun;
+using test::runCli;
 
-CliRun cli(const std::string& args) {
-  FILE* p = popen((std::string(VANTOR_CLI_PATH) + " " + args + " 2>&1").c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  return {WEXITSTATUS(status), out};
-}
 
 // In a folder of its own: a robot file outside any package is read with the files beside it.
 std::string writeTemp(const std::string& name, const std::string& text) {
@@ -49,8 +38,8 @@ TEST(CompileCli, ProgramFileWithTargetsAndWorkObjects) {
       nlohmann::ordered_json::parse(R"([{"name": "wobj1"}])"),
       false};
   std::string file = writeTemp("cell.program.json", programFileText(r, "mx58"));
-  CliRun run = cli("compile " + file + " --builtin mx58_2");
-  ASSERT_EQ(run.code, 0) << run.out;
+  CliRun run = runCli("compile " + file + " --builtin mx58_2");
+  ASSERT_EQ(run.code, 0) << run.err;
   auto j = nlohmann::ordered_json::parse(run.out);
   // The same text compiled here for six arm joints and the file's targets and work objects.
   CompileEnv env;
@@ -68,17 +57,17 @@ TEST(CompileCli, ProgramFileWithTargetsAndWorkObjects) {
 TEST(CompileCli, PlainTextForARobotFileAndBadFiles) {
   std::string robot = writeTemp("arm.urdf", "<robot name=\"arm\">" + test::planarArmXml() + "</robot>");
   std::string text = writeTemp("prog.mod", "moveabsj [10, 20]\nwait 1");
-  CliRun run = cli("compile " + text + " --robot " + robot);
-  ASSERT_EQ(run.code, 0) << run.out;
+  CliRun run = runCli("compile " + text + " --robot " + robot);
+  ASSERT_EQ(run.code, 0) << run.err;
   auto j = nlohmann::ordered_json::parse(run.out);
   EXPECT_TRUE(j["errors"].empty()) << run.out;
   EXPECT_EQ(j["code"][0]["op"], "moveabsj");
 
-  CliRun bad = cli("compile " + writeTemp("x.program.json", "{oops") + " --builtin mx58_2");
+  CliRun bad = runCli("compile " + writeTemp("x.program.json", "{oops") + " --builtin mx58_2");
   EXPECT_EQ(bad.code, 1);
-  EXPECT_NE(bad.out.find("Not a program file: "), std::string::npos) << bad.out;
-  EXPECT_EQ(cli("compile " + text).code, 2);
-  EXPECT_EQ(cli("compile " + text + " --builtin mx58_2 --robot " + robot).code, 2);
+  EXPECT_NE(bad.err.find("Not a program file: "), std::string::npos) << bad.err;
+  EXPECT_EQ(runCli("compile " + text).code, 2);
+  EXPECT_EQ(runCli("compile " + text + " --builtin mx58_2 --robot " + robot).code, 2);
 }
 
 }  // namespace

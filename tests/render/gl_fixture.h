@@ -65,10 +65,15 @@ public:
     target.reset();
   }
 
-  // A frame of the renderer, then the pixels read back.
-  void frame(const RenderRobots& robots = {}) {
-    render->draw({W, H, 1}, robots);
+  static RenderRobots solo(const RobotInstance* active, bool hidden = false) {
+    RenderRobots r;
+    r.active = active;
+    r.activeHidden = hidden;
+    return r;
   }
+
+  // A frame of the renderer; read() fetches its pixels.
+  void frame(const RenderRobots& robots = RenderRobots()) { render->draw({W, H, 1}, robots); }
   void read() { target->readPixels(pixels, 3); }
 
   Rgb pixel(int x, int y) const {

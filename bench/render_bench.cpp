@@ -2,7 +2,8 @@
 // floor grid and its shadow at 1440 × 900 into a 4× multisampled offscreen framebuffer.
 //   Render_frame_mx58        draw plus glFinish: what the frame costs the GL pipeline
 //   Render_frame_mx58_read   the same with the multisample resolve and the read-back of the pixels
-//   Render_submit_mx58       draw alone: the CPU side that issues the calls
+// The CPU time column is the engine's side: issuing the calls. llvmpipe rasterises on a thread per
+// core (LP_NUM_THREADS sets how many); on a loaded machine fewer threads often finish sooner.
 // Skipped with a message when no EGL context can be made.
 #include <benchmark/benchmark.h>
 
@@ -85,17 +86,5 @@ void Render_frame_mx58_read(benchmark::State& state) {
   }
 }
 BENCHMARK(Render_frame_mx58_read)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void Render_submit_mx58(benchmark::State& state) {
-  Mx58View v;
-  if (!v.open(state)) return;
-  for (auto _ : state) {
-    v.draw();
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(Render_submit_mx58)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/mesh_weld.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {
@@ -306,7 +307,10 @@ void GlCore::glFree(GlMesh& handle) { deleteBuffers(handle); }
 
 const GlMesh& GlCore::slotMesh(MeshGlSlot& slot, const TriangleSoup& soup) {
   if (!slot.buffers) {
-    auto* h = new GlMesh(glUpload({soup.pos, soup.nrm, {}, {}}));
+    WeldedMesh w = weldCorners(soup.pos, soup.nrm);
+    std::vector<uint16_t> idx16;
+    if (w.pos.size() / 3 <= 0xFFFF) idx16.assign(w.idx.begin(), w.idx.end());
+    auto* h = new GlMesh(idx16.empty() ? glUpload({w.pos, w.nrm, {}, w.idx}) : glUpload({w.pos, w.nrm, idx16, {}}));
     std::weak_ptr<Graveyard> grave = graveyard_;
     slot.buffers = std::shared_ptr<void>(h, [grave](void* p) {
       std::unique_ptr<GlMesh> mesh(static_cast<GlMesh*>(p));
@@ -356,7 +360,8 @@ void GlCore::bindMesh(const GlMesh& h, bool normals) {
 
 void GlCore::drawTriangles(const GlMesh& h) {
   if (h.indexed)
-    glDrawElements(GL_TRIANGLES, h.count, h.idx32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, h.count, h.idx32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(h.first) * (h.idx32 ? 4 : 2)));
   else
     glDrawArrays(GL_TRIANGLES, h.first, h.count);
 }

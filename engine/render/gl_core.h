@@ -44,8 +44,8 @@ struct MeshData {
   std::span<const uint32_t> idx32;
 };
 
-// GPU buffers of one mesh. first and count may be overridden on a copy for one draw call (a run of
-// vertices of a non-indexed mesh: one colour group).
+// GPU buffers of one mesh. first and count may be overridden on a copy for one draw call: a run of
+// vertices of a non-indexed mesh, or of indices of an indexed one (one colour group).
 struct GlMesh {
   GLuint pos = 0, nrm = 0, idx = 0;
   bool indexed = false;
@@ -99,8 +99,9 @@ public:
 
   GlMesh glUpload(const MeshData& mesh);
   void glFree(GlMesh& handle);
-  // The buffers of a robot mesh's slot, uploading soup into it on first use. A slot is drawn by one
-  // core: its buffers live in that core's context.
+  // The buffers of a robot mesh's slot, uploading soup into it on first use, welded into indexed
+  // vertices (corner i of the soup is index i). A slot is drawn by one core: its buffers live in
+  // that core's context.
   const GlMesh& slotMesh(MeshGlSlot& slot, const TriangleSoup& soup);
 
   GlMesh makeLineBuf();

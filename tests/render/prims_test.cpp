@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/render/gl_core.h"
+#include "engine/render/mesh_weld.h"
 #include "engine/render/prims.h"
 
 namespace vantor {
@@ -90,6 +91,30 @@ TEST(Prims, LinePrimitivesAreSegmentPairs) {
   for (float v : fine.pos) maxAbs = std::max(maxAbs, std::abs(static_cast<double>(v)));
   EXPECT_NEAR(maxAbs, 8, 1e-6);
   for (size_t i = 0; i < fine.vertices(); ++i) EXPECT_EQ(at(fine.pos, i).z, 0);
+}
+
+TEST(MeshWeld, SharedCornersBecomeOneVertexAndEveryCornerIsKept) {
+  // The sphere as a loader would give it: three corners per triangle, shared corners repeated.
+  PrimMesh sph = genSphere(8, 12);
+  std::vector<float> pos, nrm;
+  for (uint16_t i : sph.idx)
+    for (int c = 0; c < 3; ++c) {
+      pos.push_back(sph.pos[3 * i + c]);
+      nrm.push_back(sph.nrm[3 * i + c]);
+    }
+  // A corner at the same place with another normal (a crease) stays a vertex of its own.
+  pos.insert(pos.end(), {0, 1, 0, 1, 0, 0, 0, 0, 1});
+  nrm.insert(nrm.end(), {1, 0, 0, 1, 0, 0, 1, 0, 0});
+  WeldedMesh w = weldCorners(pos, nrm);
+  ASSERT_EQ(w.idx.size(), pos.size() / 3);
+  for (size_t i = 0; i < w.idx.size(); ++i) {
+    EXPECT_EQ(at(w.pos, w.idx[i]), at(pos, i));
+    EXPECT_EQ(at(w.nrm, w.idx[i]), at(nrm, i));
+  }
+  // The sphere's grid vertices less its coincident poles and seam, plus the crease's three corners.
+  EXPECT_LT(w.pos.size() / 3, sph.vertices() + 3);
+  EXPECT_GT(w.pos.size() / 3, (sph.vertices() + 3) / 2);
+  EXPECT_EQ(weldCorners({}, {}).idx.size(), 0u);
 }
 
 TEST(NormalMatrix, IsTheInverseTransposeUpToScale) {

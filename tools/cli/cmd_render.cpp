@@ -82,10 +82,13 @@ int run(const Args& args, std::ostream& out) {
   if (!gl.ready()) throw Error("the shaders did not build on " + gl.glVersion());
   Clock clock;
   Camera camera(clock);
-  if (args.has("camera"))
+  if (args.has("camera")) {
     parseCamera(args.value("camera"), camera);
-  else
-    frameSphere(camera, robotBounds(*rb, rb->fk()));
+  } else {
+    // A robot with nothing to draw (every mesh missing) keeps the default view.
+    BoundingSphere bounds = robotBounds(*rb, rb->fk());
+    if (bounds.radius > 0) frameSphere(camera, bounds);
+  }
   Render render(gl, camera);
   render.theme = args.value("theme", "light");
   if (render.theme != "light" && render.theme != "dark") throw UsageError("--theme must be light or dark");
@@ -98,6 +101,7 @@ int run(const Args& args, std::ostream& out) {
   j["size"] = {size.width, size.height};
   j["samples"] = target.samples();
   j["gl"] = gl.glVersion();
+  j["missing"] = rb->missing;
   j["camera"] = {{"az", camera.az}, {"el", camera.el}, {"radius", camera.radius},
                  {"target", {camera.target.x, camera.target.y, camera.target.z}}};
   printJson(out, j);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/render/mesh_weld.h"
 #include "engine/robot/robot_instance.h"

@@ -83,8 +83,7 @@ Offscreen::Offscreen(GlApi api) : egl_(std::make_unique<Egl>()) {
 }
 
 Offscreen::~Offscreen() {
-  makeCurrent();
-  destroyTargets();
+  if (eglMakeCurrent(egl_->display, egl_->surface, egl_->surface, egl_->context)) destroyTargets();
   eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(egl_->display, egl_->context);
   if (egl_->surface != EGL_NO_SURFACE) eglDestroySurface(egl_->display, egl_->surface);

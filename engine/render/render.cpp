@@ -6,8 +6,8 @@
 namespace vantor {
 namespace {
 
+// Visuals carry a colour but no surface finish of their own.
 constexpr float kRoughness = 0.45f, kMetalness = 0.12f;
-constexpr std::array<float, 3> kCollisionTint{0.95f, 0.15f, 0.12f};
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void Render::drawRobot(const RobotInstance& rb, const Fk& fk, std::optional<doub
     mat.r = kRoughness;
     mat.m = kMetalness;
     mat.a = static_cast<float>(alpha.value_or(v.alpha));
-    std::array<float, 3> tint = kCollisionTint;
+    std::array<float, 3> tint{1, 0, 0};
     float mix = 0;
     if (mode == RobotMode::ghost) {
       tint = accent;

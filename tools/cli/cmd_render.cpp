@@ -89,6 +89,7 @@ int run(const Args& args, std::ostream& out) {
     BoundingSphere bounds = robotBounds(*rb, rb->fk());
     if (bounds.radius > 0) frameSphere(camera, bounds);
   }
+  camera.ortho = args.has("ortho");
   Render render(gl, camera);
   render.theme = args.value("theme", "light");
   if (render.theme != "light" && render.theme != "dark") throw UsageError("--theme must be light or dark");
@@ -109,7 +110,7 @@ int run(const Args& args, std::ostream& out) {
 }
 
 const CommandRegistration registration(
-    {"render", "[--builtin ID | ROBOT] [--q JSON] [--camera az,el,radius,tx,ty,tz] [--size WxH] --out PNG",
+    {"render", "[--builtin ID | ROBOT] [--q JSON] [--camera az,el,radius,tx,ty,tz] [--ortho] [--size WxH] --out PNG",
      "draw the robot at home or at --q on the floor grid with its shadow, without a window, into a PNG",
      {{"builtin", "ID", "a built-in robot (default: mx58_2)"},
       {"root", "DIR", "read files from DIR (default: ROBOT's package and the sibling packages it refers to)"},
@@ -118,6 +119,7 @@ const CommandRegistration registration(
       {"q", "JSON", "joint vector in radians (metres for prismatic joints), one value per degree of freedom"},
       {"camera", "az,el,radius,tx,ty,tz", "orbit camera: azimuth and elevation in radians, distance and target in metres "
                                           "(default: framing the robot)"},
+      {"ortho", "", "orthographic instead of perspective projection"},
       {"size", "WxH", "image size in pixels (default: 1440x900)"},
       {"theme", "light|dark", "colours of the view (default: light)"},
       {"out", "PNG", "the image file to write"}},

@@ -195,6 +195,7 @@ GlCore::GlCore(std::function<void(const std::string&)> log)
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
     core_ = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
   }
+  uint32Indices_ = !es || major >= 3 || epoxy_has_gl_extension("GL_OES_element_index_uint");
   // Core profiles draw nothing without a bound vertex array; ES 3 and desktop 3.0 have them too.
   if (core_ || major >= 3) glGenVertexArrays(1, &vao_);
   lit_ = build("LIT", kLitVs, kLitFs);
@@ -310,9 +311,17 @@ void GlCore::glFree(GlMesh& handle) { deleteBuffers(handle); }
 const GlMesh& GlCore::slotMesh(MeshGlSlot& slot, const TriangleSoup& soup) {
   if (!slot.buffers) {
     WeldedMesh w = weldCorners(soup.pos, soup.nrm);
-    std::vector<uint16_t> idx16;
-    if (w.pos.size() / 3 <= 0xFFFF) idx16.assign(w.idx.begin(), w.idx.end());
-    auto* h = new GlMesh(idx16.empty() ? glUpload({w.pos, w.nrm, {}, w.idx}) : glUpload({w.pos, w.nrm, idx16, {}}));
+    GlMesh uploaded;
+    if (w.pos.size() / 3 <= 0xFFFF) {
+      std::vector<uint16_t> idx16(w.idx.begin(), w.idx.end());
+      uploaded = glUpload({w.pos, w.nrm, idx16, {}});
+    } else if (uint32Indices_) {
+      uploaded = glUpload({w.pos, w.nrm, {}, w.idx});
+    } else {
+      // A GL ES 2.0 context without 32-bit indices draws a big mesh as the plain triangle list.
+      uploaded = glUpload({soup.pos, soup.nrm, {}, {}});
+    }
+    auto* h = new GlMesh(uploaded);
     std::weak_ptr<Graveyard> grave = graveyard_;
     slot.buffers = std::shared_ptr<void>(h, [grave](void* p) {
       std::unique_ptr<GlMesh> mesh(static_cast<GlMesh*>(p));

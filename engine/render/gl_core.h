@@ -132,6 +132,7 @@ private:
   std::function<void(const std::string&)> log_;
   std::string version_;
   bool core_ = false;
+  bool uint32Indices_ = true;
   GLuint vao_ = 0;
   bool primsBuilt_ = false;
   Program lit_, flat_, shadow_;

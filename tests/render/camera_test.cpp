@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/render/camera.h"
+#include "engine/render/render.h"
 
 namespace vantor {
 namespace {
@@ -164,6 +165,25 @@ TEST(Camera, RaysPassThroughWhatProjectPlacesAtThatPixel) {
   cam.ortho = false;
   cam.update(1.6);
   EXPECT_LE(cam.project(cam.eye - cam.forward()).w, 0);
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST(SurfaceSize, FollowsThePixelRatioCappedAtTwo) {
+  struct Case {
+    ViewSize view;
+    int w, h;
+  };
+  for (const Case& c : {Case{{1440, 900, 1}, 1440, 900}, Case{{1440, 900, 1.5}, 2160, 1350},
+                        Case{{1001, 701, 1.25}, 1251, 876}, Case{{800, 600, 3}, 1600, 1200}}) {
+    SurfaceSize s = Render::surfaceSize(c.view);
+    EXPECT_EQ(s.width, c.w);
+    EXPECT_EQ(s.height, c.h);
+  }
 }
 
 }  // namespace

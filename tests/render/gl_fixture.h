@@ -28,13 +28,13 @@ inline Rgb litShade(V3 N, const V3& W, const V3& E, const Scene& s, const Rgb& C
   if (V3::dot(N, V) < 0) N = -N;
   V3 L = V3::normalize(-s.light), H = V3::normalize(L + V);
   double w = std::pow(0.5 * V3::dot(N, L) + 0.5, 2);
-  double spec = std::pow(std::max(V3::dot(N, H), 0.0), 12 + 108 * (1 - rough)) * (0.18 + 0.52 * metal);
+  double specular = std::pow(std::max(V3::dot(N, H), 0.0), 12 + 108 * (1 - rough)) * (0.18 + 0.52 * metal);
   double h = 0.5 * N.z + 0.5;
   double rim = std::pow(1 - std::max(V3::dot(N, V), 0.0), 3) * 0.12;
   Rgb out;
   for (int k = 0; k < 3; ++k) {
     double S = (1 - metal) + metal * C[k];
-    double c = s.amb[k] * (0.6 + 0.4 * h) * C[k] + 0.85 * w * C[k] + S * spec + rim;
+    double c = s.amb[k] * (0.6 + 0.4 * h) * C[k] + 0.85 * w * C[k] + S * specular + rim;
     out[k] = std::clamp(c, 0.0, 1.0);
   }
   return out;

@@ -14,6 +14,7 @@
 #include "engine/core/error.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/png.h"
+#include "support/cli_run.h"
 
 namespace vantor {
 namespace {
@@ -77,19 +78,13 @@ bool haveContext(std::string& why) {
   }
 }
 
-int runCli(const std::string& args) {
-  std::string cmd = std::string(VANTOR_CLI_PATH) + " " + args + " > /dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(RenderCli, WritesThePngOfTheSizeAsked) {
   std::string why;
   if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
   auto dir = std::filesystem::temp_directory_path() / ("vantor_render_cli_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto out = dir / "view.png";
-  ASSERT_EQ(runCli("render --builtin mx58_2 --size 96x64 --q '[0.3,-0.2,0.5,0,0.4,0,0]' --out " + out.string()), 0);
+  ASSERT_EQ(test::runCli("render --builtin mx58_2 --size 96x64 --q '[0.3,-0.2,0.5,0,0.4,0,0]' --out " + out.string()).code, 0);
   std::ifstream in(out, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
@@ -98,11 +93,11 @@ TEST(RenderCli, WritesThePngOfTheSizeAsked) {
   EXPECT_EQ(be32(c[0].data, 0), 96u);
   EXPECT_EQ(be32(c[0].data, 4), 64u);
   // Bad use exits 2, a failure exits 1.
-  EXPECT_EQ(runCli("render --size 96 --out " + out.string()), 2);
-  EXPECT_EQ(runCli("render --camera 1,2 --out " + out.string()), 2);
-  EXPECT_EQ(runCli("render --q '[1]' --out " + out.string()), 2);
-  EXPECT_EQ(runCli("render --builtin nope --out " + out.string()), 1);
-  EXPECT_EQ(runCli("render --out " + (dir / "missing" / "view.png").string()), 1);
+  EXPECT_EQ(test::runCli("render --size 96 --out " + out.string()).code, 2);
+  EXPECT_EQ(test::runCli("render --camera 1,2 --out " + out.string()).code, 2);
+  EXPECT_EQ(test::runCli("render --q '[1]' --out " + out.string()).code, 2);
+  EXPECT_EQ(test::runCli("render --builtin nope --out " + out.string()).code, 1);
+  EXPECT_EQ(test::runCli("render --out " + (dir / "missing" / "view.png").string()).code, 1);
   std::filesystem::remove_all(dir);
 }
 

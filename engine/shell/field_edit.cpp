@@ -1,17 +1,20 @@
 #include "engine/shell/field_edit.h"
 
+#include <utility>
+
 #include <QFocusEvent>
 #include <QMouseEvent>
 
 namespace vantor {
 
+// The press that focuses the field arrives after the focus itself, so focusIn marks it.
 void FieldEdit::mousePressEvent(QMouseEvent* event) {
-  const bool had = hasFocus();
   QLineEdit::mousePressEvent(event);
-  if (!had) selectAll();
+  if (std::exchange(selectOnPress_, false)) selectAll();
 }
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {
+  selectOnPress_ = event->reason() == Qt::MouseFocusReason;
   QLineEdit::focusInEvent(event);
   Q_EMIT focusChanged(true);
 }

@@ -17,6 +17,9 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  bool selectOnPress_ = false;
 };
 
 }  // namespace vantor

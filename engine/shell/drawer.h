@@ -62,7 +62,7 @@ private:
   QHBoxLayout* toolRow_;
   QStackedWidget* pages_;
   ConsoleView* console_;
-  QLabel* badgeLabel_;
+  QLabel* badgeLabel_ = nullptr;
   ErrorBadge badge_;
   ScopedSubscription logSub_;
 };

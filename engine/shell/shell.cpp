@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/shell/boot_screen.h"
 #include "engine/shell/dialogs_relay.h"
+#include "engine/shell/drawer.h"
 #include "engine/shell/modal.h"
 #include "engine/shell/rail.h"
 #include "engine/shell/toast_stack.h"
@@ -59,10 +60,14 @@ void Shell::start() {
   window.rail()->setVisible(!ui.order.empty());
   window.show();
   if (ViewWidget* v = window.view())
-    QObject::connect(v, &ViewWidget::framed, &window, [this] { window.toasts()->sync(); });
+    QObject::connect(v, &ViewWidget::framed, &window, [this] {
+      window.toasts()->setBottomInset(window.drawer()->height());
+      window.toasts()->sync();
+    });
   else {
     QObject::connect(&loopTimer_, &QTimer::timeout, &window, [this] {
       e_.app.frame(e_.clock.nowMs());
+      window.toasts()->setBottomInset(window.drawer()->height());
       window.toasts()->sync();
     });
     loopTimer_.start(16);

@@ -54,7 +54,7 @@ void ToastStack::paintEvent(QPaintEvent*) {
   const int w = toastWidth(width());
   std::vector<int> heights;
   for (const ToastItem& item : items) heights.push_back(heightFor(QString::fromStdString(item.text), w));
-  drawn_ = toastRects(heights, rect());
+  drawn_ = toastRects(heights, rect().adjusted(0, 0, 0, -bottomInset_));
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/motion/ui/control_panel_text.h"
+#include "engine/motion/ui/pad.h"
 #include "engine/shell/form.h"
 #include "engine/shell/ui.h"
 
@@ -64,11 +65,15 @@ void ControlPanel::render(Body& b) {
   std::vector<SegOption> modes;
   for (CtlMode m : {CtlMode::position, CtlMode::velocity, CtlMode::effort})
     modes.push_back({std::string(modeName(m)), modeTitle(m), modeDescription(m)});
-  b.add(f.seg(modes, std::string(modeName(ctl.controller)), [this](const std::string& v) {
+  Pad pad;
+  b.add(pad.widget);
+  pad.add(f.seg(modes, std::string(modeName(ctl.controller)), [this](const std::string& v) {
     if (const auto m = modeOf(v)) setMode(*m);
     ui_.renderPanel();
   }));
-  b.add(f.hint(modeDescription(ctl.controller), true));
+  QLabel* description = f.hint(modeDescription(ctl.controller), true);
+  description->setWordWrap(true);
+  pad.add(description);
   if (ctl.controller == CtlMode::effort) {
     b.add(pidFold(f));
     b.add(feedForwardFold(f));
@@ -78,9 +83,12 @@ void ControlPanel::render(Body& b) {
   b.add(payloadFold(f));
   if (ctl.rb && ctl.rb->estimatedInertia && *ctl.rb->estimatedInertia > 0) {
     QLabel* warn = f.hint(estimatedInertiaText(*ctl.rb->estimatedInertia), true);
-    warn->setProperty("role", "warn");
+    warn->setObjectName("estimatedInertia");
     warn->setWordWrap(true);
-    b.add(warn);
+    warn->setStyleSheet("color:#9a6700;background:rgba(212,167,44,0.14);border-radius:6px;padding:8px 10px;");
+    Pad note;
+    note.add(warn);
+    b.add(note.widget);
   }
   b.addStretch();
 }

@@ -181,8 +181,8 @@ void ReadoutsTab::rebuild() {
   content_ = new QWidget;
   layout()->addWidget(content_);
   auto* row = new QHBoxLayout(content_);
-  row->setContentsMargins(12, 8, 12, 8);
-  row->setSpacing(24);
+  row->setContentsMargins(12, 6, 12, 6);
+  row->setSpacing(28);
   if (!rb) {
     row->addWidget(muted(noRobotLine));
     return;
@@ -198,9 +198,9 @@ void ReadoutsTab::rebuild() {
                                  ui_.renderPanel();
                                  refresh();
                                });
-  poseCol->addWidget(units);
   auto* poseHead = new QHBoxLayout;
   poseHead->addWidget(head("TCP pose"));
+  poseHead->addStretch(1);
   auto* frame = new QComboBox;
   for (const std::string& n : e_.frames.list()) frame->addItem(qs(e_.frames.label(n)), qs(n));
   frame->setCurrentIndex(std::max(0, frame->findData(qs(ui_.dispFrame))));
@@ -220,6 +220,8 @@ void ReadoutsTab::rebuild() {
   poseHead->addWidget(copy);
   poseCol->addLayout(poseHead);
   auto* poseGrid = new QGridLayout;
+  poseGrid->setVerticalSpacing(4);
+  poseGrid->setHorizontalSpacing(8);
   const char* names[6] = {"X", "Y", "Z", "Rx", "Ry", "Rz"};
   for (int i = 0; i < 6; ++i) {
     poseGrid->addWidget(muted(names[i]), i % 3, (i / 3) * 3);
@@ -232,6 +234,7 @@ void ReadoutsTab::rebuild() {
   }
   poseCol->addLayout(poseGrid);
   poseCol->addStretch(1);
+  poseCol->addWidget(units);
   row->addLayout(poseCol);
 
   // Joints.
@@ -275,6 +278,7 @@ void ReadoutsTab::rebuild() {
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(jointBox);
   jointCol->addWidget(scroll, 1);
   row->addLayout(jointCol, 1);
@@ -321,7 +325,8 @@ void ReadoutsTab::refresh() {
     setText(c.value, fmt(disp(q), dp) + " " + std::string(dof.prismatic ? u.linU() : u.angU()));
     setTone(c.value, lt);
     setBar(c.limit, hi > lo ? (q - lo) / (hi - lo) : 0, lt);
-    setText(c.vel, fmt(disp(c.dof < static_cast<int>(rb->qd.size()) ? rb->qd[c.dof] : 0), 1) + "/s");
+    setText(c.vel, fmt(disp(c.dof < static_cast<int>(rb->qd.size()) ? rb->qd[c.dof] : 0), 1) + " " +
+                       std::string(dof.prismatic ? u.linU() : u.angU()) + "/s");
     const double tau = c.dof < static_cast<int>(rb->tau.size()) ? rb->tau[c.dof] : 0;
     const Joint* j = rb->kin->J[dof.joint].j;
     const double limit = j && j->limit ? j->limit->effort : 0;

@@ -7,8 +7,9 @@ namespace vantor {
 
 HoldButton::HoldButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
   setCursor(Qt::PointingHandCursor);
-  setProperty("cls", "ghost");
   setFixedSize(26, 24);
+  // The theme's button padding leaves no room for the sign in so narrow a button.
+  setStyleSheet("padding:0;font-size:15px;font-weight:600;");
   setAutoRepeat(false);
 }
 

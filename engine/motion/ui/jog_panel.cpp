@@ -11,6 +11,7 @@
 #include "engine/motion/ui/hold_button.h"
 #include "engine/motion/ui/jog_panel_text.h"
 #include "engine/motion/ui/joint_track.h"
+#include "engine/motion/ui/pad.h"
 #include "engine/shell/form.h"
 #include "engine/shell/ui.h"
 
@@ -149,8 +150,10 @@ void JogPanel::render(Body& b) {
   const F& f = b.f;
   Ctl& ctl = e_.ctl;
   RobotInstance* rb = ctl.rb;
+  Pad pad;
+  b.add(pad.widget);
 
-  b.add(f.seg({{"joint", "Joint", "Jog joint by joint"}, {"cart", "Linear", "Jog the TCP along the frame's axes"}}, state.mode,
+  pad.add(f.seg({{"joint", "Joint", "Jog joint by joint"}, {"cart", "Linear", "Jog the TCP along the frame's axes"}}, state.mode,
               [this](const std::string& m) {
                 state.mode = m;
                 ui_.renderPanel();
@@ -172,11 +175,11 @@ void JogPanel::render(Body& b) {
   tl->setContentsMargins(0, 0, 0, 0);
   for (QWidget* t : tools) tl->addWidget(t);
   tl->addStretch(1);
-  b.add(toolRow);
+  pad.add(toolRow);
 
   std::vector<SegOption> steps;
   for (const StepChoice& c : stepChoices(e_.units.metric)) steps.push_back({c.value, c.label, c.tooltip});
-  b.add(f.row("Step", {f.seg(steps, stepOrHold(state.inc, e_.units.metric), [this](const std::string& v) { state.inc = v; })}));
+  pad.add(f.row("Step", {f.seg(steps, stepOrHold(state.inc, e_.units.metric), [this](const std::string& v) { state.inc = v; })}));
 
   auto* speed = new QSlider(Qt::Horizontal);
   speed->setRange(2, 100);
@@ -188,21 +191,20 @@ void JogPanel::render(Body& b) {
     e_.ctl.jogSpeed = v / 100.0;
     speedText->setText(QString::number(v) + " %");
   });
-  b.add(f.row("Speed", {speed, speedText}));
+  pad.add(f.row("Speed", {speed, speedText}));
 
   if (!rb) return;
   if (state.mode == "cart") {
-    renderCart(b);
+    renderCart(f, pad);
   } else {
-    renderJoint(b);
+    renderJoint(f, pad);
   }
   if (poseFields.size() != 6) fillPose();
   b.add(goToPoseFold(f));
   b.addStretch();
 }
 
-void JogPanel::renderJoint(Body& b) {
-  const F& f = b.f;
+void JogPanel::renderJoint(const F& f, Pad& b) {
   RobotInstance& rb = *e_.ctl.rb;
   const Units& u = e_.units;
   auto addRow = [&](int d) {
@@ -258,8 +260,7 @@ void JogPanel::renderJoint(Body& b) {
   }
 }
 
-void JogPanel::renderCart(Body& b) {
-  const F& f = b.f;
+void JogPanel::renderCart(const F& f, Pad& b) {
   Ctl& ctl = e_.ctl;
   std::vector<SelOption> frames;
   for (const std::string& n : e_.frames.list()) frames.push_back({n, e_.frames.label(n)});

@@ -16,6 +16,7 @@ struct Engine;
 class HoldButton;
 class JointTrack;
 class NumBox;
+class Pad;
 class UI;
 class VecBox;
 
@@ -45,8 +46,8 @@ public:
 
 private:
   void render(Body& b);
-  void renderJoint(Body& b);
-  void renderCart(Body& b);
+  void renderJoint(const F& f, Pad& pad);
+  void renderCart(const F& f, Pad& pad);
   QWidget* holdPair(const JogSpec& spec, const std::string& name);
   QWidget* goToPoseFold(const F& f);
   void fillPose();

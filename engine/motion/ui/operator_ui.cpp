@@ -1,5 +1,7 @@
 #include "engine/motion/ui/operator_ui.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/motion/ui/drawer_tabs.h"
 #include "engine/motion/ui/robot_controls.h"
 #include "engine/shell/drawer.h"
@@ -17,6 +19,13 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   shell.ui.registerPanel(control.record());
   shell.ui.registerPanel(io.record());
   addDrawerTabs(e, shell.ui, *shell.window.drawer());
+  // A panel drawn before the robot was in shows the no-robot line: draw it again with the robot.
+  std::function<void(RobotInstance&)> before = e.app.shell.attached;
+  e.app.shell.attached = [before, &shell, this](RobotInstance& rb) {
+    if (before) before(rb);
+    jog.poseFields.clear();
+    shell.ui.renderPanel();
+  };
 }
 
 }  // namespace vantor

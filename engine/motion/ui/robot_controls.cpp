@@ -1,5 +1,7 @@
 #include "engine/motion/ui/robot_controls.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -151,8 +153,9 @@ void RobotControls::fillSelector() {
 void RobotControls::refresh() {
   ++refreshes_;
   // The library fills and the active robot changes without an event of their own.
-  const std::size_t shown = static_cast<std::size_t>(selector_->count());
-  if (shown != e_.app.library.size() ||
+  const auto listed = std::count_if(e_.app.library.begin(), e_.app.library.end(),
+                                    [](const LibraryEntry& entry) { return !entry.hidden; });
+  if (selector_->count() != listed ||
       selector_->currentData().toString().toStdString() != e_.app.currentKey.value_or(""))
     fillSelector();
   const StateDisplay d = stateDisplay(e_.ctl);

@@ -5,6 +5,7 @@
 
 #include "engine/core/pose.h"
 #include "engine/core/units.h"
+#include "engine/program/keywords.h"
 
 namespace vantor {
 
@@ -102,6 +103,64 @@ std::string templateFor(std::string_view op, std::string_view target, const Teac
   if (op == "joint") return "joint 1 = " + (joints.empty() ? std::string("0") : shown(joints.front())) + " " + sp + " " + z;
   if (op == "offs") return "movel offs(" + T + ", 0, 0, 50) " + sp + " fine wobj=" + w;
   return {};
+}
+
+std::vector<Tok> progLine(std::string_view line, const std::function<bool(std::string_view)>& isTarget) {
+  std::vector<Tok> out;
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  auto digitsAfter = [](std::string_view w, std::size_t from) {
+    return w.size() > from && std::all_of(w.begin() + from, w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  };
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == '#') {
+      out.push_back({i, line.size() - i, TokKind::comment});
+      break;
+    }
+    if (c == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      const std::size_t len = end == std::string_view::npos ? line.size() - i : end + 1 - i;
+      out.push_back({i, len, TokKind::string});
+      i += len;
+      continue;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      std::size_t j = i + 1;
+      while (j < line.size() && word(line[j])) ++j;
+      if (j < line.size() && line[j] == '*') ++j;
+      const std::string_view w = line.substr(i, j - i);
+      const std::string lw = lower(w);
+      if (j < line.size() && line[j] == '=' && (j + 1 >= line.size() || line[j + 1] != '=')) {
+        out.push_back({i, j + 1 - i, TokKind::option});
+        i = j + 1;
+        continue;
+      }
+      TokKind kind = TokKind::plain;
+      if (lw == "movej" || lw == "movel" || lw == "movec" || lw == "moveabsj" || lw == "home" || lw == "joint")
+        kind = TokKind::move;
+      else if (lw == "fine" || (lw[0] == 'z' && digitsAfter(lw, 1)))
+        kind = TokKind::zone;
+      else if ((lw.starts_with("di") || lw.starts_with("do")) && digitsAfter(lw, 2))
+        kind = TokKind::io;
+      else if (isKeyword(lw) || lw == "robot" || lw == "robot*")
+        kind = TokKind::keyword;
+      else if (isTarget && isTarget(w))
+        kind = TokKind::target;
+      out.push_back({i, j - i, kind});
+      i = j;
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+      std::size_t j = i + 1;
+      while (j < line.size() && (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '.')) ++j;
+      out.push_back({i, j - i, TokKind::number});
+      i = j;
+      continue;
+    }
+    ++i;
+  }
+  return out;
 }
 
 const std::vector<CommandRef>& commandReference() {

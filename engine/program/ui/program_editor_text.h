@@ -2,6 +2,7 @@
 // What the program editor computes without widgets: the indentation Enter and insertLine give, the
 // status line, the insert templates of the command pane and the command reference.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,15 @@ struct ArmJoint {
 };
 std::string templateFor(std::string_view op, std::string_view target, const TeachTemplate& tpl,
                         std::optional<double> speed, std::span<const ArmJoint> joints);
+
+// Syntax colouring of one line, scanned left to right.
+enum class TokKind { plain, comment, string, option, move, zone, io, keyword, target, number };
+struct Tok {
+  std::size_t start = 0, length = 0;
+  TokKind kind = TokKind::plain;
+};
+// isTarget: whether a word is the exact name of one of the robot's targets.
+std::vector<Tok> progLine(std::string_view line, const std::function<bool(std::string_view)>& isTarget);
 
 struct CommandRef {
   std::string group, title;

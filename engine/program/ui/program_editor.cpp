@@ -1,0 +1,154 @@
+#include "engine/program/ui/program_editor.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+
+#include "engine/program/ui/program_editor_text.h"
+
+namespace vantor {
+
+namespace {
+
+class Gutter : public QWidget {
+public:
+  explicit Gutter(ProgramEditor* editor) : QWidget(editor), editor_(editor) {}
+  QSize sizeHint() const override { return {editor_->gutterWidth(), 0}; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override { editor_->paintGutter(event); }
+
+private:
+  ProgramEditor* editor_;
+};
+
+QColor colorOf(TokKind k) {
+  switch (k) {
+    case TokKind::comment: return QColor("#8a8f98");
+    case TokKind::string: return QColor("#b45309");
+    case TokKind::option: return QColor("#7c3aed");
+    case TokKind::move: return QColor("#1d5fd1");
+    case TokKind::zone: return QColor("#0e7490");
+    case TokKind::io: return QColor("#b91c1c");
+    case TokKind::keyword: return QColor("#9d174d");
+    case TokKind::target: return QColor("#15803d");
+    case TokKind::number: return QColor("#c2410c");
+    case TokKind::plain: break;
+  }
+  return {};
+}
+
+class Highlighter : public QSyntaxHighlighter {
+public:
+  Highlighter(QTextDocument* doc, ProgramEditor* editor) : QSyntaxHighlighter(doc), editor_(editor) {}
+
+protected:
+  void highlightBlock(const QString& text) override {
+    const std::string line = text.toStdString();
+    for (const Tok& t : progLine(line, editor_->isTarget)) {
+      if (t.kind == TokKind::plain) continue;
+      QTextCharFormat f;
+      f.setForeground(colorOf(t.kind));
+      if (t.kind == TokKind::move || t.kind == TokKind::keyword) f.setFontWeight(QFont::DemiBold);
+      if (t.kind == TokKind::comment) f.setFontItalic(true);
+      // Offsets are in UTF-8 bytes; the lines are ASCII where it matters and the rest stays plain.
+      const int start = QString::fromStdString(line.substr(0, t.start)).size();
+      const int len = QString::fromStdString(line.substr(t.start, t.length)).size();
+      setFormat(start, len, f);
+    }
+  }
+
+private:
+  ProgramEditor* editor_;
+};
+
+}  // namespace
+
+ProgramEditor::ProgramEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(new Gutter(this)) {
+  setObjectName("programText");
+  setPlaceholderText("Empty program.\n\nJog the robot, then press\nTeach move. Or type commands.");
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setTabChangesFocus(false);
+  new Highlighter(document(), this);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(gutterWidth(), 0, 0, 0); });
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (dy)
+      gutter_->scroll(0, dy);
+    else
+      gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+  });
+  connect(this, &QPlainTextEdit::selectionChanged, this, [this] { remember(); });
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { remember(); });
+  setViewportMargins(gutterWidth(), 0, 0, 0);
+}
+
+int ProgramEditor::gutterWidth() const {
+  const int digits = std::max(2, static_cast<int>(QString::number(std::max(1, blockCount())).size()));
+  return 14 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void ProgramEditor::setMarks(std::set<int> errorLines, std::optional<int> current) {
+  errors_ = std::move(errorLines);
+  current_ = current;
+  gutter_->update();
+}
+
+void ProgramEditor::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  const QRect r = contentsRect();
+  gutter_->setGeometry(QRect(r.left(), r.top(), gutterWidth(), r.height()));
+}
+
+void ProgramEditor::paintGutter(QPaintEvent* event) {
+  QPainter p(gutter_);
+  p.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  const int h = fontMetrics().height();
+  while (block.isValid() && top <= event->rect().bottom()) {
+    const int n = block.blockNumber();
+    if (current_ && *current_ == n) {
+      p.fillRect(QRect(0, top, gutter_->width(), h), QColor(59, 130, 246, 60));
+      p.fillRect(QRect(0, top, 3, h), QColor("#3b82f6"));
+    }
+    const bool error = errors_.count(n) > 0;
+    if (error) p.fillRect(QRect(0, top, 3, h), QColor("#c62828"));
+    p.setPen(error ? QColor("#c62828") : palette().color(QPalette::PlaceholderText));
+    p.drawText(QRect(0, top, gutter_->width() - 6, h), Qt::AlignRight | Qt::AlignVCenter, QString::number(n + 1));
+    block = block.next();
+    top += qRound(blockBoundingRect(block).height());
+  }
+}
+
+void ProgramEditor::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
+    insertPlainText("  ");
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+    const QString line = textCursor().block().text();
+    insertPlainText("\n" + QString::fromStdString(nextIndent(line.toStdString())));
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void ProgramEditor::keyReleaseEvent(QKeyEvent* event) {
+  QPlainTextEdit::keyReleaseEvent(event);
+  remember();
+}
+
+void ProgramEditor::mouseReleaseEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseReleaseEvent(event);
+  remember();
+}
+
+void ProgramEditor::remember() {
+  // QTextCursor counts UTF-16 units; the program text is UTF-8.
+  caret_ = toPlainText().left(textCursor().position()).toStdString().size();
+}
+
+}  // namespace vantor

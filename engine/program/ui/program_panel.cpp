@@ -1,0 +1,180 @@
+#include "engine/program/ui/program_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "engine/core/bus_events.h"
+#include "engine/core/engine.h"
+#include "engine/program/compiler.h"
+#include "engine/program/ui/program_editor.h"
+#include "engine/program/ui/program_editor_text.h"
+#include "engine/shell/form.h"
+#include "engine/shell/ui.h"
+
+namespace vantor {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
+  return out;
+}
+
+}  // namespace
+
+ProgramPanel::ProgramPanel(Engine& e, UI& ui) : e_(e), ui_(ui) {
+  targetsSub_ = ScopedSubscription(e_.bus.on(ev::programTargets, [this] { ui_.refreshPanel("program"); }));
+  textSub_ = ScopedSubscription(e_.bus.on(ev::programText, [this] { ui_.refreshPanel("program"); }));
+}
+
+Panel ProgramPanel::record() {
+  Panel p;
+  p.id = "program";
+  p.title = "Program";
+  p.icon = "program";
+  p.shortLabel = "Prog";
+  p.heading = [this] {
+    const RobotInstance* rb = e_.ctl.rb;
+    return rb ? "Program \u00b7 " + rb->name : std::string("Program");
+  };
+  p.actions = [this]() -> QWidget* {
+    SwitchButton* loop = ui_.f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; },
+                                  "Start again from the first line when it finishes");
+    return loop;
+  };
+  p.render = [this](Body& b) { render(b); };
+  return p;
+}
+
+void ProgramPanel::render(Body& b) {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(14, 10, 14, 10);
+  column->setSpacing(6);
+  editor_ = new ProgramEditor;
+  editor_->setMinimumHeight(300);
+  editor_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  editor_->isTarget = [this](std::string_view w) {
+    for (const Target& t : e_.program.targets)
+      if (t.name == w) return true;
+    return false;
+  };
+  editor_->setPlainText(qs(e_.program.text));
+  QObject::connect(editor_, &QPlainTextEdit::textChanged, editor_, [this] { textChanged(); });
+  status_ = new QLabel;
+  status_->setObjectName("programStatus");
+  status_->setProperty("role", "hint");
+  column->addWidget(editor_, 1);
+  column->addWidget(status_);
+  b.add(box);
+  b.add(commandPane(b.f));
+  refreshMarks();
+}
+
+void ProgramPanel::textChanged() {
+  e_.program.text = editor_->toPlainText().toStdString();
+  refreshMarks();
+  e_.bus.emit(ev::programTyped);
+}
+
+void ProgramPanel::refreshMarks() {
+  if (!editor_ || !status_) return;
+  CompileEnv env;
+  env.targets = &e_.program.targets;
+  if (e_.ctl.rb) env.armJoints = static_cast<int>(e_.ctl.rb->groupDofs().size());
+  for (const std::string& n : e_.frames.list())
+    if (const WorkObject* u = e_.frames.byName(n)) env.wobjs.push_back(u->name);
+  for (const WorkObject& u : e_.frames.user) env.wobjs.push_back(u.name);
+  const Compiled c = compile(e_.program.text, env);
+  std::set<int> lines;
+  for (const CompileError& err : c.errors) lines.insert(err.line);
+  editor_->setMarks(lines, std::nullopt);
+  status_->setText(qs(statusLine(c.errors, "", std::nullopt, e_.program.text)));
+}
+
+void ProgramPanel::insertLine(const std::string& lines) {
+  const std::optional<std::size_t> caret = editor_ ? editor_->caret() : caret_;
+  const Inserted r = vantor::insertLine(e_.program.text, caret, lines);
+  e_.program.text = r.text;
+  caret_ = r.caret;
+  if (editor_) {
+    editor_->setPlainText(qs(r.text));
+    QTextCursor cur = editor_->textCursor();
+    cur.setPosition(qs(r.text.substr(0, r.caret)).size());
+    editor_->setTextCursor(cur);
+  }
+  e_.bus.emit(ev::programText);
+}
+
+void ProgramPanel::insertCommand(std::size_t index) {
+  const CommandRef& c = commandReference().at(index);
+  if (c.op.empty()) {
+    insertLine(joinLines(c.example));
+    return;
+  }
+  std::string t = target;
+  if (t.empty() && !e_.program.targets.empty()) t = e_.program.targets.back().name;
+  const bool needsTarget = c.op == "movel" || c.op == "movej" || c.op == "movec" || c.op == "offs";
+  if (needsTarget && t.empty()) {
+    e_.toast.show("Teach a target first: jog the robot, then Teach in the template bar", "warn");
+    return;
+  }
+  std::vector<ArmJoint> joints;
+  if (const RobotInstance* rb = e_.ctl.rb)
+    for (int d : rb->groupDofs()) joints.push_back({e_.ctl.ref.q.empty() ? rb->q[d] : e_.ctl.ref.q[d], rb->kin->dofs[d].prismatic});
+  insertLine(templateFor(c.op, t, e_.program.tpl, std::nullopt, joints));
+}
+
+QWidget* ProgramPanel::commandPane(const F& f) {
+  auto* pane = new QWidget;
+  auto* column = new QVBoxLayout(pane);
+  column->setContentsMargins(14, 4, 14, 10);
+  column->setSpacing(4);
+  auto* search = new QLineEdit;
+  search->setPlaceholderText("Search commands");
+  search->setClearButtonEnabled(true);
+  column->addWidget(search);
+  QLabel* none = f.hint("No command matches", true);
+  none->hide();
+  std::vector<QPushButton*> buttons;
+  std::string group;
+  std::vector<QLabel*> heads;
+  const std::vector<CommandRef>& all = commandReference();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const CommandRef& c = all[i];
+    if (c.group != group) {
+      group = c.group;
+      auto* head = new QLabel(qs(group));
+      head->setProperty("role", "secTitle");
+      column->addWidget(head);
+    }
+    auto* b = new QPushButton(qs(c.title + "   " + c.example.front()));
+    b->setProperty("cls", "ghost");
+    b->setStyleSheet("text-align:left;");
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setToolTip(qs(c.explanation));
+    QObject::connect(b, &QPushButton::clicked, b, [this, i] { insertCommand(i); });
+    column->addWidget(b);
+    buttons.push_back(b);
+  }
+  column->addWidget(none);
+  QObject::connect(search, &QLineEdit::textChanged, pane, [buttons, none](const QString& q) {
+    int shown = 0;
+    const std::string query = q.toStdString();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const bool match = commandMatches(commandReference()[i], query);
+      buttons[i]->setVisible(match);
+      shown += match;
+    }
+    none->setVisible(shown == 0);
+  });
+  return f.fold("prog.commands", "Commands", "Click one to insert it after the cursor", {pane}, true);
+}
+
+}  // namespace vantor

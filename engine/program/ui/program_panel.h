@@ -1,0 +1,47 @@
+#pragma once
+// The program panel: the Loop switch, the editor with its status line, and the command pane that
+// inserts ready-made lines after the remembered caret.
+#include <optional>
+#include <string>
+
+#include <QLabel>
+#include <QPointer>
+
+#include "engine/core/bus.h"
+#include "engine/program/ui/program_editor.h"
+#include "engine/shell/panel.h"
+
+
+namespace vantor {
+
+struct Engine;
+class UI;
+
+class ProgramPanel {
+public:
+  ProgramPanel(Engine& e, UI& ui);
+  Panel record();
+
+  // Inserts lines after the caret's line and puts the caret at their end.
+  void insertLine(const std::string& lines);
+  // What a click on a command of the reference inserts.
+  void insertCommand(std::size_t index);
+  std::string target;  // the target for inserted moves; empty: the last one
+  ProgramEditor* editor() const { return editor_; }
+  QLabel* status() const { return status_; }
+
+private:
+  void render(Body& b);
+  void textChanged();
+  void refreshMarks();
+  QWidget* commandPane(const F& f);
+
+  Engine& e_;
+  UI& ui_;
+  QPointer<ProgramEditor> editor_;
+  QPointer<QLabel> status_;
+  std::optional<std::size_t> caret_;
+  ScopedSubscription targetsSub_, textSub_;
+};
+
+}  // namespace vantor

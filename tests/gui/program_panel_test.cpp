@@ -1,0 +1,56 @@
+// The program editor as typed into: Enter after a for line indents, Tab gives two spaces, an error
+// line shows in the status line, and a command inserts after the remembered caret.
+#include <QTest>
+
+#include "engine/core/engine.h"
+#include "engine/program/ui/program_panel.h"
+#include "engine/shell/icon_set.h"
+#include "engine/shell/rail.h"
+#include "engine/shell/side_pane.h"
+#include "engine/shell/ui.h"
+#include "tests/gui/gui_suite.h"
+#include "tests/gui/operator_fixture.h"
+
+namespace vantor::gui {
+
+class ProgramPanelTest : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void typingIndentsAndMarksErrors() {
+    OperatorFixture p;
+    ProgramPanel program(p.e, p.ui);
+    p.ui.registerPanel(program.record());
+    p.ui.show("program");
+    ProgramEditor* editor = program.editor();
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, "for i = 1 to 3");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "wait 0.1");
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("for i = 1 to 3\n  wait 0.1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("for i = 1 to 3\n  wait 0.1\n    "));
+    // An unclosed for and a move to an unknown target.
+    QTest::keyClicks(editor, "movel NOPE speed=200 fine");
+    QVERIFY(program.status()->text().startsWith("Line "));
+
+    // The caret is on the wait line: the Home command goes below it, indented alike.
+    editor->setPlainText("for i = 1 to 3\n  wait 0.1\nendfor");
+    QTextCursor cur = editor->textCursor();
+    cur.setPosition(18);
+    editor->setTextCursor(cur);
+    QTest::mouseRelease(editor->viewport(), Qt::LeftButton, {}, editor->cursorRect().center());
+    program.insertLine("home speed=500 fine");
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("for i = 1 to 3\n  wait 0.1\n  home speed=500 fine\nendfor"));
+    QCOMPARE(program.status()->text(), QString("Ready to run \u00b7 4 lines"));
+  }
+};
+
+namespace {
+const SuiteRegistration<ProgramPanelTest> registration;
+}
+
+}  // namespace vantor::gui
+
+#include "program_panel_test.moc"

@@ -24,6 +24,7 @@
 #include "engine/motion/controller.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
 
 namespace vantor {
@@ -64,6 +65,7 @@ public:
   Frames frames{*this};
   Ctl ctl{*this};
   App app{*this};
+  Program program{*this};
 };
 
 }  // namespace vantor

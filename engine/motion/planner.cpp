@@ -57,6 +57,7 @@ bool Chain::follow(double dt) {
   double f = p.tau > 0 ? x / p.tau : 1;
   q_.resize(d_.ref.q.size());
   qd_.resize(d_.ref.q.size());
+  if (p.type == Piece::Type::seg && p.seg->tracked()) p.seg->trackStep(d_.ref.q, d_.e.ctl.simTime);
   p.at(f, q_, M_);
   const bool cartesian = !p.joint();
   if (!cartesian) {
@@ -141,9 +142,22 @@ SegPtr segC(RobotDrive& d, const SegStart& start, const M4& Tvia, const M4& T1, 
   return segC(r.robot(), start, Tvia, T1, opt, d.segErr);
 }
 
-// Conveyor work objects come with the cell logic; until a tracking source exists no work object
-// moves, so no segment has to follow one.
-SegPtr tracked(RobotDrive&, SegPtr seg, const SegOptions&) { return seg; }
+SegPtr tracked(RobotDrive& d, SegPtr seg, const SegOptions& opt) {
+  if (!seg || !opt.track || !opt.T1rel) return seg;
+  const Frames& frames = d.e.frames;
+  auto frameOf = [&frames, name = *opt.track]() -> std::optional<M4> {
+    const WorkObject* u = frames.byName(name);
+    if (!u || !u->conv || !frames.conveyorFrame) return std::nullopt;
+    return frames.conveyorFrame(*u);
+  };
+  if (!frameOf()) return seg;
+  seg->track = opt.track;
+  seg->T1rel = opt.T1rel;
+  // Each tracked move starts from where the TCP really is: no corner into or out of it.
+  seg->zone = 0;
+  seg->trackFrame = std::move(frameOf);
+  return seg;
+}
 
 bool runSeg(RobotDrive& d, SegPtr seg) {
   if (!d.canMove()) return false;

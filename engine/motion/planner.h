@@ -5,8 +5,9 @@
 // must be slower (a stop point, the end, a corner too tight for full speed) and braking just in time,
 // so that fly-by points are passed at speed.
 //
-// Every operation acts on one RobotDrive: the active controller, or the drive of another robot of
-// the station, which shares the controller's operating state, speed override and simulated time.
+// Every operation acts on one RobotDrive that has a robot: the active controller, or the drive of
+// another robot of the station, which shares the controller's operating state, speed override and
+// simulated time.
 #include <memory>
 #include <span>
 #include <string>

@@ -28,8 +28,6 @@ SegPtr baseSegment(const SegRobot& robot, const SegStart& start, const SegOption
   seg->M0 = start.M ? *start.M : tcpAt(robot, start.q);
   seg->kin = &robot.kin;
   seg->tool = robot.tool;
-  seg->track = opt.track;
-  seg->T1rel = opt.T1rel;
   return seg;
 }
 
@@ -71,6 +69,7 @@ void Segment::q(double u, std::span<double> out) const {
 }
 
 M4 Segment::M(double u) const {
+  if (trackBegun_ && !joint) return u >= 1 ? W_ * *T1rel : W_ * slerpMat(T0rel_, *T1rel, u);
   if (path == SegPath::arc) {
     M4 r = slerpMat(M0, M1, u);
     double th = sweep * u;
@@ -89,6 +88,25 @@ V3 Segment::tcp(double u) const {
   q(u, qs_);
   kin->fk(qs_, fk_);
   return M4::getTranslation(kin->tcpMat(fk_, tool));
+}
+
+void Segment::trackStep(std::span<const double> refQ, double simTime) {
+  std::optional<M4> W = trackFrame ? trackFrame() : std::nullopt;
+  if (!W || !T1rel) return;
+  W_ = *W;
+  if (!trackBegun_) {
+    if (joint)
+      q0.assign(refQ.begin(), refQ.end());
+    else
+      T0rel_ = matT(W_) * kin->tcpMat(kin->fk(refQ), tool);
+    trackBegun_ = true;
+  }
+  if (!joint || simTime == solvedAt_) return;
+  solvedAt_ = simTime;
+  IkOptions io;
+  io.maxIter = 40;
+  IkResult r = kin->ik(W_ * *T1rel, q1, tool, io);
+  if (r.ok || r.ep < 1e-3) q1 = std::move(r.q);
 }
 
 SegPtr segJ(const SegRobot& robot, const SegStart& start, std::span<const double> qT, const SegOptions& opt) {
@@ -152,8 +170,6 @@ SegPtr segC(const SegRobot& robot, const SegStart& start, const M4& Tvia, const 
   SegPtr seg = baseSegment(robot, start, opt);
   seg->kind = "movec";
   seg->path = SegPath::arc;
-  seg->track.reset();
-  seg->T1rel.reset();
   V3 p0 = M4::getTranslation(seg->M0), p1 = M4::getTranslation(Tvia), p2 = M4::getTranslation(T1);
   V3 a = p1 - p0, b = p2 - p0, n = V3::cross(a, b);
   double nn = V3::dot(n, n);

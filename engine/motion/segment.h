@@ -6,6 +6,7 @@
 //
 // Segments are built for running (the chain of pieces, chain.h), for the program-path preview and for
 // the configuration analysis, so building needs only a robot's kinematics, tool and joint limits.
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -86,9 +87,21 @@ struct Segment {
   const Kin* kin = nullptr;
   M4 tool;
 
+  // Conveyor-tracked segments: the frame of the work object followed as it is now, none once it
+  // has gone. Set by tracked().
+  std::function<std::optional<M4>()> trackFrame;
+  // Re-derives a tracked path from the frame as it is at this step. At the first step the start is
+  // taken from the reference (a joint segment's start joints, a Cartesian segment's start pose
+  // relative to the frame); a joint segment's end is solved again once per simulated instant.
+  // While the frame is missing the path stays as it was.
+  void trackStep(std::span<const double> refQ, double simTime);
+
 private:
   mutable std::vector<double> qs_;
   mutable Fk fk_;
+  bool trackBegun_ = false;
+  double solvedAt_ = std::numeric_limits<double>::quiet_NaN();
+  M4 W_, T0rel_;
 };
 
 using SegPtr = std::shared_ptr<Segment>;

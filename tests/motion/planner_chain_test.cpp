@@ -83,6 +83,54 @@ TEST_F(PlannerChain, RightAngleCornerIsPassedAtSpeedWithinTheSidewaysLimit) {
   EXPECT_LT(V3::dist(r.frames.back().p, M4::getTranslation(TB)), 1e-5);
 }
 
+// A joint move followed by a linear one: the corner is made in joint space and entered where the
+// TCP is one zone radius from the joint move's end, which is when the next move counts as started.
+TEST_F(PlannerChain, CornerWithAJointMoveIsMadeInJointSpace) {
+  RobotInstance& rb = *e.ctl.rb;
+  std::vector<double> qA = rb.home;
+  qA[0] += 0.5;
+  qA[1] += 0.2;
+  M4 TA = rb.tcp(qA);
+  SegOptions zoneA;
+  zoneA.zone = 0.02;
+  ASSERT_TRUE(moveJ(e.ctl, qA, zoneA));
+  SegPtr B = segL(e.ctl, planEnd(e.ctl), translated(TA, {0, 0, 0.06}), lin(0.25));
+  ASSERT_TRUE(queueSeg(e.ctl, B));
+  ASSERT_EQ(chainOf(e.ctl)->pieces.size(), 3u);
+  EXPECT_TRUE(chainOf(e.ctl)->pieces[1].corner->joint);
+
+  std::optional<V3> atNext;
+  std::string kindAtNext;
+  Subscription sub = e.bus.on(ev::motionNext, [&](const BusArgs& a) {
+    EXPECT_EQ(a.get<const Segment*>(0), B.get());
+    atNext = M4::getTranslation(rb.tcp(e.ctl.ref.q));
+  });
+  EXPECT_FALSE(segStarted(*B));
+  Recorder r(e, 0.004);
+  r.run();
+  ASSERT_TRUE(r.finished);
+  ASSERT_TRUE(atNext);
+  double nearest = 1, slowest = 1, travel = 0;
+  for (size_t k = 1; k < r.frames.size(); ++k) {
+    travel = std::max(travel, V3::dist(r.frames[k].p, r.frames[k - 1].p));
+    double d = V3::dist(r.frames[k].p, M4::getTranslation(TA));
+    if (d < nearest) {
+      nearest = d;
+      slowest = r.speed(k);
+    }
+  }
+  // The event comes from inside the step, before the reference has moved into the corner: within
+  // one frame's travel outside the zone.
+  double atEvent = V3::dist(*atNext, M4::getTranslation(TA));
+  EXPECT_GE(atEvent, 0.02 - 1e-6);
+  EXPECT_LE(atEvent, 0.02 + travel);
+  // Cut inside the zone, passed in motion.
+  EXPECT_GT(nearest, 1e-3);
+  EXPECT_LT(nearest, 0.02);
+  EXPECT_GT(slowest, 0.02);
+  EXPECT_EQ(e.ctl.state, CtlState::idle);
+}
+
 TEST_F(PlannerChain, MoveQueuedInsideTheZoneStartsFromAStop) {
   M4 T0 = home();
   M4 TA = translated(T0, {0.08, 0, 0});

@@ -25,7 +25,8 @@ inline RobotInstance& mx58() {
   static std::unique_ptr<RobotInstance> rb = [] {
     QueueExecutor executor;
     RobotLoader loader(executor);
-    return awaitRobot(executor, [&](RobotReady ready) { loader.buildBuiltin(*BUILTIN().byId("mx58_2"), nullptr, ready); });
+    return awaitRobot(executor,
+                      [&](RobotReady ready) { loader.buildBuiltin(*BUILTIN().byId("mx58_2"), nullptr, ready); });
   }();
   return *rb;
 }

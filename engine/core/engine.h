@@ -24,6 +24,7 @@
 #include "engine/motion/controller.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/program/execution.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
 
@@ -66,6 +67,7 @@ public:
   Ctl ctl{*this};
   App app{*this};
   Program program{*this};
+  Execution exec{*this};
 };
 
 }  // namespace vantor

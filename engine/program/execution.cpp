@@ -433,7 +433,7 @@ bool Execution::stepInstant(const Ins& ins, int& pc, std::vector<int>& stack, st
     }
     case Op::call: {
       const ins::Call& c = ins.as<ins::Call>();
-      if (static_cast<int>(stack.size()) > maxDepth) throw Error("routines call each other too deeply");
+      if (static_cast<int>(stack.size()) >= maxDepth) throw Error("routines call each other too deeply");
       stack.push_back(pc + 1);
       return pc = c.to, true;
     }

@@ -88,7 +88,7 @@ struct PathPreview {
 class Execution {
 public:
   static constexpr int maxSteps = 20000;  // instructions per frame and per walk
-  static constexpr int maxDepth = 60;     // return addresses on a call stack
+  static constexpr int maxDepth = 60;     // nested calls
   static constexpr int maxPreviewMoves = 400;
   static constexpr double jointSpeed = 500, pathSpeed = 250;  // default TCP speeds, mm/s
 

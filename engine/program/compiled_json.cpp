@@ -42,7 +42,9 @@ struct Fields {
   void operator()(const ins::Assign& a) const { j["name"] = a.name, j["e"] = e(a.e); }
   void operator()(const ins::Jz& z) const { j["c"] = e(z.c), j["to"] = z.to; }
   void operator()(const ins::Jmp& m) const { j["to"] = m.to; }
-  void operator()(const ins::ForChk& f) const { j["name"] = f.name, j["to"] = e(f.to), j["step"] = e(f.step), j["end"] = f.end; }
+  void operator()(const ins::ForChk& f) const {
+    j["name"] = f.name, j["to"] = e(f.to), j["step"] = e(f.step), j["end"] = f.end;
+  }
   void operator()(const ins::ForInc& f) const { j["name"] = f.name, j["step"] = e(f.step); }
   void operator()(const ins::Call& c) const { j["name"] = c.name, j["to"] = c.to; }
   void operator()(const ins::Robot& r) const { j["robot"] = r.robot, j["par"] = r.par, j["end"] = r.end; }

@@ -116,8 +116,8 @@ struct Block {
   Block(Kind k, int line) : kind(k), ln(line) {}
   Kind kind;
   int ln = 0;
-  int head = -1;  // if: -1; for: forchk; while: jz; robot: the head (-1 when its robot is unknown)
-  int pending = -1;  // if: the jz still to be pointed
+  int head = -1;           // if: -1; for: forchk; while: jz; robot: the head (-1 when its robot is unknown)
+  int pending = -1;        // if: the jz still to be pointed
   std::vector<int> exits;  // if: jmps to the end; loops: breaks
   bool hasElse = false;
   ins::ForInc inc;  // for
@@ -247,8 +247,9 @@ private:
       for (std::string& a : lineAssigns_) assigned_.insert(std::move(a));
     }
     for (const Block& b : blocks_)
-      error(b.ln, b.kind == Block::Kind::kRobot ? std::string("robot block has no closing }")
-                                                : std::string(kindWord(b.kind)) + " has no end" + std::string(kindWord(b.kind)));
+      error(b.ln, b.kind == Block::Kind::kRobot
+                      ? std::string("robot block has no closing }")
+                      : std::string(kindWord(b.kind)) + " has no end" + std::string(kindWord(b.kind)));
     blocks_.clear();
   }
 
@@ -256,7 +257,8 @@ private:
     const std::string_view s = l.code;
     if (s == "}") return closeBrace(l.ln);
     if (auto head = matchRobotHead(s)) return robotHead(l.ln, *head);
-    if (startsWithWord(s, "robot") && s.find_first_of("={") != std::string_view::npos) throw Error(std::string(kRobotForm));
+    if (startsWithWord(s, "robot") && s.find_first_of("={") != std::string_view::npos)
+      throw Error(std::string(kRobotForm));
     tokenizeInto(s, toks_);
     TokenStream P{toks_, 0, vars_};
     const Token& first = toks_[0];
@@ -367,8 +369,8 @@ private:
         P.next();
         if (!P.eatOp("=") || P.done() || P.peek()->t != Token::Type::id) throw Error("wobj=<name>");
         const Token& w = P.next();
-        bool known = w.k == "wobj0" ||
-                     std::any_of(env_.wobjs.begin(), env_.wobjs.end(), [&](const std::string& n) { return sameName(n, w.v); });
+        bool known = w.k == "wobj0" || std::any_of(env_.wobjs.begin(), env_.wobjs.end(),
+                                                   [&](const std::string& n) { return sameName(n, w.v); });
         if (!known) throw Error("unknown work object " + inQuotes(w));
         o.wobj = w.v;
       } else if (isZoneWord(t.k)) {
@@ -500,7 +502,9 @@ private:
 
   // ---- blocks
 
-  Block* innermost(Block::Kind kind) { return !blocks_.empty() && blocks_.back().kind == kind ? &blocks_.back() : nullptr; }
+  Block* innermost(Block::Kind kind) {
+    return !blocks_.empty() && blocks_.back().kind == kind ? &blocks_.back() : nullptr;
+  }
 
   void ifHead(TokenStream& P, int ln) {
     Expr c = expr(P);
@@ -624,7 +628,8 @@ private:
 
   void robotHead(int ln, const RobotHead& h) {
     for (const Block& b : blocks_)
-      if (b.kind == Block::Kind::kRobot) throw Error("a robot block can't be inside another one: close it with } first");
+      if (b.kind == Block::Kind::kRobot)
+        throw Error("a robot block can't be inside another one: close it with } first");
     Block b(Block::Kind::kRobot, ln);
     b.outer = scope_;
     RobotMatch m = robotByName(h.name, env_.robots);
@@ -641,8 +646,7 @@ private:
     blocks_.push_back(std::move(b));
     if (!m.ambiguous.empty()) {
       std::string list;
-      for (size_t i = 0; i < m.ambiguous.size(); ++i)
-        list += (i ? " or " : "") + env_.robots[m.ambiguous[i]].name;
+      for (size_t i = 0; i < m.ambiguous.size(); ++i) list += (i ? " or " : "") + env_.robots[m.ambiguous[i]].name;
       throw Error(inQuotes(h.name) + " could be " + list + ": use more of the name");
     }
     std::string names;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
@@ -50,11 +51,25 @@ private:
   void emit(Code code, int arg = 0, double v = 0) {
     out_.steps_.push_back({code, arg, v});
     switch (code) {
-      case Code::num: case Code::var: case Code::di: case Code::dout: ++sp_; break;
-      case Code::jumpIfTrue: case Code::jumpIfFalse: --sp_; break;  // the right side pushes it again
-      case Code::eq: case Code::ne: case Code::lt: case Code::le: case Code::gt: case Code::ge:
-      case Code::add: case Code::sub: case Code::mul: case Code::div: case Code::mod:
-      case Code::min: case Code::max: --sp_; break;
+      case Code::num:
+      case Code::var:
+      case Code::di:
+      case Code::dout: ++sp_; break;
+      case Code::jumpIfTrue:
+      case Code::jumpIfFalse: --sp_; break;  // the right side pushes it again
+      case Code::eq:
+      case Code::ne:
+      case Code::lt:
+      case Code::le:
+      case Code::gt:
+      case Code::ge:
+      case Code::add:
+      case Code::sub:
+      case Code::mul:
+      case Code::div:
+      case Code::mod:
+      case Code::min:
+      case Code::max: --sp_; break;
       default: break;
     }
     if (sp_ > Expr::kMaxStack) throw Error("expression is nested too deeply");
@@ -88,9 +103,9 @@ private:
   }
   void comparison() {
     sum();
-    static constexpr std::pair<std::string_view, Code> kOps[] = {
-        {"==", Code::eq}, {"=", Code::eq}, {"!=", Code::ne}, {"<=", Code::le},
-        {">=", Code::ge}, {"<", Code::lt}, {">", Code::gt}};
+    static constexpr std::pair<std::string_view, Code> kOps[] = {{"==", Code::eq}, {"=", Code::eq},  {"!=", Code::ne},
+                                                                 {"<=", Code::le}, {">=", Code::ge}, {"<", Code::lt},
+                                                                 {">", Code::gt}};
     for (const auto& [op, code] : kOps)
       if (P_.eatOp(op)) {
         sum();
@@ -98,23 +113,18 @@ private:
         return;
       }
   }
-  void sum() {
-    product();
+  // One left-associative level: next() reads an operand, ops the operators of this level.
+  void leftChain(void (ExprParser::*next)(), std::initializer_list<std::pair<std::string_view, Code>> ops) {
+    (this->*next)();
     for (;;) {
-      if (P_.eatOp("+")) product(), emit(Code::add);
-      else if (P_.eatOp("-")) product(), emit(Code::sub);
-      else return;
+      auto op = std::find_if(ops.begin(), ops.end(), [&](const auto& o) { return P_.eatOp(o.first); });
+      if (op == ops.end()) return;
+      (this->*next)();
+      emit(op->second);
     }
   }
-  void product() {
-    primary();
-    for (;;) {
-      if (P_.eatOp("*")) primary(), emit(Code::mul);
-      else if (P_.eatOp("/")) primary(), emit(Code::div);
-      else if (P_.eatOp("%")) primary(), emit(Code::mod);
-      else return;
-    }
-  }
+  void sum() { leftChain(&ExprParser::product, {{"+", Code::add}, {"-", Code::sub}}); }
+  void product() { leftChain(&ExprParser::primary, {{"*", Code::mul}, {"/", Code::div}, {"%", Code::mod}}); }
   void primary() {
     if (P_.done()) throw Error("expression ends too early");
     const Token& t = P_.next();
@@ -153,7 +163,7 @@ private:
   }
   void function(const Token& t) {
     static constexpr std::pair<std::string_view, Code> kFuncs[] = {
-        {"abs", Code::abs}, {"min", Code::min}, {"max", Code::max}, {"round", Code::round},
+        {"abs", Code::abs},     {"min", Code::min},   {"max", Code::max},  {"round", Code::round},
         {"floor", Code::floor}, {"ceil", Code::ceil}, {"sqrt", Code::sqrt}};
     const auto* f = std::find_if(std::begin(kFuncs), std::end(kFuncs), [&](const auto& e) { return e.first == t.k; });
     if (f == std::end(kFuncs)) throw Error("unknown function " + t.v + "()");
@@ -269,8 +279,12 @@ std::string Expr::text(std::span<const std::string> varNames) const {
     Piece b = std::move(st.back());
     st.pop_back();
     Piece& a = st.back();
-    a.s = wrap(a, a.prec < prec || (!chain && a.prec == prec)) + " " + std::string(op) + " " +
-          wrap(b, b.prec <= prec);
+    // Appended in place: a long chain of the same operator prints in linear time.
+    if (a.prec < prec || (!chain && a.prec == prec)) a.s = "(" + a.s + ")";
+    a.s += ' ';
+    a.s += op;
+    a.s += ' ';
+    a.s += wrap(b, b.prec <= prec);
     a.prec = prec;
   };
   auto unary = [&](std::string_view fn) {
@@ -288,7 +302,8 @@ std::string Expr::text(std::span<const std::string> varNames) const {
       case Code::joint: unary("joint"); break;
       case Code::neg: st.back().s = "-" + wrap(st.back(), st.back().prec < pPrimary), st.back().prec = pUnary; break;
       case Code::lnot: st.back().s = "not " + wrap(st.back(), st.back().prec < pNot), st.back().prec = pNot; break;
-      case Code::jumpIfTrue: case Code::jumpIfFalse: logic.push_back(s.code); break;
+      case Code::jumpIfTrue:
+      case Code::jumpIfFalse: logic.push_back(s.code); break;
       case Code::toBool: {
         bool isOr = logic.back() == Code::jumpIfTrue;
         logic.pop_back();
@@ -306,7 +321,8 @@ std::string Expr::text(std::span<const std::string> varNames) const {
       case Code::mul: binary("*", pProduct, true); break;
       case Code::div: binary("/", pProduct, true); break;
       case Code::mod: binary("%", pProduct, true); break;
-      case Code::min: case Code::max: {
+      case Code::min:
+      case Code::max: {
         Piece b = std::move(st.back());
         st.pop_back();
         Piece& a = st.back();

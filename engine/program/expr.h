@@ -42,14 +42,40 @@ private:
 class Expr {
 public:
   enum class Code : uint8_t {
-    num, var, di, dout, joint, neg, lnot, toBool, jumpIfTrue, jumpIfFalse,
-    eq, ne, lt, le, gt, ge, add, sub, mul, div, mod, abs, min, max, round, floor, ceil, sqrt
+    num,
+    var,
+    di,
+    dout,
+    joint,
+    neg,
+    lnot,
+    toBool,
+    jumpIfTrue,
+    jumpIfFalse,
+    eq,
+    ne,
+    lt,
+    le,
+    gt,
+    ge,
+    add,
+    sub,
+    mul,
+    div,
+    mod,
+    abs,
+    min,
+    max,
+    round,
+    floor,
+    ceil,
+    sqrt
   };
   struct Step {
     Code code;
-    int arg = 0;     // var: slot; di/dout: signal; jumps: the step to go to; min/max: 1 when it folds on
-                     // into the same call
-    double v = 0;    // num
+    int arg = 0;   // var: slot; di/dout: signal; jumps: the step to go to; min/max: 1 when it folds on
+                   // into the same call
+    double v = 0;  // num
   };
   // Deep enough for any expression the parser accepts.
   static constexpr int kMaxStack = 256;

@@ -13,8 +13,29 @@
 namespace vantor {
 
 enum class Op {
-  movej, movel, movec, home, moveabsj, joint, wait, set_do, wait_di, wait_wobj, drop_wobj, gripper,
-  assign, jz, jmp, forchk, forinc, call, ret, stop, robot, endrobot, end
+  movej,
+  movel,
+  movec,
+  home,
+  moveabsj,
+  joint,
+  wait,
+  set_do,
+  wait_di,
+  wait_wobj,
+  drop_wobj,
+  gripper,
+  assign,
+  jz,
+  jmp,
+  forchk,
+  forinc,
+  call,
+  ret,
+  stop,
+  robot,
+  endrobot,
+  end
 };
 
 std::string_view opName(Op op);
@@ -41,14 +62,22 @@ struct JointMove {
   std::optional<Expr> speed;
   std::optional<std::string> zone;
 };
-struct Wait { Expr s; };
-struct SetDo { Expr i, v; };
+struct Wait {
+  Expr s;
+};
+struct SetDo {
+  Expr i, v;
+};
 struct WaitDi {
   Expr i, v;
   std::optional<Expr> timeout;
 };
-struct WobjOp { std::string w; };  // wait_wobj, drop_wobj
-struct Gripper { std::string a; };  // "open" or "close"
+struct WobjOp {
+  std::string w;
+};  // wait_wobj, drop_wobj
+struct Gripper {
+  std::string a;
+};  // "open" or "close"
 struct Assign {
   std::string name;
   int slot = -1;
@@ -58,7 +87,9 @@ struct Jz {
   Expr c;
   int to = -1;
 };
-struct Jmp { int to = -1; };
+struct Jmp {
+  int to = -1;
+};
 // Leaves to end when the loop variable has passed the limit `to` (both re-evaluated every round).
 struct ForChk {
   std::string name;
@@ -86,14 +117,18 @@ struct Robot {
 struct Ins {
   Op op = Op::end;
   int ln = 0;
-  std::variant<std::monostate, ins::Move, ins::JointMove, ins::Wait, ins::SetDo, ins::WaitDi, ins::WobjOp,
-               ins::Gripper, ins::Assign, ins::Jz, ins::Jmp, ins::ForChk, ins::ForInc, ins::Call, ins::Robot>
+  std::variant<std::monostate, ins::Move, ins::JointMove, ins::Wait, ins::SetDo, ins::WaitDi, ins::WobjOp, ins::Gripper,
+               ins::Assign, ins::Jz, ins::Jmp, ins::ForChk, ins::ForInc, ins::Call, ins::Robot>
       args;
 
   template <class T>
-  const T& as() const { return std::get<T>(args); }
+  const T& as() const {
+    return std::get<T>(args);
+  }
   template <class T>
-  T& as() { return std::get<T>(args); }
+  T& as() {
+    return std::get<T>(args);
+  }
 };
 
 // Moves: movej, movel, movec, home, moveabsj, joint.

@@ -16,9 +16,7 @@ constexpr auto kSortedKeywords = sorted(KEYWORDS);
 
 }  // namespace
 
-bool isKeyword(std::string_view k) {
-  return std::binary_search(kSortedKeywords.begin(), kSortedKeywords.end(), k);
-}
+bool isKeyword(std::string_view k) { return std::binary_search(kSortedKeywords.begin(), kSortedKeywords.end(), k); }
 
 bool isFunc(std::string_view k) { return std::find(FUNCS.begin(), FUNCS.end(), k) != FUNCS.end(); }
 

@@ -23,9 +23,11 @@ Program::Program(Engine& e) : e_(e) {
   };
 }
 
-ProgramRecord Program::serialize(nlohmann::json frames) const { return {text, targets, std::move(frames), loop}; }
+ProgramRecord Program::serialize(nlohmann::ordered_json frames) const {
+  return {text, targets, std::move(frames), loop};
+}
 
-void Program::load(const nlohmann::json& o) {
+void Program::load(const nlohmann::ordered_json& o) {
   RecordLoad r = readRecord(o);
   if (r.text) text = std::move(*r.text);
   if (r.targets) targets = std::move(*r.targets);

@@ -32,10 +32,10 @@ public:
   std::string nextName() const { return vantor::nextName(targets); }
 
   // frames: the station's work objects as their JSON records.
-  ProgramRecord serialize(nlohmann::json frames = nlohmann::json::array()) const;
+  ProgramRecord serialize(nlohmann::ordered_json frames = nlohmann::ordered_json::array()) const;
   // Takes text and targets when present (frames never), sets loop to whether o.loop is truthy, and
   // emits "program:targets" and "program:text".
-  void load(const nlohmann::json& o);
+  void load(const nlohmann::ordered_json& o);
 
   // Teaches a target at rb's current pose and returns its name. name defaults to nextName(); the
   // work object is wobj, else the existing target's, else the template's, else "wobj0". An

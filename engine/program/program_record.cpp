@@ -20,7 +20,7 @@ nlohmann::ordered_json recordJson(const ProgramRecord& r) {
 namespace {
 
 // Truthiness of a stored value, as the files written by other versions may hold any JSON there.
-bool truthy(const nlohmann::json& v) {
+bool truthy(const nlohmann::ordered_json& v) {
   if (v.is_boolean()) return v.get<bool>();
   if (v.is_number()) {
     double d = v.get<double>();
@@ -40,7 +40,7 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix) {
 
 }  // namespace
 
-RecordLoad readRecord(const nlohmann::json& o) {
+RecordLoad readRecord(const nlohmann::ordered_json& o) {
   RecordLoad r;
   if (!o.is_object()) return r;
   if (auto t = o.find("text"); t != o.end() && t->is_string()) r.text = t->get<std::string>();
@@ -78,11 +78,11 @@ std::string programFileText(const ProgramRecord& r, std::string_view modelName) 
   return j.dump(2);
 }
 
-std::variant<std::string, nlohmann::json> openProgramFile(std::string_view fileName, std::string_view content) {
+std::variant<std::string, nlohmann::ordered_json> openProgramFile(std::string_view fileName, std::string_view content) {
   if (endsWithNoCase(fileName, ".txt") || endsWithNoCase(fileName, ".mod")) return std::string(content);
-  nlohmann::json j;
+  nlohmann::ordered_json j;
   try {
-    j = nlohmann::json::parse(content);
+    j = nlohmann::ordered_json::parse(content);
   } catch (const nlohmann::json::exception& e) {
     // The reader's message without its "[json.exception…] " tag.
     std::string_view why = e.what();

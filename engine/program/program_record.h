@@ -16,7 +16,7 @@ namespace vantor {
 struct ProgramRecord {
   std::string text;
   Targets targets;
-  nlohmann::json frames = nlohmann::json::array();
+  nlohmann::ordered_json frames = nlohmann::ordered_json::array();
   bool loop = false;
 };
 
@@ -28,7 +28,7 @@ struct RecordLoad {
   std::optional<Targets> targets;
   bool loop = false;
 };
-RecordLoad readRecord(const nlohmann::json& o);
+RecordLoad readRecord(const nlohmann::ordered_json& o);
 
 // What a station robot's targets are: the live list for the active robot, else those of its
 // stored record (none without one).
@@ -42,7 +42,7 @@ std::string programFileText(const ProgramRecord& r, std::string_view modelName);
 
 // An opened file: a ".txt" or ".mod" file's whole content as text, else its JSON object for
 // readRecord. Throws Error "Not a program file: {reason}" otherwise.
-std::variant<std::string, nlohmann::json> openProgramFile(std::string_view fileName, std::string_view content);
+std::variant<std::string, nlohmann::ordered_json> openProgramFile(std::string_view fileName, std::string_view content);
 
 // The settings Teach move writes with.
 struct TeachTemplate {

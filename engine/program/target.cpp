@@ -58,7 +58,7 @@ bool isLanguageWord(std::string_view name) {
   return k.size() > 1 && k[0] == 'z' && k.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
-std::optional<V3> v3From(const nlohmann::json& j) {
+std::optional<V3> v3From(const nlohmann::ordered_json& j) {
   if (!j.is_array() || j.size() != 3) return std::nullopt;
   double v[3];
   for (int i = 0; i < 3; ++i) {
@@ -95,7 +95,7 @@ nlohmann::ordered_json targetJson(const Target& t) {
   return j;
 }
 
-std::optional<Target> targetFromJson(const nlohmann::json& j) {
+std::optional<Target> targetFromJson(const nlohmann::ordered_json& j) {
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) return std::nullopt;
   Target t;
   t.name = j["name"].get<std::string>();
@@ -105,14 +105,14 @@ std::optional<Target> targetFromJson(const nlohmann::json& j) {
   if (auto w = j.find("wobj"); w != j.end() && w->is_string() && !w->get<std::string>().empty())
     t.wobj = w->get<std::string>();
   if (auto p = j.find("pose"); p != j.end() && p->is_object()) {
-    auto xyz = v3From(p->value("xyz", nlohmann::json()));
-    auto rpy = v3From(p->value("rpy", nlohmann::json()));
+    auto xyz = v3From(p->value("xyz", nlohmann::ordered_json()));
+    auto rpy = v3From(p->value("rpy", nlohmann::ordered_json()));
     if (xyz && rpy) t.pose = Pose{*xyz, *rpy};
   }
   if (auto w = j.find("wref"); w != j.end()) t.wref = v3From(*w);
   if (auto o = j.find("taught"); o != j.end() && o->is_object()) {
-    auto rpy = v3From(o->value("rpy", nlohmann::json()));
-    auto wref = v3From(o->value("wref", nlohmann::json()));
+    auto rpy = v3From(o->value("rpy", nlohmann::ordered_json()));
+    auto wref = v3From(o->value("wref", nlohmann::ordered_json()));
     if (rpy && wref) t.taught = TaughtOrientation{*rpy, *wref};
   }
   return t;
@@ -124,7 +124,7 @@ nlohmann::ordered_json targetsJson(const Targets& targets) {
   return out;
 }
 
-Targets targetsFromJson(const nlohmann::json& j) {
+Targets targetsFromJson(const nlohmann::ordered_json& j) {
   Targets out;
   if (!j.is_array()) return out;
   for (const auto& e : j)

@@ -19,11 +19,11 @@ struct TaughtOrientation {
 };
 
 struct Target {
-  std::string name;              // unique within a robot's targets, any case
-  OrderedMap<double> q;          // joint name → value when taught (rad, or m for sliding joints)
-  std::string wobj = "wobj0";    // the work object it is taught in; "wobj0" is the world
-  std::optional<Pose> pose;      // TCP in that work object; absent for a joint target
-  std::optional<V3> wref;        // the work object's world roll-pitch-yaw when taught
+  std::string name;            // unique within a robot's targets, any case
+  OrderedMap<double> q;        // joint name → value when taught (rad, or m for sliding joints)
+  std::string wobj = "wobj0";  // the work object it is taught in; "wobj0" is the world
+  std::optional<Pose> pose;    // TCP in that work object; absent for a joint target
+  std::optional<V3> wref;      // the work object's world roll-pitch-yaw when taught
   std::optional<TaughtOrientation> taught;
 };
 
@@ -47,8 +47,8 @@ std::string lowerName(std::string_view s);
 nlohmann::ordered_json targetJson(const Target& t);
 // Lenient: fields of the wrong type are dropped (a bad pose makes a joint target); nothing without
 // a name.
-std::optional<Target> targetFromJson(const nlohmann::json& j);
+std::optional<Target> targetFromJson(const nlohmann::ordered_json& j);
 nlohmann::ordered_json targetsJson(const Targets& targets);
-Targets targetsFromJson(const nlohmann::json& j);
+Targets targetsFromJson(const nlohmann::ordered_json& j);
 
 }  // namespace vantor

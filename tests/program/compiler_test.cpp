@@ -93,7 +93,8 @@ TEST(Compiler, EveryStatementErrorText) {
       {"proc a\nif 1\nendproc", {"line 2: if has no endif"}},
       {"robot = mx58r {\nrobot = mx58l {\n}\n}",
        {"line 2: a robot block can't be inside another one: close it with } first", "line 4: } without robot = … {"}},
-      {"robot = nobody {\nmovel P9\n}", {"line 1: no robot called \"nobody\" in this station (MX58 left, MX58 right, Seven)"}},
+      {"robot = nobody {\nmovel P9\n}",
+       {"line 1: no robot called \"nobody\" in this station (MX58 left, MX58 right, Seven)"}},
       {"robot* = mx {\n}", {"line 1: \"mx\" could be MX58 left or MX58 right: use more of the name"}},
       {"robot = right", {"line 1: robot = <name> {   or   robot* = <name> {   (the { goes on the same line)"}},
       {"robot {", {"line 1: robot = <name> {   or   robot* = <name> {   (the { goes on the same line)"}},
@@ -119,17 +120,20 @@ TEST(Compiler, NoStationRobotsAreListedAsNone) {
 TEST(Compiler, EveryFaultyLineIsReportedInLineOrder) {
   ProgramStation st;
   Compiled c = st.compile("x = q\nwait\nmovel P1\nfoo\nproc r\nbar\nendproc\nwait 1 1");
-  EXPECT_EQ(messages(c), (std::vector<std::string>{"line 1: unknown variable \"q\" (give it a value first, e.g. var q = 0)",
-                                                    "line 2: expression ends too early", "line 4: unknown command \"foo\"",
-                                                    "line 6: unknown command \"bar\"", "line 8: unexpected \"1\""}));
-  for (const CompileError& e : c.errors) EXPECT_EQ(e.msg.substr(0, 5 + std::to_string(e.line + 1).size()), "line " + std::to_string(e.line + 1));
+  EXPECT_EQ(messages(c),
+            (std::vector<std::string>{"line 1: unknown variable \"q\" (give it a value first, e.g. var q = 0)",
+                                      "line 2: expression ends too early", "line 4: unknown command \"foo\"",
+                                      "line 6: unknown command \"bar\"", "line 8: unexpected \"1\""}));
+  for (const CompileError& e : c.errors)
+    EXPECT_EQ(e.msg.substr(0, 5 + std::to_string(e.line + 1).size()), "line " + std::to_string(e.line + 1));
 }
 
 TEST(Compiler, OnlyTheFirstUnknownVariableIsReportedAtItsFirstLine) {
   ProgramStation st;
   // b first appears on line 2 (in a comment-free part of the code), a on line 3.
   Compiled c = st.compile("wait 1 # a b\nvar x = B\nvar y = a");
-  EXPECT_EQ(messages(c), std::vector<std::string>{"line 2: unknown variable \"b\" (give it a value first, e.g. var b = 0)"});
+  EXPECT_EQ(messages(c),
+            std::vector<std::string>{"line 2: unknown variable \"b\" (give it a value first, e.g. var b = 0)"});
 }
 
 nlohmann::ordered_json only(const Compiled& c, size_t i) {
@@ -149,13 +153,15 @@ TEST(Compiler, MoveOptionsInAnyOrderAndSpelling) {
   a.erase("wobj");
   b.erase("wobj");
   EXPECT_EQ(a, b);
-  EXPECT_EQ(a, nlohmann::ordered_json::parse(R"({"op":"movel","tg":[{"name":"P2","off":null}],"speed":"200","zone":"z10"})"));
+  EXPECT_EQ(
+      a, nlohmann::ordered_json::parse(R"({"op":"movel","tg":[{"name":"P2","off":null}],"speed":"200","zone":"z10"})"));
   // A later option overrides an earlier one; the targets' names are those they were taught with.
   auto c = only(st.compile("movej p1 z5 speed=10 zone=fine, speed=20 wobj=CNV1"), 0);
   EXPECT_EQ(c, nlohmann::ordered_json::parse(
                    R"({"op":"movej","tg":[{"name":"P1","off":null}],"speed":"20","zone":"fine","wobj":"CNV1"})"));
   auto d = only(st.compile("movec p1, offs(P3, 1, -2, 3 * 4) z200"), 0);
-  EXPECT_EQ(d["tg"], nlohmann::ordered_json::parse(R"([{"name":"P1","off":null},{"name":"P3","off":["1","-2","3 * 4"]}])"));
+  EXPECT_EQ(d["tg"],
+            nlohmann::ordered_json::parse(R"([{"name":"P1","off":null},{"name":"P3","off":["1","-2","3 * 4"]}])"));
   auto h = only(st.compile("home speed=100"), 0);
   EXPECT_EQ(h["tg"], nlohmann::ordered_json::array());
 }
@@ -216,7 +222,8 @@ TEST(Compiler, RoutinesFollowTheMainProgramWhereverTheyStand) {
 TEST(Compiler, TargetsAreCheckedForTheRobotTheLineIsFor) {
   ProgramStation st;
   // Main program: the active robot; blocks: their robot; routines: every robot together.
-  EXPECT_EQ(messages(st.compile("movel R1")), std::vector<std::string>{"line 1: unknown target \"R1\": teach it first"});
+  EXPECT_EQ(messages(st.compile("movel R1")),
+            std::vector<std::string>{"line 1: unknown target \"R1\": teach it first"});
   EXPECT_TRUE(st.compile("robot = MX58 right {\n  movel r1\n}\nmovel P1").errors.empty());
   EXPECT_TRUE(st.compile("proc r\n  movel R1\n  movel S1\n  movel P2\nendproc").errors.empty());
   EXPECT_EQ(messages(st.compile("proc r\n  movel X1\nendproc")),
@@ -249,13 +256,15 @@ TEST(Compiler, BraceInsideAForInsideARobotBlockAsksForEndforAndKeepsTheBlockOpen
   Compiled c = st.compile("robot = mx58r {\n  for i = 1 to 2\n  }\n  endfor\n}");
   EXPECT_EQ(messages(c), std::vector<std::string>{"line 3: close the for with endfor before }"});
   Compiled open = st.compile("robot = mx58r {\n  for i = 1 to 2\n  }\n");
-  EXPECT_EQ(messages(open), (std::vector<std::string>{"line 1: robot block has no closing }", "line 2: for has no endfor",
-                                                       "line 3: close the for with endfor before }"}));
+  EXPECT_EQ(messages(open),
+            (std::vector<std::string>{"line 1: robot block has no closing }", "line 2: for has no endfor",
+                                      "line 3: close the for with endfor before }"}));
 }
 
 TEST(Compiler, IsMoveIsInstantAndZoneOf) {
   ProgramStation st;
-  Compiled c = st.compile("movel P1 z10\njoint 1 = 2 z0\nmovej P1\nvar a = 1\nset_do 1 1\ndrop_wobj cnv1\nwait 1\ngripper open");
+  Compiled c =
+      st.compile("movel P1 z10\njoint 1 = 2 z0\nmovej P1\nvar a = 1\nset_do 1 1\ndrop_wobj cnv1\nwait 1\ngripper open");
   ASSERT_TRUE(c.errors.empty());
   EXPECT_TRUE(isMove(c.code[0]));
   EXPECT_TRUE(isMove(c.code[1]));

@@ -79,7 +79,8 @@ TEST(ControlFlow, ForLoopsCountTheirRounds) {
   EXPECT_EQ(run(st.compile("for i = 0 to 1 step 0.5\n  set_do 1, i * 2\nendfor")),
             (Trace{"do 1=0", "do 1=1", "do 1=2"}));
   // The limit is read again every round.
-  EXPECT_EQ(run(st.compile("var n = 3\nfor i = 1 to n\n  n = n - 1\n  set_do 0, i\nendfor")), (Trace{"do 0=1", "do 0=2"}));
+  EXPECT_EQ(run(st.compile("var n = 3\nfor i = 1 to n\n  n = n - 1\n  set_do 0, i\nendfor")),
+            (Trace{"do 0=1", "do 0=2"}));
 }
 
 TEST(ControlFlow, IfChainsTakeExactlyOneBranch) {
@@ -88,7 +89,8 @@ TEST(ControlFlow, IfChainsTakeExactlyOneBranch) {
       "for i = 1 to 4\n  if i == 1 then\n    set_do 1 1\n  elseif i = 2\n    set_do 2 1\n  elseif i == 3\n"
       "    set_do 3 1\n  else\n    set_do 4 1\n  endif\nendfor";
   EXPECT_EQ(run(st.compile(chain)), (Trace{"do 1=1", "do 2=1", "do 3=1", "do 4=1"}));
-  EXPECT_EQ(run(st.compile("for i = 1 to 3\n  if i <> 2\n    set_do i 0\n  endif\nendfor")), (Trace{"do 1=0", "do 3=0"}));
+  EXPECT_EQ(run(st.compile("for i = 1 to 3\n  if i <> 2\n    set_do i 0\n  endif\nendfor")),
+            (Trace{"do 1=0", "do 3=0"}));
   EXPECT_EQ(run(st.compile("for i = 1 to 2\n  if i == 2\n    set_do 1 1\n  elseif i == 1\n  endif\nendfor")),
             (Trace{"do 1=1"}));
 }
@@ -103,8 +105,9 @@ TEST(ControlFlow, BreakLeavesTheInnermostLoop) {
 
 TEST(ControlFlow, RoutinesReturnToTheirCaller) {
   test::ProgramStation st;
-  const char* text = "proc twice\n  call once\n  call once\n  return\n  set_do 7 7\nendproc\ncall twice\nstop\n"
-                     "proc once\n  set_do 0 1\nendproc";
+  const char* text =
+      "proc twice\n  call once\n  call once\n  return\n  set_do 7 7\nendproc\ncall twice\nstop\n"
+      "proc once\n  set_do 0 1\nendproc";
   EXPECT_EQ(run(st.compile(text)), (Trace{"do 0=1", "do 0=1", "stop"}));
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/error.h"
 #include "engine/program/tokenizer.h"
+#include "support/alloc_counter.h"
 
 namespace vantor {
 namespace {
@@ -63,19 +64,57 @@ TEST(Expr, ValuesFollowTheBindingOfEachLevel) {
     const char* text;
     double value;
   } cases[] = {
-      {"-2 * 3", -6},          {"7 % 3", 1},           {"-7 % 3", -1},          {"7.5 % -2", 1.5},
-      {"1 + 2 * 3", 7},        {"(1 + 2) * 3", 9},     {"10 - 4 - 3", 3},       {"24 / 4 / 3", 2},
-      {"-(2 + 3)", -5},        {"- -4", 4},            {"2 * -3", -6},          {".5 + 1.25", 1.75},
-      {"not 1 == 2", 1},       {"not 2 == 2", 0},      {"not not 3", 1},        {"not 0 + 1", 0},
-      {"1 = 1", 1},            {"1 == 2", 0},          {"1 <> 2", 1},           {"1 != 1", 0},
-      {"2 <= 2", 1},           {"3 >= 4", 0},          {"1 < 2", 1},            {"1 > 2", 0},
-      {"0 or 0", 0},           {"0 or 5", 1},          {"2 and 3", 1},          {"2 and 0", 0},
-      {"1 or 0 and 0", 1},     {"(1 or 0) and 0", 0},  {"not 0 and 0", 0},      {"1 + 1 == 2 and 3 > 2", 1},
-      {"true + true", 2},      {"false", 0},           {"TRUE", 1},             {"di1 + di2 + di3", 2},
-      {"do3 + do4", 1},        {"joint(2)", 20},       {"joint(2.5)", 30},      {"joint(1 + 1) / 2", 10},
-      {"abs(-4)", 4},          {"min(3, 1, 2)", 1},    {"max(3, 1, 7, 2)", 7},  {"min(4)", 4},
-      {"round(2.5)", 3},       {"round(-2.5)", -2},    {"round(-2.6)", -3},     {"floor(-1.5)", -2},
-      {"ceil(1.2)", 2},        {"sqrt(9) * 2", 6},     {"ABS(-1)", 1},
+      {"-2 * 3", -6},
+      {"7 % 3", 1},
+      {"-7 % 3", -1},
+      {"7.5 % -2", 1.5},
+      {"1 + 2 * 3", 7},
+      {"(1 + 2) * 3", 9},
+      {"10 - 4 - 3", 3},
+      {"24 / 4 / 3", 2},
+      {"-(2 + 3)", -5},
+      {"- -4", 4},
+      {"2 * -3", -6},
+      {".5 + 1.25", 1.75},
+      {"not 1 == 2", 1},
+      {"not 2 == 2", 0},
+      {"not not 3", 1},
+      {"not 0 + 1", 0},
+      {"1 = 1", 1},
+      {"1 == 2", 0},
+      {"1 <> 2", 1},
+      {"1 != 1", 0},
+      {"2 <= 2", 1},
+      {"3 >= 4", 0},
+      {"1 < 2", 1},
+      {"1 > 2", 0},
+      {"0 or 0", 0},
+      {"0 or 5", 1},
+      {"2 and 3", 1},
+      {"2 and 0", 0},
+      {"1 or 0 and 0", 1},
+      {"(1 or 0) and 0", 0},
+      {"not 0 and 0", 0},
+      {"1 + 1 == 2 and 3 > 2", 1},
+      {"true + true", 2},
+      {"false", 0},
+      {"TRUE", 1},
+      {"di1 + di2 + di3", 2},
+      {"do3 + do4", 1},
+      {"joint(2)", 20},
+      {"joint(2.5)", 30},
+      {"joint(1 + 1) / 2", 10},
+      {"abs(-4)", 4},
+      {"min(3, 1, 2)", 1},
+      {"max(3, 1, 7, 2)", 7},
+      {"min(4)", 4},
+      {"round(2.5)", 3},
+      {"round(-2.5)", -2},
+      {"round(-2.6)", -3},
+      {"floor(-1.5)", -2},
+      {"ceil(1.2)", 2},
+      {"sqrt(9) * 2", 6},
+      {"ABS(-1)", 1},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(evalText(c.text), c.value) << c.text;
 }
@@ -160,6 +199,7 @@ TEST(Expr, DeepOrLongExpressionsNeitherOverflowNorCrash) {
   std::string sum = "1";
   for (int i = 0; i < 20000; ++i) sum += " + 1";
   EXPECT_DOUBLE_EQ(evalText(sum), 20001);
+  EXPECT_EQ(parse(sum).e.text({}), sum);
   std::string args = "max(0";
   for (int i = 1; i <= 3000; ++i) args += ", " + std::to_string(i);
   EXPECT_DOUBLE_EQ(evalText(args + ")"), 3000);
@@ -211,12 +251,24 @@ TEST(Expr, PrintedTextReadsBackToTheSameValue) {
             "not a == b or max(1, 2, 3)");
 }
 
+TEST(Expr, EvaluatingAllocatesNothing) {
+  Parsed p = parse("max(a, 2, 3) * -joint(2) + (di1 or b / 4) % 3 - round(sqrt(abs(a - 9)))");
+  TestEnv env(p.vars);
+  env.values["a"] = 5;
+  double sum = 0;
+  EXPECT_EQ(test::countAllocations([&] {
+              for (int i = 0; i < 100; ++i) sum += p.e.eval(env);
+            }),
+            0);
+  EXPECT_DOUBLE_EQ(sum, 100 * (5 * -20.0 + 1 - 2));
+}
+
 TEST(Tokenizer, TokensAndTheirErrors) {
   auto toks = tokenize("Movel p1, speed:=1.5 .25 a<>b <= >= == !=");
   std::vector<std::string> v;
   for (const Token& t : toks) v.push_back(t.v);
-  EXPECT_EQ(v, (std::vector<std::string>{"Movel", "p1", ",", "speed", "=", "1.5", ".25", "a", "!=", "b", "<=", ">=",
-                                         "==", "!="}));
+  EXPECT_EQ(v, (std::vector<std::string>{"Movel", "p1", ",", "speed", "=", "1.5", ".25", "a", "!=", "b",
+                                         "<=", ">=", "==", "!="}));
   EXPECT_EQ(toks[0].k, "movel");
   EXPECT_EQ(toks[0].t, Token::Type::id);
   EXPECT_DOUBLE_EQ(toks[6].num, 0.25);
@@ -227,8 +279,11 @@ TEST(Tokenizer, TokensAndTheirErrors) {
   struct Case {
     const char* text;
     const char* msg;
-  } bad[] = {{"1.", "unexpected \".\""}, {"a ! b", "unexpected \"!\""}, {"x = \"a\"", "unexpected \"\"\""},
-             {"x = é", "unexpected \"é\""}, {"a : b", "unexpected \":\""},
+  } bad[] = {{"1.", "unexpected \".\""},
+             {"a ! b", "unexpected \"!\""},
+             {"x = \"a\"", "unexpected \"\"\""},
+             {"x = é", "unexpected \"é\""},
+             {"a : b", "unexpected \":\""},
              {"x = \xC3(", "unexpected \"\xEF\xBF\xBD\""}};  // a broken sequence: the replacement character
   for (const Case& c : bad) {
     try {

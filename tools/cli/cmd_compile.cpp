@@ -21,7 +21,7 @@ int run(const Args& args, std::ostream& out) {
   if (auto* plain = std::get_if<std::string>(&opened)) {
     text = std::move(*plain);
   } else {
-    const nlohmann::json& o = std::get<nlohmann::json>(opened);
+    const nlohmann::ordered_json& o = std::get<nlohmann::ordered_json>(opened);
     RecordLoad r = readRecord(o);
     text = r.text.value_or("");
     targets = r.targets.value_or(Targets{});
@@ -43,8 +43,8 @@ int run(const Args& args, std::ostream& out) {
 std::vector<OptionSpec> options() { return robotOptions(); }
 
 const CommandRegistration registration({"compile", std::string("FILE ") + kRobotUsage,
-                                        "compile a program file (.program.json, .txt or .mod) for a robot",
-                                        options(), run});
+                                        "compile a program file (.program.json, .txt or .mod) for a robot", options(),
+                                        run});
 
 }  // namespace
 }  // namespace vantor::cli

@@ -9,6 +9,10 @@
 
 namespace vantor {
 
+namespace {
+constexpr size_t kKeepBehind = 32;  // finished pieces kept before they are dropped together
+}  // namespace
+
 Chain::Chain(RobotDrive& drive, Piece first) : Motion(first.target().kind, first.target().label), d_(drive) {
   pieces.push_back(std::move(first));
   ik_.maxIter = 40;
@@ -40,6 +44,12 @@ bool Chain::advance() {
     }
     x -= pieces[i].tau;
     ++i;
+    // A program that loops keeps queueing moves behind the chain: finished pieces are let go, so
+    // that the chain holds only what lies ahead however long it runs.
+    if (i >= kKeepBehind) {
+      pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    }
     Segment& s = pieces[i].target();
     kind = s.kind;
     label = s.label;

@@ -34,7 +34,7 @@ public:
   bool update(double dt) override;
   std::string trackedWobj() const override;
 
-  std::vector<Piece> pieces;
+  std::vector<Piece> pieces;  // the current piece, a few finished ones, and those ahead
   size_t i = 0;   // the current piece
   double x = 0;   // full-speed time already run inside it
   double n = 0;   // normalised speed

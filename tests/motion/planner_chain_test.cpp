@@ -201,6 +201,28 @@ TEST_F(PlannerChain, ShortFlyByMovesBrakeInTimeForTheFinalStop) {
   EXPECT_LT(V3::dist(r.frames.back().p, M4::getTranslation(segs.back()->M1)), 1e-5);
 }
 
+// A looping program queues each move as the one before starts: the chain lets finished pieces go.
+TEST_F(PlannerChain, LongRunningChainsHoldOnlyWhatLiesAhead) {
+  M4 T = home();
+  auto target = [&](int k) { return translated(T, {0, k % 2 ? 0.02 : 0.0, 0.01 * (k % 3)}); };
+  SegPtr pre = segL(e.ctl, here(e.ctl), target(1), lin(0.25, 0.005));
+  ASSERT_TRUE(runSeg(e.ctl, pre));
+  size_t most = 0;
+  int queued = 1;
+  while (e.ctl.motion) {
+    if (segStarted(*pre) && queued < 200) {
+      ++queued;
+      pre = segL(e.ctl, planEnd(e.ctl), target(queued), lin(0.25, queued < 200 ? 0.005 : 0));
+      ASSERT_TRUE(queueSeg(e.ctl, pre));
+    }
+    most = std::max(most, chainOf(e.ctl)->pieces.size());
+    e.ctl.update(0.01);
+  }
+  EXPECT_EQ(queued, 200);
+  EXPECT_LT(most, 40u);
+  EXPECT_LT(V3::dist(M4::getTranslation(e.ctl.rb->tcp(e.ctl.ref.q)), M4::getTranslation(target(200))), 1e-5);
+}
+
 TEST_F(PlannerChain, OverrideStretchesTimeAndKeepsTheGeometry) {
   auto runAt = [&](double override) {
     test::attachAtHome(e, *e.ctl.rb);

@@ -36,7 +36,7 @@ protected:
     q1.q.set("j1", 0.6);
     q1.q.set("j2", -0.4);
     armTargets.push_back(q1);
-    armCx = {"arm", "arm", arm.get(), &drive, &armTargets, false};
+    armCx = {"arm", "arm", arm.get(), &drive, &armTargets, false, {}};
     e.exec.fleet.robots = [this] {
       return std::vector<ProgramRobot>{{rb->id, rb->name, &e.program.targets, 6}, {"arm", "arm", &armTargets, 2}};
     };

@@ -288,14 +288,14 @@ TEST_F(ExecutionTest, UnreachableMovesBecomeProtectiveStops) {
   }
 }
 
-TEST_F(ExecutionTest, JointMovesReachTheirValues) {
-  start("moveabsj [10, -20, 30, 0, 40, 0] z10\njoint 1 = -15\nhome");
-  std::vector<double> q1;
-  each = [&] {
-    if (e.exec.line == 1 && q1.empty()) q1 = e.ctl.ref.q;
-  };
+TEST_F(ExecutionTest, JointMovesReachTheirValuesInDegrees) {
+  start("moveabsj [10, -20, 30, 0, 40, 0] z10\njoint 1 = -15\njoint 6 = 90");
   runToEnd();
   ASSERT_EQ(e.exec.state, RunState::stopped) << lastError();
+  const double want[] = {-15, -20, 30, 0, 40, 90};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(e.ctl.ref.q[rb->groupDofs()[k]] * 180 / std::numbers::pi, want[k], 1e-6);
+  start("home");
+  runToEnd();
   for (size_t k = 0; k < rb->home.size(); ++k) EXPECT_NEAR(e.ctl.ref.q[k], rb->home[k], 1e-6);
 }
 
@@ -380,12 +380,6 @@ TEST_F(ExecutionTest, AppFrameStepsTheProgramAndSlotKeepsIt) {
   EXPECT_FALSE(e.app.program.save());
 }
 
-}  // namespace
-}  // namespace vantor::test
-
-namespace vantor::test {
-namespace {
-
 TEST_F(ExecutionTest, GripperWaitsForItsMotionAtMostThreeSeconds) {
   start("gripper close\ngripper open");
   double closed = -1;
@@ -414,7 +408,8 @@ TEST_F(ExecutionTest, ConveyorWorkObjectsThroughTheTrackingHooks) {
 
   start("wait_wobj Plain");
   frame();
-  EXPECT_EQ(lastError(), "line 1: Plain is not a conveyor work object (Conveyor settings \xE2\x80\xBA Conveyor tracking)");
+  EXPECT_EQ(lastError(),
+            "line 1: Plain is not a conveyor work object (Conveyor settings \xE2\x80\xBA Conveyor tracking)");
   e.exec.stopProg();
 
   start("wait_wobj Cnv\ndrop_wobj Cnv");

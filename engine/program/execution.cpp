@@ -47,6 +47,7 @@ Execution::Execution(Engine& e) : e(e) {
     line = -1;
     this->e.program.load(o ? *o : nlohmann::json{{"text", ""}, {"targets", nlohmann::json::array()}});
   };
+  onText_ = ScopedSubscription(e.bus.on(ev::programText, [this](const BusArgs&) { stopProg(); }));
   preStack_.reserve(maxDepth + 1);
 }
 

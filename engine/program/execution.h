@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/bus.h"
 #include "engine/core/vec3.h"
 #include "engine/motion/controller.h"
 #include "engine/motion/segment.h"
@@ -167,6 +168,8 @@ private:
   void stopDrives();
 
   Engine& e;
+  // A program never runs on across a new text.
+  ScopedSubscription onText_;
   ExecContext active_;
   std::vector<double> preVars_;  // read-ahead scratch
   std::vector<int> preStack_;

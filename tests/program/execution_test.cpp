@@ -339,6 +339,14 @@ TEST_F(ExecutionTest, LifecycleEventsAndStops) {
   EXPECT_EQ(e.log.items().back().msg, "Program stopped");
 }
 
+TEST_F(ExecutionTest, ANewTextStopsTheProgram) {
+  start("wait 5");
+  frame();
+  e.program.load(nlohmann::ordered_json{{"text", "movel A"}});
+  EXPECT_EQ(e.exec.state, RunState::stopped);
+  EXPECT_EQ(e.exec.line, -1);
+}
+
 TEST_F(ExecutionTest, CompileErrorsAndEmptyProgramsDoNotStart) {
   start("movel Nowhere\nbogus");
   EXPECT_EQ(e.exec.state, RunState::stopped);

@@ -24,6 +24,7 @@
 #include "engine/motion/controller.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/program/execution.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
 
@@ -64,8 +65,9 @@ public:
   IO io{*this};
   Frames frames{*this};
   Ctl ctl{*this};
-  Program program{*this};
   App app{*this};
+  Program program{*this};
+  Execution exec{*this};
 };
 
 }  // namespace vantor

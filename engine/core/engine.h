@@ -25,6 +25,7 @@
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
 #include "engine/robot/robot_load.h"
+#include "engine/scene/scene_objects.h"
 
 namespace vantor {
 
@@ -64,6 +65,7 @@ public:
   Frames frames{*this};
   Ctl ctl{*this};
   App app{*this};
+  SceneObjs sceneObjs{*this};
 };
 
 }  // namespace vantor

@@ -29,10 +29,10 @@ class RobotInstance;
 // What a creator gives add(); every field left out keeps the type's default. props holds further
 // fields in the station file's form, copied onto the record before anyone is told.
 struct AddOptions {
-  std::optional<std::string> name;
-  std::optional<V3> size, xyz, rpy;
-  std::optional<std::array<double, 3>> color;
-  std::optional<bool> fixed;
+  std::optional<std::string> name{};
+  std::optional<V3> size{}, xyz{}, rpy{};
+  std::optional<std::array<double, 3>> color{};
+  std::optional<bool> fixed{};
   nlohmann::json props = nlohmann::json::object();
 };
 

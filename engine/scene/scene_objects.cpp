@@ -33,8 +33,6 @@ V3 lowestCorner(const SceneObject& o) {
   return lo;
 }
 
-bool graspable(const SceneObject& o) { return !o.fixed && !o.fixture && !o.isStatic.value_or(false) && !o.dragging; }
-
 }  // namespace
 
 SceneObjs::SceneObjs(Engine& e) : e_(e) {
@@ -181,6 +179,16 @@ bool SceneObjs::tcpInside(const SceneObject& o, const V3& p) {
   return std::abs(l.x) <= o.size.x / 2 + m && std::abs(l.y) <= o.size.y / 2 + m && std::abs(l.z) <= o.size.z / 2 + m;
 }
 
+bool SceneObjs::graspable(const SceneObject& o) {
+  return !o.fixed && !o.fixture && !o.isStatic.value_or(false) && !o.dragging;
+}
+
+SceneObject* SceneObjs::graspCandidate(const V3& tcp) const {
+  for (const auto& o : list)
+    if (graspable(*o) && tcpInside(*o, tcp)) return o.get();
+  return nullptr;
+}
+
 bool SceneObjs::handClosedEmpty() const {
   const RobotInstance* rb = robot();
   if (!rb) return false;
@@ -243,12 +251,7 @@ void SceneObjs::update(double dt) {
       held->rpy = p.rpy;
     }
   } else if (closing && f < GRASP_BELOW) {
-    V3 tcp = M4::getTranslation(T);
-    for (const auto& o : list)
-      if (graspable(*o) && tcpInside(*o, tcp)) {
-        grasp(*o, T);
-        break;
-      }
+    if (SceneObject* o = graspCandidate(M4::getTranslation(T))) grasp(*o, T);
   }
   if (cell) cell(dt);
 }

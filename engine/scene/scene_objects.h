@@ -113,6 +113,10 @@ public:
   double gripFrac() const;
   // Whether world point p lies inside o within the grasp margin.
   static bool tcpInside(const SceneObject& o, const V3& p);
+  // A part the gripper may take: not fixed, not a fixture, not static, not being dragged.
+  static bool graspable(const SceneObject& o);
+  // What a gripper closing at world point tcp takes: the first graspable object containing it.
+  SceneObject* graspCandidate(const V3& tcp) const;
   // Whether the hand is closed on nothing, so parts collide with it like obstacles: false with a
   // suction tool, true for a robot that cannot hold anything, else nothing held, no gripper motion
   // running and an opening below one half.

@@ -223,6 +223,26 @@ TEST(SceneGrasp, ASuctionCupFollowingAnOutputPicksAndDrops) {
   EXPECT_EQ(e.sceneObjs.held, nullptr);
 }
 
+TEST(SceneGrasp, SwitchingTheActiveRobotLetsTheHeldPartGo) {
+  Engine e;
+  auto fingers = test::gripperArm();
+  auto other = test::planarArm();
+  e.ctl.attach(fingers.get());
+  SceneObject& part = e.sceneObjs.add("box", {.xyz = pos(fingers->tcp())});
+  e.ctl.gripper(GripCmd::open);  // it starts closed
+  test::runFor(e.ctl, 1, DT, [&] { e.sceneObjs.update(DT); });
+  ASSERT_EQ(e.sceneObjs.held, nullptr);
+  e.ctl.gripper(GripCmd::close);
+  test::runFor(e.ctl, 1, DT, [&] { e.sceneObjs.update(DT); });
+  ASSERT_EQ(e.sceneObjs.held, &part);
+  const V3 at = part.xyz;
+  e.ctl.attach(other.get());
+  e.sceneObjs.update(DT);
+  EXPECT_EQ(e.sceneObjs.held, nullptr);
+  EXPECT_EQ(e.io.di[0], 0);
+  EXPECT_EQ(V3::len(V3::sub(part.xyz, at)), 0);
+}
+
 TEST(SceneGrasp, GripperOpeningAndClosedHand) {
   Engine e;
   auto fingers = test::gripperArm();  // main finger open at 0.04, closed at 0

@@ -24,6 +24,7 @@
 #include "engine/motion/controller.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/motion/safety.h"
 #include "engine/robot/robot_load.h"
 
 namespace vantor {
@@ -63,6 +64,7 @@ public:
   IO io{*this};
   Frames frames{*this};
   Ctl ctl{*this};
+  Safety safety{*this};
   App app{*this};
 };
 

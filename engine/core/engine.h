@@ -26,6 +26,7 @@
 #include "engine/motion/io.h"
 #include "engine/motion/safety.h"
 #include "engine/robot/robot_load.h"
+#include "engine/scene/scene_objects.h"
 
 namespace vantor {
 
@@ -66,6 +67,7 @@ public:
   Ctl ctl{*this};
   Safety safety{*this};
   App app{*this};
+  SceneObjs sceneObjs{*this};
 };
 
 }  // namespace vantor

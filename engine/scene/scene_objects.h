@@ -77,7 +77,7 @@ public:
   // A new object of type with the creator's options, appended; emits "scene".
   SceneObject& add(std::string_view type, const AddOptions& options = {});
   // A record a creator built (modelling, paste, undo); an id of 0 takes the next one, any other id
-  // keeps nid above it. Appended; emits "scene".
+  // keeps nid above it; an empty name becomes the type's default. Appended; emits "scene".
   SceneObject& add(SceneObject record);
   // The next id, taken: for creators that build the record first.
   int takeId() { return nid++; }

@@ -8,7 +8,6 @@
 #include "engine/core/pose.h"
 #include "engine/core/units.h"
 #include "engine/robot/robot_instance.h"
-#include "engine/scene/lib_kinds.h"
 #include "engine/scene/scene_objects.h"
 #include "engine/scene/sdf.h"
 
@@ -24,11 +23,6 @@ double dist2(const V3& a, const V3& b) {
 
 // Scene objects that are no solid: curves. The held part moves with the hand and is not checked.
 bool solid(const SceneObject& o) { return o.type != "curve"; }
-
-// Signed distance from a world point, through the object's component kind when it has one.
-double sdfAt(const SceneObject& o, const ComponentKind* kind, const M4& toLocal, const V3& p) {
-  return Model::sdf(o, M4::transformPoint(toLocal, p), kind);
-}
 
 }  // namespace
 
@@ -166,7 +160,7 @@ void Safety::checkPlanes() {
   }
 }
 
-void Safety::checkToolPoint(const RobotInstance& rb, const SceneObjs* objs) {
+void Safety::checkToolPoint(const RobotInstance& rb, const SceneObjs& objs) {
   const Kin& kin = *rb.kin;
   const V3 t = M4::getTranslation(kin.tcpMat(worldSpheres.fk, rb.toolMat()));
   for (const SafetyPlane& pl : planes) {
@@ -174,16 +168,16 @@ void Safety::checkToolPoint(const RobotInstance& rb, const SceneObjs* objs) {
     addHit().append("TCP crosses ").append(pl.name);
     mark(kin.group.tipIdx);
   }
-  if (sceneCollision && objs && tool.fitted && tool.fitted(rb)) {
+  if (sceneCollision && tool.fitted && tool.fitted(rb)) {
     RobotInstance& active = *e.ctl.rb;
     const ToolGripSeam& tg = e.ctl.toolGrip;
     // A cup or a hand may reach into loose parts to take them; a pointer may not.
     const bool grasps =
         (tg.vacuumDO && tg.vacuumDO(active, e.ctl.gripperDO).has_value()) || (tg.isHand && tg.isHand(active));
-    for (const auto& op : objs->list) {
+    for (const auto& op : objs.list) {
       const SceneObject& o = *op;
-      if (!solid(o) || &o == objs->held || (grasps && !o.fixed)) continue;
-      if (sdfAt(o, libKind(o.type), matT(o.mat()), t) < -TCP_TOL)
+      if (!solid(o) || &o == objs.held || (grasps && !o.fixed)) continue;
+      if (SceneObjs::sdf(o, M4::transformPoint(matT(o.mat()), t)) < -TCP_TOL)
         addHit().append("tool tip inside ").append(o.name);
     }
   }
@@ -214,7 +208,6 @@ void Safety::checkScene(const SceneObjs& objs) {
     const V3 oc = M4::transformPoint(M, lb.c);
     const double orad = V3::len(lb.half);
     const M4 toLocal = matT(M);
-    const ComponentKind* kind = libKind(o.type);
     for (const LinkSpheres& l : worldSpheres.links) {
       if (l.seg < 0) continue;
       if (!o.fixed && l.seg == lastSeg_) {
@@ -228,7 +221,7 @@ void Safety::checkScene(const SceneObjs& objs) {
       for (const Sphere& s : l.set.spheres()) {
         double reach = orad + SCENE_FRAC * s.r;
         if (dist2(s.c, oc) >= reach * reach) continue;
-        if (sdfAt(o, kind, toLocal, s.c) < SCENE_FRAC * s.r) {
+        if (SceneObjs::sdf(o, M4::transformPoint(toLocal, s.c)) < SCENE_FRAC * s.r) {
           hit = true;
           break;
         }
@@ -282,12 +275,11 @@ void Safety::check() {
   spheresAt(*rb, rb->q, worldSpheres);
   scratchN_ = 0;
   marked_.clear();
-  const SceneObjs* objs = scene ? scene() : nullptr;
 
   checkPlanes();
-  checkToolPoint(*rb, objs);
+  checkToolPoint(*rb, e.sceneObjs);
   if (selfCollision) checkSelf();
-  if (sceneCollision && objs) checkScene(*objs);
+  if (sceneCollision) checkScene(e.sceneObjs);
   if (speedCheck && e.ctl.controller == CtlMode::effort) checkSpeed(*rb);
   if (e.ctl.stopOnTorque) checkTorque(*rb);
   publish(*rb);

@@ -59,7 +59,8 @@ public:
   static constexpr double SPEED_OVER = 1.1;       // × the velocity limit
   static constexpr double TORQUE_OVER = 1.001;    // × the effort limit
 
-  // Fills the controller's safety seam; the scene objects are looked up when a check needs them.
+  // Fills the controller's safety seam. The scene objects (built after the monitor) are only read
+  // by check().
   explicit Safety(Engine& e);
   Safety(const Safety&) = delete;
   Safety& operator=(const Safety&) = delete;
@@ -79,9 +80,6 @@ public:
   uint64_t hitsSerial = 0;         // incremented whenever hits or hitLinks change
 
   FittedToolSeam tool;
-  // The scene objects to check against; unset, the station has none. Filled where the scene module
-  // is built.
-  std::function<SceneObjs*()> scene;
 
   // For the robot becoming active: the monitored links and the allowed-collision set (pairs on the
   // same or adjacent segments, and pairs touching at the home joints); clears recoverSet.
@@ -114,7 +112,7 @@ private:
   std::string& addHit();
   void mark(int li);
   void checkPlanes();
-  void checkToolPoint(const RobotInstance& rb, const SceneObjs* objs);
+  void checkToolPoint(const RobotInstance& rb, const SceneObjs& objs);
   void checkSelf();
   void checkScene(const SceneObjs& objs);
   void checkSpeed(const RobotInstance& rb);

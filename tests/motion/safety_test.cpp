@@ -96,8 +96,10 @@ TEST(SphereSets, TouchAgreesWithTestingEveryPair) {
   int touching = 0;
   for (int trial = 0; trial < 400; ++trial) {
     auto cluster = [&](V3 at) {
-      std::vector<Sphere> S(1 + rng() % 12);
-      for (Sphere& s : S) s = {V3::add(at, V3{0.2 * u(rng), 0.2 * u(rng), 0.2 * u(rng)}), ur(rng)};
+      // Now and then more spheres than the contact test gathers at once.
+      std::vector<Sphere> S(trial % 50 == 0 ? 600 : 1 + rng() % 12);
+      double scale = S.size() > 100 ? 0.1 : 1;
+      for (Sphere& s : S) s = {V3::add(at, V3{0.2 * u(rng), 0.2 * u(rng), 0.2 * u(rng)}), scale * ur(rng)};
       return S;
     };
     std::vector<Sphere> a = cluster({0, 0, 0}), b = cluster({0.5 * u(rng), 0.5 * u(rng), 0.2 * u(rng)});

@@ -33,8 +33,6 @@ V3 lowestCorner(const SceneObject& o) {
   return lo;
 }
 
-bool graspable(const SceneObject& o) { return !o.fixed && !o.fixture && !o.isStatic.value_or(false) && !o.dragging; }
-
 }  // namespace
 
 SceneObjs::SceneObjs(Engine& e) : e_(e) {
@@ -181,6 +179,16 @@ bool SceneObjs::tcpInside(const SceneObject& o, const V3& p) {
   return std::abs(l.x) <= o.size.x / 2 + m && std::abs(l.y) <= o.size.y / 2 + m && std::abs(l.z) <= o.size.z / 2 + m;
 }
 
+bool SceneObjs::graspable(const SceneObject& o) {
+  return !o.fixed && !o.fixture && !o.isStatic.value_or(false) && !o.dragging;
+}
+
+SceneObject* SceneObjs::graspCandidate(const V3& tcp) const {
+  for (const auto& o : list)
+    if (graspable(*o) && tcpInside(*o, tcp)) return o.get();
+  return nullptr;
+}
+
 bool SceneObjs::handClosedEmpty() const {
   const RobotInstance* rb = robot();
   if (!rb) return false;
@@ -225,8 +233,12 @@ void SceneObjs::update(double dt) {
       if (!tools.suction || tools.suction(*rb) != on) e_.ctl.toolGrip.setSuction(*rb, on);
     }
 
-  // An opening seen on another robot says nothing about this one's fingers moving.
-  if (seenRobot_ != rb) prevFrac.reset();
+  // Another robot became active: its fingers did not close on the held part, and an opening seen
+  // on the previous robot says nothing about this one's fingers moving.
+  if (seenRobot_ != rb) {
+    if (held) release();
+    prevFrac.reset();
+  }
   seenRobot_ = rb;
   double f = gripFrac();
   bool closing = prevFrac && *prevFrac - f > CLOSING_EPS;
@@ -243,12 +255,7 @@ void SceneObjs::update(double dt) {
       held->rpy = p.rpy;
     }
   } else if (closing && f < GRASP_BELOW) {
-    V3 tcp = M4::getTranslation(T);
-    for (const auto& o : list)
-      if (graspable(*o) && tcpInside(*o, tcp)) {
-        grasp(*o, T);
-        break;
-      }
+    if (SceneObject* o = graspCandidate(M4::getTranslation(T))) grasp(*o, T);
   }
   if (cell) cell(dt);
 }

@@ -29,10 +29,10 @@ class RobotInstance;
 // What a creator gives add(); every field left out keeps the type's default. props holds further
 // fields in the station file's form, copied onto the record before anyone is told.
 struct AddOptions {
-  std::optional<std::string> name;
-  std::optional<V3> size, xyz, rpy;
-  std::optional<std::array<double, 3>> color;
-  std::optional<bool> fixed;
+  std::optional<std::string> name{};
+  std::optional<V3> size{}, xyz{}, rpy{};
+  std::optional<std::array<double, 3>> color{};
+  std::optional<bool> fixed{};
   nlohmann::json props = nlohmann::json::object();
 };
 
@@ -113,6 +113,10 @@ public:
   double gripFrac() const;
   // Whether world point p lies inside o within the grasp margin.
   static bool tcpInside(const SceneObject& o, const V3& p);
+  // A part the gripper may take: not fixed, not a fixture, not static, not being dragged.
+  static bool graspable(const SceneObject& o);
+  // What a gripper closing at world point tcp takes: the first graspable object containing it.
+  SceneObject* graspCandidate(const V3& tcp) const;
   // Whether the hand is closed on nothing, so parts collide with it like obstacles: false with a
   // suction tool, true for a robot that cannot hold anything, else nothing held, no gripper motion
   // running and an opening below one half.
@@ -121,7 +125,8 @@ public:
   static double sdf(const SceneObject& o, const V3& local);
 
   // Once per frame after the controller: suction on its output, release, follow, grasp, then the
-  // cell logic. Without an active robot nothing happens. Allocates nothing.
+  // cell logic. Without an active robot nothing happens; when another robot has become active the
+  // held part is let go where it is. Allocates nothing.
   void update(double dt);
 
   // A curved fixture in front of the active robot, appended and selected.

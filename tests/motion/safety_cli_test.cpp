@@ -1,38 +1,26 @@
 // vantor-cli safety: one check of a built-in robot, with its hits and the stop they cause.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "support/cli_run.h"
+
 namespace vantor {
 namespace {
 
+using test::CliRun;
+using test::runCli;
+
 using nlohmann::json;
 
-struct CliRun {
-  int status = 0;
-  std::string out;
-};
-
-CliRun cli(const std::string& args) {
-  CliRun r;
-  FILE* p = popen((std::string("'") + VANTOR_CLI_PATH + "' " + args + " 2>/dev/null").c_str(), "r");
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  r.status = WEXITSTATUS(pclose(p));
-  return r;
-}
-
 TEST(SafetyCli, HitsAndTheStopOfOneCheck) {
-  CliRun home = cli("safety --builtin mx58_2");
-  if (home.status != 0) GTEST_SKIP() << "no MX58 assets";
+  CliRun home = runCli("safety --builtin mx58_2");
+  if (home.code != 0) GTEST_SKIP() << "no MX58 assets";
   json j = json::parse(home.out);
   EXPECT_EQ(j["links"].size(), 14u);
   EXPECT_EQ(j["links"][0]["seg"], -1);
@@ -40,12 +28,12 @@ TEST(SafetyCli, HitsAndTheStopOfOneCheck) {
   EXPECT_EQ(j["state"], "idle");
 
   // The shoulder's lowest sphere crosses a floor raised to 4 cm; the base never counts.
-  j = json::parse(cli("safety --builtin mx58_2 --floor 0.04").out);
+  j = json::parse(runCli("safety --builtin mx58_2 --floor 0.04").out);
   EXPECT_EQ(j["fault"], "motor_2_link_1 crosses Floor");
   EXPECT_EQ(j["hitLinks"], json::array({"motor_2_link_1"}));
   EXPECT_EQ(j["state"], "stopped");
 
-  j = json::parse(cli("safety --builtin mx58_2 --q '[1.5708, 0, -2.77, 0, -1.43, 0, 0]'").out);
+  j = json::parse(runCli("safety --builtin mx58_2 --q '[1.5708, 0, -2.77, 0, -1.43, 0, 0]'").out);
   // Folded down to the base: the wrist also dips into the floor, which comes first.
   EXPECT_EQ(j["fault"], j["hits"][0]);
   EXPECT_NE(std::find(j["hits"].begin(), j["hits"].end(), "self-collision motor_1_link_1 ↔ motor_5_link_1"),
@@ -54,12 +42,12 @@ TEST(SafetyCli, HitsAndTheStopOfOneCheck) {
   const auto file = std::filesystem::temp_directory_path() / "vantor_safety_cli_objects.json";
   std::ofstream(file) << R"([{"type": "box", "name": "post", "xyz": [0.3, 0.0, 0.38], "size": [0.05, 0.3, 0.05],
                              "fixed": true}])";
-  j = json::parse(cli("safety --builtin mx58_2 --objects '" + file.string() + "'").out);
+  j = json::parse(runCli("safety --builtin mx58_2 --objects '" + file.string() + "'").out);
   EXPECT_EQ(j["fault"].get<std::string>().substr(j["fault"].get<std::string>().find(' ')), " hits post");
   std::filesystem::remove(file);
 
-  EXPECT_EQ(cli("safety --builtin mx58_2 --q '[1]'").status, 2);
-  EXPECT_EQ(cli("safety --builtin nope").status, 1);
+  EXPECT_EQ(runCli("safety --builtin mx58_2 --q '[1]'").code, 2);
+  EXPECT_EQ(runCli("safety --builtin nope").code, 1);
 }
 
 }  // namespace

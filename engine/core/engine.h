@@ -25,6 +25,7 @@
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
 #include "engine/motion/safety.h"
+#include "engine/program/execution.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
 #include "engine/scene/scene_objects.h"
@@ -70,6 +71,7 @@ public:
   Program program{*this};
   App app{*this};
   SceneObjs sceneObjs{*this};
+  Execution exec{*this};
 };
 
 }  // namespace vantor

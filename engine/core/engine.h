@@ -22,6 +22,7 @@
 #include "engine/core/toast.h"
 #include "engine/core/units.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/fleet.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
 #include "engine/robot/robot_load.h"
@@ -64,6 +65,7 @@ public:
   Frames frames{*this};
   Ctl ctl{*this};
   App app{*this};
+  Fleet fleet{*this};
 };
 
 }  // namespace vantor

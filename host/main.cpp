@@ -1,23 +1,73 @@
-// The studio process: one window showing the engine.
+// The studio process: one window showing the engine, the host's command table behind it.
+//   vantor [--screenshot FILE [--after MS]]
+// --screenshot saves a picture of the whole window once the studio has booted (MS later, default
+// 600) and exits; it is how tests and reviewers look at the studio under Xvfb.
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "engine/core/engine.h"
+#include "engine/robot/worker_pool.h"
+#include "engine/shell/dialogs_relay.h"
+#include "engine/shell/qt_executor.h"
+#include "engine/shell/shell.h"
+#include "engine/shell/view_widget.h"
+#include "host/command_table.h"
+#include "host/host_runner.h"
+#include "host/window_commands.h"
+
+namespace {
+
+constexpr int bootTimeoutMs = 60000;  // a screenshot is taken even when the boot never finishes
+
+void screenshotWhenBooted(vantor::Engine& e, vantor::MainWindow& window, const QString& file, int afterMs) {
+  auto* poll = new QTimer(&window);
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, &window, [&e, &window, file, afterMs, poll, clock] {
+    if (!e.app.running() && clock->elapsed() < bootTimeoutMs) return;
+    poll->stop();
+    delete clock;
+    QTimer::singleShot(afterMs, &window, [&window, file] {
+      const bool saved = window.grab().save(file);
+      QCoreApplication::exit(saved ? 0 : 1);
+    });
+  });
+  poll->start(50);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Vantor");
   QApplication::setApplicationVersion(VANTOR_VERSION);
 
-  QWidget window;
-  window.setWindowTitle("Vantor");
-  window.setMinimumSize(1100, 680);
-  window.resize(1440, 900);
-  auto* layout = new QVBoxLayout(&window);
-  auto* name = new QLabel("Vantor");
-  name->setAlignment(Qt::AlignCenter);
-  name->setStyleSheet("font-size: 32px; font-weight: 600;");
-  layout->addWidget(name);
-  window.show();
+  QCommandLineParser args;
+  args.addHelpOption();
+  args.addVersionOption();
+  args.addOption({"screenshot", "Save a picture of the window after boot to FILE and exit.", "FILE"});
+  args.addOption({"after", "With --screenshot: wait MS milliseconds after boot (default 600).", "MS", "600"});
+  args.process(app);
+
+  vantor::QtExecutor executor;
+  vantor::DialogsRelay dialogs;
+  vantor::StreamConsole console;
+  vantor::Engine engine({&console, &dialogs, &executor, nullptr});
+
+  vantor::WindowState windowState;
+  windowState.exit = [](int code) {
+    QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+  };
+  vantor::CommandTable commands;
+  vantor::addWindowCommands(commands, windowState);
+  vantor::WorkerPool hostThreads(2);
+  vantor::HostRunner host(commands, executor, [&hostThreads](std::function<void()> job) { hostThreads.run(std::move(job)); });
+
+  vantor::applyStudioStyle("light");
+  vantor::Shell shell(engine, host, windowState, dialogs, vantor::ViewWidget::canDraw());
+  if (args.isSet("screenshot")) screenshotWhenBooted(engine, shell.window, args.value("screenshot"), args.value("after").toInt());
+  shell.start();
   return QApplication::exec();
 }

@@ -25,7 +25,9 @@
 #include "engine/motion/fleet.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
+#include "engine/scene/scene_objects.h"
 
 namespace vantor {
 
@@ -64,7 +66,9 @@ public:
   IO io{*this};
   Frames frames{*this};
   Ctl ctl{*this};
+  Program program{*this};
   App app{*this};
+  SceneObjs sceneObjs{*this};
   Fleet fleet{*this};
 };
 

@@ -1,0 +1,39 @@
+#pragma once
+// The menu item record every menu is built from: the 3D view's, dropdowns and tree menus.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+struct MenuItem {
+  std::string label;
+  std::string icon;                 // not shown for a toggle
+  std::function<bool()> check;      // a toggle: ticked while it answers true
+  std::function<void()> run;
+  std::vector<MenuItem> sub;        // a submenu
+  std::string key;                  // shortcut text shown at the right
+  bool bold = false;
+  bool danger = false;              // destructive look
+  std::string desc;                 // a grey line under the label
+  bool disabled = false;
+  std::function<void(bool on)> preview;  // true while the pointer is on the item, false when it leaves
+  std::string head;                 // a section title (text only)
+  bool separator = false;
+
+  static MenuItem sep() {
+    MenuItem m;
+    m.separator = true;
+    return m;
+  }
+  static MenuItem heading(std::string text) {
+    MenuItem m;
+    m.head = std::move(text);
+    return m;
+  }
+  // Entries without label, heading or separator are skipped.
+  bool empty() const { return label.empty() && head.empty() && !separator; }
+  bool toggle() const { return static_cast<bool>(check); }
+};
+
+}  // namespace vantor

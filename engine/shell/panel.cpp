@@ -1,0 +1,18 @@
+#include "engine/shell/panel.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace vantor {
+
+void Body::add(QWidget* control) {
+  if (control) layout_->addWidget(control);
+}
+
+void Body::addStretch() { layout_->addStretch(1); }
+
+std::string panelTabText(const Panel& panel) { return panel.tab ? panel.tab() : panel.title; }
+
+std::string panelHeading(const Panel& panel) { return panel.heading ? panel.heading() : panel.title; }
+
+}  // namespace vantor

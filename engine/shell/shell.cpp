@@ -1,0 +1,78 @@
+#include "engine/shell/shell.h"
+
+#include "engine/core/engine.h"
+#include "engine/shell/boot_screen.h"
+#include "engine/shell/dialogs_relay.h"
+#include "engine/shell/drawer.h"
+#include "engine/shell/modal.h"
+#include "engine/shell/rail.h"
+#include "engine/shell/toast_stack.h"
+#include "engine/shell/view_widget.h"
+#include "host/host_runner.h"
+#include "host/window_commands.h"
+
+namespace vantor {
+
+Shell::Shell(Engine& e, HostRunner& host, WindowState& windowState, DialogsRelay& relay, bool with3d)
+    : icons(IconSet::defaultDir()),
+      window(e, icons, with3d),
+      ui(e, icons),
+      menu(&window, icons),
+      e_(e),
+      relay_(relay),
+      with3d_(with3d) {
+  relay_.setTarget(window.modal());
+  window.mayClose = [&windowState, &host] {
+    return closeRequest(windowState, [&host](const char* event) { host.send(event); });
+  };
+  installCloseFlow(*window.modal(), host, [this] { return closeGuard ? closeGuard() : CloseGuard{}; });
+  installAppHooks();
+}
+
+Shell::~Shell() {
+  relay_.setTarget(nullptr);
+  e_.app.shell = {};
+  e_.app.steps.panels = nullptr;
+}
+
+void Shell::installAppHooks() {
+  AppShell& s = e_.app.shell;
+  const bool with3d = with3d_;
+  s.has3d = [with3d] { return with3d; };
+  s.init = [this] { ui.init(window.sidePane(), window.rail()); };
+  s.bootMessage = [this](const std::string& text) {
+    if (BootScreen* b = window.bootScreen()) b->setMessage(QString::fromStdString(text));
+  };
+  s.bootProgress = [this](double percent) {
+    if (BootScreen* b = window.bootScreen()) b->setProgress(percent);
+  };
+  s.bootDone = [this] {
+    if (BootScreen* b = window.bootScreen()) b->finish();
+  };
+  s.resetView = [this] {
+    if (ViewWidget* v = window.view()) v->resetView();
+  };
+  s.theme = [](const std::string& t) { applyStudioStyle(QString::fromStdString(t)); };
+  e_.app.steps.panels = [this] { ui.tick(); };
+}
+
+void Shell::start() {
+  window.rail()->setVisible(!ui.order.empty());
+  window.show();
+  if (ViewWidget* v = window.view())
+    QObject::connect(v, &ViewWidget::framed, &window, [this] {
+      window.toasts()->setBottomInset(window.drawer()->height());
+      window.toasts()->sync();
+    });
+  else {
+    QObject::connect(&loopTimer_, &QTimer::timeout, &window, [this] {
+      e_.app.frame(e_.clock.nowMs());
+      window.toasts()->setBottomInset(window.drawer()->height());
+      window.toasts()->sync();
+    });
+    loopTimer_.start(16);
+  }
+  e_.app.boot();
+}
+
+}  // namespace vantor

@@ -1,0 +1,29 @@
+#include "engine/shell/switch_button.h"
+
+#include <QPainter>
+
+namespace vantor {
+
+SwitchButton::SwitchButton(QWidget* parent) : QAbstractButton(parent) {
+  setCheckable(true);
+  setCursor(Qt::PointingHandCursor);
+  setFixedSize(sizeHint());
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void SwitchButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF track = QRectF(rect()).adjusted(1, 2, -1, -2);
+  QColor fill = palette().color(isChecked() ? QPalette::Highlight : QPalette::Mid);
+  if (!isEnabled()) fill.setAlphaF(0.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+  const double d = track.height() - 4;
+  const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(x, track.top() + 2, d, d));
+}
+
+}  // namespace vantor

@@ -1,0 +1,50 @@
+#include "engine/shell/top_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include "engine/shell/icon_set.h"
+#include "engine/shell/window_buttons.h"
+
+namespace vantor {
+
+TopBar::TopBar(const IconSet& icons, QWidget* window, QWidget* parent) : QWidget(parent), window_(window) {
+  setObjectName("topBar");
+  setAttribute(Qt::WA_StyledBackground);
+  setFixedHeight(height);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(14, 0, 0, 0);
+  row->setSpacing(10);
+  auto* mark = new QLabel(this);
+  mark->setPixmap(icons.pixmap("robot", palette().color(QPalette::Highlight), 20, devicePixelRatioF()));
+  mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+  row->addWidget(mark);
+  auto* name = new QLabel("Vantor", this);
+  name->setObjectName("productName");
+  name->setAttribute(Qt::WA_TransparentForMouseEvents);
+  row->addWidget(name);
+  row->addSpacing(16);
+  controls_ = new QHBoxLayout;
+  controls_->setSpacing(8);
+  row->addLayout(controls_);
+  row->addStretch(1);
+  buttons_ = new WindowButtons(icons, window, this);
+  row->addWidget(buttons_);
+}
+
+void TopBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && window_->windowHandle()) {
+    window_->windowHandle()->startSystemMove();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void TopBar::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  window_->isMaximized() ? window_->showNormal() : window_->showMaximized();
+}
+
+}  // namespace vantor

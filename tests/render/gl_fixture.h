@@ -1,0 +1,120 @@
+#pragma once
+// Drawing tests: an offscreen GL target with the graphics core, a camera and a renderer; robots
+// made from URDF text; the LIT shading written out on the CPU as the closed form to compare with.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/error.h"
+#include "engine/core/queue_executor.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_core.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/render.h"
+#include "engine/robot/robot_load.h"
+#include "support/robot_load_support.h"
+
+namespace vantor::test {
+
+using Rgb = std::array<double, 3>;  // 0…1
+
+// The colour LIT gives a surface point W with unit normal N facing the eye E.
+inline Rgb litShade(V3 N, const V3& W, const V3& E, const Scene& s, const Rgb& C, double rough, double metal) {
+  V3 V = V3::normalize(E - W);
+  if (V3::dot(N, V) < 0) N = -N;
+  V3 L = V3::normalize(-s.light), H = V3::normalize(L + V);
+  double w = std::pow(0.5 * V3::dot(N, L) + 0.5, 2);
+  double specular = std::pow(std::max(V3::dot(N, H), 0.0), 12 + 108 * (1 - rough)) * (0.18 + 0.52 * metal);
+  double h = 0.5 * N.z + 0.5;
+  double rim = std::pow(1 - std::max(V3::dot(N, V), 0.0), 3) * 0.12;
+  Rgb out;
+  for (int k = 0; k < 3; ++k) {
+    double S = (1 - metal) + metal * C[k];
+    double c = s.amb[k] * (0.6 + 0.4 * h) * C[k] + 0.85 * w * C[k] + S * specular + rim;
+    out[k] = std::clamp(c, 0.0, 1.0);
+  }
+  return out;
+}
+
+class GlTest : public ::testing::Test {
+public:
+  static constexpr int W = 320, H = 240;
+
+  void SetUp() override { open(GlApi::gles); }
+
+  void open(GlApi api) {
+    try {
+      target = std::make_unique<Offscreen>(api);
+      target->resize(W, H);
+    } catch (const Error& e) {
+      GTEST_SKIP() << "no offscreen GL context on this machine: " << e.what();
+    }
+    gl = std::make_unique<GlCore>([this](const std::string& line) { glLog += line + "\n"; });
+    ASSERT_TRUE(gl->ready()) << glLog;
+    camera = std::make_unique<Camera>(clock);
+    render = std::make_unique<Render>(*gl, *camera);
+  }
+
+  void TearDown() override {
+    render.reset();
+    gl.reset();
+    target.reset();
+  }
+
+  static RenderRobots solo(const RobotInstance* active, bool hidden = false) {
+    RenderRobots r;
+    r.active = active;
+    r.activeHidden = hidden;
+    return r;
+  }
+
+  // A frame of the renderer; read() fetches its pixels.
+  void frame(const RenderRobots& robots = RenderRobots()) { render->draw({W, H, 1}, robots); }
+  void read() { target->readPixels(pixels, 3); }
+
+  Rgb pixel(int x, int y) const {
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * W + x) * 3];
+    return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
+  }
+  // The pixel under a world point.
+  Rgb pixelAt(const V3& p) const {
+    ScreenPoint s = camera->project(p);
+    return pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+
+  Rgb background() const {
+    const Theme& t = themeColors(render->theme);
+    return {t.background[0], t.background[1], t.background[2]};
+  }
+
+  // A robot built from URDF text through the load pipeline (primitive visuals need no files).
+  std::unique_ptr<RobotInstance> robotFromUrdf(const std::string& urdf) {
+    auto files = std::make_shared<FileSet>();
+    files->add("r.urdf", FileSet::Entry::text(urdf));
+    return awaitRobot(executor, [&](RobotReady ready) {
+      loader.buildFromFiles(files, "r.urdf", {}, nullptr, std::move(ready));
+    });
+  }
+
+  Clock clock;
+  QueueExecutor executor;
+  RobotLoader loader{executor, nullptr, defaultAssetsDir(), 1};
+  std::unique_ptr<Offscreen> target;
+  std::unique_ptr<GlCore> gl;
+  std::unique_ptr<Camera> camera;
+  std::unique_ptr<Render> render;
+  std::string glLog;
+  std::vector<uint8_t> pixels;
+};
+
+inline void expectRgbNear(const Rgb& got, const Rgb& want, double tol, const std::string& what) {
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(got[k], want[k], tol) << what << " channel " << k << ": got (" << got[0] << ", " << got[1] << ", "
+                                      << got[2] << "), want (" << want[0] << ", " << want[1] << ", " << want[2] << ")";
+}
+
+}  // namespace vantor::test

@@ -1,0 +1,105 @@
+// PNG files as a decoder sees them, and vantor-cli render end to end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "engine/core/error.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/png.h"
+#include "support/cli_run.h"
+
+namespace vantor {
+namespace {
+
+uint32_t be32(const std::string& s, size_t at) {
+  return (static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 8) | static_cast<uint8_t>(s[at + 3]);
+}
+
+struct Chunk {
+  std::string type, data;
+};
+
+// The chunks of a PNG file, each checked against its CRC.
+std::vector<Chunk> chunks(const std::string& png) {
+  std::vector<Chunk> out;
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  for (size_t at = 8; at + 12 <= png.size();) {
+    uint32_t n = be32(png, at);
+    Chunk c{png.substr(at + 4, 4), png.substr(at + 8, n)};
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), n + 4);
+    EXPECT_EQ(be32(png, at + 8 + n), crc) << c.type;
+    out.push_back(c);
+    at += 12 + n;
+  }
+  return out;
+}
+
+TEST(Png, DecodesToThePixelsGiven) {
+  const int w = 5, h = 3;
+  std::vector<uint8_t> rgb(w * h * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 + 11);
+  std::vector<Chunk> c = chunks(encodePng(w, h, 3, rgb));
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].type, "IHDR");
+  EXPECT_EQ(be32(c[0].data, 0), 5u);
+  EXPECT_EQ(be32(c[0].data, 4), 3u);
+  EXPECT_EQ(c[0].data[8], 8);  // bit depth
+  EXPECT_EQ(c[0].data[9], 2);  // RGB
+  EXPECT_EQ(c[1].type, "IDAT");
+  EXPECT_EQ(c[2].type, "IEND");
+  std::vector<uint8_t> raw(h * (w * 3 + 1));
+  uLongf size = raw.size();
+  ASSERT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(c[1].data.data()), c[1].data.size()), Z_OK);
+  ASSERT_EQ(size, raw.size());
+  for (int y = 0; y < h; ++y) {
+    EXPECT_EQ(raw[y * (w * 3 + 1)], 0);  // filter: none
+    for (int i = 0; i < w * 3; ++i) EXPECT_EQ(raw[y * (w * 3 + 1) + 1 + i], rgb[y * w * 3 + i]);
+  }
+  EXPECT_THROW(encodePng(4, 4, 3, rgb), Error);
+}
+
+bool haveContext(std::string& why) {
+  try {
+    Offscreen probe;
+    return true;
+  } catch (const Error& e) {
+    why = e.what();
+    return false;
+  }
+}
+
+TEST(RenderCli, WritesThePngOfTheSizeAsked) {
+  std::string why;
+  if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
+  auto dir = std::filesystem::temp_directory_path() / ("vantor_render_cli_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto out = dir / "view.png";
+  ASSERT_EQ(test::runCli("render --builtin mx58_2 --size 96x64 --q '[0.3,-0.2,0.5,0,0.4,0,0]' --out " + out.string()).code, 0);
+  std::ifstream in(out, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::vector<Chunk> c = chunks(bytes.str());
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(be32(c[0].data, 0), 96u);
+  EXPECT_EQ(be32(c[0].data, 4), 64u);
+  // Bad use exits 2, a failure exits 1.
+  EXPECT_EQ(test::runCli("render --size 96 --out " + out.string()).code, 2);
+  EXPECT_EQ(test::runCli("render --camera 1,2 --out " + out.string()).code, 2);
+  EXPECT_EQ(test::runCli("render --q '[1]' --out " + out.string()).code, 2);
+  EXPECT_EQ(test::runCli("render --builtin nope --out " + out.string()).code, 1);
+  EXPECT_EQ(test::runCli("render --out " + (dir / "missing" / "view.png").string()).code, 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vantor

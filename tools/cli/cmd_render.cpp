@@ -1,0 +1,129 @@
+// vantor-cli render [--builtin ID | ROBOT]: one frame of the 3D view (floor grid, shadows, the robot
+// at home or at --q) drawn without a window and written as a PNG.
+#include <chrono>
+#include <sstream>
+
+#include "engine/core/clock.h"
+#include "engine/core/error.h"
+#include "engine/core/queue_executor.h"
+#include "engine/render/framing.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/render.h"
+#include "engine/robot/robot_load.h"
+#include "tools/cli/command.h"
+#include "tools/cli/kin_args.h"
+#include "tools/cli/xacro_input.h"
+
+namespace vantor::cli {
+namespace {
+
+// "W x H" as two positive integers.
+ViewSize parseSize(const std::string& text) {
+  ViewSize s;
+  char x = 0;
+  std::istringstream in(text);
+  if (!(in >> s.width >> x >> s.height) || (x != 'x' && x != 'X') || !in.eof() || s.width <= 0 || s.height <= 0 ||
+      s.width > 16384 || s.height > 16384)
+    throw UsageError("--size must be WIDTHxHEIGHT, e.g. 1440x900");
+  return s;
+}
+
+// "az,el,radius,tx,ty,tz": angles in radians, lengths in metres.
+void parseCamera(const std::string& text, Camera& camera) {
+  double v[6];
+  char comma = 0;
+  std::istringstream in(text);
+  for (int i = 0; i < 6; ++i)
+    if (!(in >> v[i]) || (i < 5 && (!(in >> comma) || comma != ',')))
+      throw UsageError("--camera must be az,el,radius,tx,ty,tz (radians and metres)");
+  if (!in.eof() && !(in >> std::ws).eof()) throw UsageError("--camera must be az,el,radius,tx,ty,tz (radians and metres)");
+  camera.az = v[0];
+  camera.el = v[1];
+  camera.radius = v[2];
+  camera.target = {v[3], v[4], v[5]};
+}
+
+std::unique_ptr<RobotInstance> loadRobot(const Args& args) {
+  QueueExecutor executor;
+  RobotLoader loader(executor, nullptr, args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
+  std::unique_ptr<RobotInstance> rb;
+  RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
+  if (args.has("builtin")) {
+    if (!args.positional.empty()) throw UsageError("give ROBOT or --builtin, not both");
+    const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
+    if (!def) throw Error("no built-in robot " + args.value("builtin"));
+    loader.buildBuiltin(*def, nullptr, ready);
+  } else if (!args.positional.empty()) {
+    args.expectPositional(1, "ROBOT");
+    std::optional<std::string> root;
+    if (args.has("root")) root = args.value("root");
+    XacroInput input = xacroInput(args.positional[0], root);
+    loader.buildFromFiles(std::make_shared<FileSet>(std::move(input.files)), input.mainPath,
+                          xacroArgs(args.values("arg")), nullptr, ready);
+  } else {
+    const BuiltinDef* def = BUILTIN().byId("mx58_2");
+    if (!def) throw Error("no built-in robot mx58_2");
+    loader.buildBuiltin(*def, nullptr, ready);
+  }
+  executor.runUntil([&] { return rb != nullptr; }, std::chrono::minutes(5));
+  if (!rb) throw Error("the robot did not finish loading");
+  return rb;
+}
+
+int run(const Args& args, std::ostream& out) {
+  const ViewSize size = parseSize(args.value("size", "1440x900"));
+  const std::string path = args.value("out");
+  std::unique_ptr<RobotInstance> rb = loadRobot(args);
+  if (args.has("q")) rb->q = numbers(parseJsonArg(args.value("q"), "--q"), static_cast<size_t>(rb->kin->n), "--q");
+
+  Offscreen target(GlApi::gles);
+  target.resize(size.width, size.height);
+  GlCore gl;
+  if (!gl.ready()) throw Error("the shaders did not build on " + gl.glVersion());
+  Clock clock;
+  Camera camera(clock);
+  if (args.has("camera")) {
+    parseCamera(args.value("camera"), camera);
+  } else {
+    // A robot with nothing to draw (every mesh missing) keeps the default view.
+    BoundingSphere bounds = robotBounds(*rb, rb->fk());
+    if (bounds.radius > 0) frameSphere(camera, bounds);
+  }
+  camera.ortho = args.has("ortho");
+  Render render(gl, camera);
+  render.theme = args.value("theme", "light");
+  if (render.theme != "light" && render.theme != "dark") throw UsageError("--theme must be light or dark");
+  const RobotInstance* active = rb.get();
+  render.draw(size, {active, false, {}});
+  target.writePng(path);
+
+  nlohmann::ordered_json j;
+  j["out"] = path;
+  j["size"] = {size.width, size.height};
+  j["samples"] = target.samples();
+  j["gl"] = gl.glVersion();
+  j["missing"] = rb->missing;
+  j["camera"] = {{"az", camera.az}, {"el", camera.el}, {"radius", camera.radius},
+                 {"target", {camera.target.x, camera.target.y, camera.target.z}}};
+  printJson(out, j);
+  return 0;
+}
+
+const CommandRegistration registration(
+    {"render", "[--builtin ID | ROBOT] [--q JSON] [--camera az,el,radius,tx,ty,tz] [--ortho] [--size WxH] --out PNG",
+     "draw the robot at home or at --q on the floor grid with its shadow, without a window, into a PNG",
+     {{"builtin", "ID", "a built-in robot (default: mx58_2)"},
+      {"root", "DIR", "read files from DIR (default: ROBOT's package and the sibling packages it refers to)"},
+      {"arg", "name:=value", "xacro: an argument value", true},
+      {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"},
+      {"q", "JSON", "joint vector in radians (metres for prismatic joints), one value per degree of freedom"},
+      {"camera", "az,el,radius,tx,ty,tz", "orbit camera: azimuth and elevation in radians, distance and target in metres "
+                                          "(default: framing the robot)"},
+      {"ortho", "", "orthographic instead of perspective projection"},
+      {"size", "WxH", "image size in pixels (default: 1440x900)"},
+      {"theme", "light|dark", "colours of the view (default: light)"},
+      {"out", "PNG", "the image file to write"}},
+     run});
+
+}  // namespace
+}  // namespace vantor::cli

@@ -1,0 +1,45 @@
+#include "tools/cli/robot_args.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/error.h"
+#include "engine/core/queue_executor.h"
+#include "engine/robot/robot_load.h"
+#include "tools/cli/xacro_input.h"
+
+namespace vantor::cli {
+
+std::vector<OptionSpec> robotOptions() {
+  return {{"builtin", "ID", "a built-in robot (mx58_2, …)"},
+          {"robot", "FILE", "a robot description file: URDF or xacro"},
+          {"root", "DIR", "read files from DIR (default: FILE's package and the sibling packages it refers to)"},
+          {"arg", "name:=value", "xacro: an argument value", true},
+          {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"}};
+}
+
+std::unique_ptr<RobotInstance> loadRobot(const Args& args) {
+  if (args.has("builtin") == args.has("robot")) throw UsageError("give one of --builtin ID and --robot FILE");
+  QueueExecutor executor;
+  RobotLoader loader(executor, nullptr,
+                     args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
+  std::unique_ptr<RobotInstance> rb;
+  RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
+  if (args.has("builtin")) {
+    const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
+    if (!def) throw Error("no built-in robot " + args.value("builtin"));
+    loader.buildBuiltin(*def, nullptr, ready);
+  } else {
+    std::optional<std::string> root;
+    if (args.has("root")) root = args.value("root");
+    XacroInput input = xacroInput(args.value("robot"), root);
+    loader.buildFromFiles(std::make_shared<FileSet>(std::move(input.files)), input.mainPath,
+                          xacroArgs(args.values("arg")), nullptr, ready);
+  }
+  executor.runUntil([&] { return rb != nullptr; }, std::chrono::minutes(5));
+  if (!rb) throw Error("the robot did not finish loading");
+  return rb;
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,21 @@
+#pragma once
+// The robot a command works with, given as --builtin ID or --robot FILE (URDF or xacro), loaded
+// through the engine's load pipeline.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/robot/robot_instance.h"
+#include "tools/cli/command.h"
+
+namespace vantor::cli {
+
+// --builtin, --robot, --root, --arg, --assets.
+std::vector<OptionSpec> robotOptions();
+inline constexpr const char* kRobotUsage =
+    "(--builtin ID | --robot FILE) [--root DIR] [--arg name:=value]... [--assets DIR]";
+
+// Exactly one of --builtin and --robot (UsageError otherwise); vantor::Error when it cannot be loaded.
+std::unique_ptr<RobotInstance> loadRobot(const Args& args);
+
+}  // namespace vantor::cli

@@ -25,6 +25,7 @@
 #include "engine/motion/fleet.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/motion/safety.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
 #include "engine/scene/scene_objects.h"
@@ -67,6 +68,7 @@ public:
   Frames frames{*this};
   Ctl ctl{*this};
   Program program{*this};
+  Safety safety{*this};
   App app{*this};
   SceneObjs sceneObjs{*this};
   Fleet fleet{*this};

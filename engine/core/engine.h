@@ -26,6 +26,7 @@
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
 #include "engine/motion/safety.h"
+#include "engine/program/execution.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
 #include "engine/scene/scene_objects.h"
@@ -70,6 +71,7 @@ public:
   Program program{*this};
   Safety safety{*this};
   App app{*this};
+  Execution exec{*this};
   SceneObjs sceneObjs{*this};
   Fleet fleet{*this};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/robot/robot_instance.h"
+#include "engine/program/program_record.h"
 #include "engine/scene/sdf.h"
 
 namespace vantor {
@@ -15,6 +16,8 @@ constexpr double kRobotMargin = 0.002;    // m, robot against robot
 constexpr double kObstacleDepth = 0.7;    // a sphere is in an obstacle below this fraction of its radius
 
 bool frozen(CtlState s) { return s == CtlState::estop || s == CtlState::stopped || s == CtlState::disabled; }
+
+bool apart(const Sphere& a, const Sphere& b) { return V3::dist(a.c, b.c) > a.r + b.r; }
 
 bool contains(const std::vector<std::string>& list, const std::string& msg) {
   return std::find(list.begin(), list.end(), msg) != list.end();
@@ -32,6 +35,41 @@ Fleet::Fleet(Engine& e) : e_(e) {
     recover = hits;
     if (own) own();
   };
+  e.exec.fleet = {[this] { return programRobots(); }, [this](const std::string& key) { return context(key); },
+                  [this] { clear(); }, [this] { stopAll(); }};
+}
+
+std::vector<ProgramRobot> Fleet::programRobots() {
+  std::vector<ProgramRobot> out;
+  const RobotInstance* active = e_.app.active();
+  for (LibraryEntry& en : e_.app.library) {
+    if (!en.rb) continue;
+    const Targets* targets = en.rb.get() == active ? &e_.program.targets : &storedTargets(en);
+    out.push_back({en.key, en.name, targets, static_cast<int>(en.rb->groupDofs().size())});
+  }
+  return out;
+}
+
+Targets& Fleet::storedTargets(const LibraryEntry& en) {
+  auto [it, added] = stored_.try_emplace(en.key);
+  if (added && en.prog) {
+    try {
+      RecordLoad r = readRecord(nlohmann::ordered_json::parse(en.prog->dump()));
+      if (r.targets) it->second = std::move(*r.targets);
+    } catch (const std::exception&) {
+      // A stored program that cannot be read has no targets: its moves fail with "unknown target".
+    }
+  }
+  return it->second;
+}
+
+ExecContext* Fleet::context(const std::string& key) {
+  LibraryEntry* en = e_.app.entry(key);
+  if (!en || !en->rb || en->rb.get() == e_.app.active()) return nullptr;
+  RobotExecutor& x = exec(*en);
+  ExecContext& cx = contexts_[key];
+  cx = {key, en->name, en->rb.get(), &x, &storedTargets(*en), false};
+  return &cx;
 }
 
 RobotExecutor& Fleet::exec(LibraryEntry& en) {
@@ -62,6 +100,8 @@ void Fleet::stopAll() {
 
 void Fleet::clear() {
   execs.clear();
+  contexts_.clear();
+  stored_.clear();
   hits.clear();
   recover.reset();
 }
@@ -79,6 +119,7 @@ void Fleet::step(double dt) {
     RobotExecutor& x = *it->second;
     // A robot that left, was rebuilt or became the active one is no longer the executor's.
     if (!en || en->rb.get() != x.rb || en->rb->version != x.version || x.rb == active) {
+      contexts_.erase(it->first);
       it = execs.erase(it);
       continue;
     }
@@ -97,11 +138,21 @@ void Fleet::note(size_t& count, std::initializer_list<std::string_view> parts) {
 
 bool Fleet::somethingMoves() const {
   const Ctl& c = e_.ctl;
-  return c.motion || c.state == CtlState::running || moving() || (seams.dragging && seams.dragging()) || multiJog;
+  return c.motion || c.state == CtlState::running || moving() || (dragging && dragging()) || multiJog;
+}
+
+bool Fleet::touches(const Body& a, const Body& b) const {
+  if (apart(a.bound, b.bound)) return false;
+  for (const LinkSpheres& la : a.ws.links) {
+    if (la.set.empty() || apart(la.set.bound(), b.bound)) continue;
+    for (const LinkSpheres& lb : b.ws.links)
+      if (!lb.set.empty() && touch(la.set, lb.set, kRobotMargin)) return true;
+  }
+  return false;
 }
 
 void Fleet::check() {
-  if (!sceneCollision() || !e_.app.active()) {
+  if (!e_.safety.sceneCollision || !e_.app.active()) {
     hits.clear();
     return;
   }
@@ -114,43 +165,39 @@ void Fleet::check() {
     if (bodies_.size() <= nb) bodies_.resize(nb + 1);
     Body& b = bodies_[nb++];
     b.en = &en;
-    worldSpheres(*en.rb, en.rb->q, b.ws);
+    e_.safety.spheresAt(*en.rb, en.rb->q, b.ws);
+    b.bound = b.ws.bound();
   }
 
   size_t count = 0;
   for (size_t i = 0; i < nb; ++i) {
     const Body& a = bodies_[i];
-    if (a.en->hidden || a.ws.sets.empty()) continue;
+    if (a.en->hidden || a.bound.r < 0) continue;
     for (size_t j = i + 1; j < nb; ++j) {
       const Body& b = bodies_[j];
-      if (b.en->hidden || b.ws.sets.empty()) continue;
-      if (touch(a.ws, b.ws, kRobotMargin)) note(count, {a.en->name, " hits ", b.en->name});
+      if (b.en->hidden || b.bound.r < 0) continue;
+      if (touches(a, b)) note(count, {a.en->name, " hits ", b.en->name});
     }
   }
 
-  std::span<const std::unique_ptr<SceneObject>> objects;
-  if (seams.sceneObjects) objects = seams.sceneObjects();
   for (const auto& [key, x] : execs) {
     if (!x->motion) continue;
-    auto body = std::find_if(bodies_.begin(), bodies_.begin() + nb, [&](const Body& b) { return b.ws.rb == x->rb; });
+    auto body = std::find_if(bodies_.begin(), bodies_.begin() + nb, [&](const Body& b) { return b.en->rb.get() == x->rb; });
     if (body == bodies_.begin() + nb) continue;
-    for (const std::unique_ptr<SceneObject>& o : objects) {
+    for (const std::unique_ptr<SceneObject>& o : e_.sceneObjs.list) {
       if (!o->fixed || o->type == "curve") continue;
       const M4 M = o->mat();
       const M4 inv = M4::invert(M);
       const Model::LocalBox box = Model::localBox(*o);
       const Sphere reach{M4::transformPoint(M, box.c), V3::len(box.half)};
       bool in = false;
-      for (const SphereSet& set : body->ws.sets) {
-        if (V3::dist(set.bound.c, reach.c) > set.bound.r + reach.r) continue;
-        for (const Sphere& s : set.s) {
-          const V3 p = M4::transformPoint(inv, s.c);
-          const double d = seams.sdf ? seams.sdf(*o, p) : Model::sdf(*o, p);
-          if (d < kObstacleDepth * s.r) {
+      for (const LinkSpheres& l : body->ws.links) {
+        if (l.set.empty() || apart(l.set.bound(), reach)) continue;
+        for (const Sphere& s : l.set.spheres())
+          if (SceneObjs::sdf(*o, M4::transformPoint(inv, s.c)) < kObstacleDepth * s.r) {
             in = true;
             break;
           }
-        }
         if (in) break;
       }
       if (in) note(count, {x->name, ": ", o->name, " is in the way"});

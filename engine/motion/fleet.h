@@ -9,8 +9,6 @@
 // The fleet also keeps robots off each other (robot against robot, moving executors against fixed
 // obstacles: a new contact while anything moves is a protective stop) and runs the multi-robot jog,
 // in which the other robots' TCPs follow the jogged robot's TCP.
-//
-//   fleet_contact.h  world sphere sets of a robot and their contact test
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -24,7 +22,8 @@
 
 #include "engine/core/mat4.h"
 #include "engine/motion/controller.h"
-#include "engine/motion/fleet_contact.h"
+#include "engine/motion/sphere_set.h"
+#include "engine/program/execution.h"
 
 namespace vantor {
 
@@ -63,8 +62,9 @@ public:
 
 class Fleet {
 public:
-  // Installs App's after-update step (multi-robot jog, then step) and chains onto the controller's
-  // Reset, so that the contacts present at a Reset are tolerated until they clear.
+  // Installs App's after-update step (multi-robot jog, then step), fills program execution's fleet
+  // seam, and chains onto the controller's Reset, so that the contacts present at a Reset are
+  // tolerated until they clear.
   explicit Fleet(Engine& e);
   Fleet(const Fleet&) = delete;
   Fleet& operator=(const Fleet&) = delete;
@@ -73,15 +73,8 @@ public:
   std::vector<std::string> hits;                           // contacts of the last check, in check order
   std::optional<std::vector<std::string>> recover;         // after a Reset: the contacts present then
 
-  // What the contact check needs of modules that are filled in later. Unset: no scene objects, scene
-  // collision on, no program running, no gizmo drag.
-  struct Seams {
-    std::function<bool()> sceneCollision;
-    std::function<std::span<const std::unique_ptr<SceneObject>>()> sceneObjects;
-    std::function<double(const SceneObject&, const V3& local)> sdf;
-    std::function<bool()> programRunning;
-    std::function<bool()> dragging;
-  } seams;
+  // Whether the gizmo is being dragged, filled by the viewport; unset: never.
+  std::function<bool()> dragging;
 
   // The executor of station robot en (loaded, not the active one): the existing one when it was
   // made for the same robot instance, else a new one replacing any older one for that key.
@@ -128,15 +121,25 @@ private:
   struct Body {
     const LibraryEntry* en = nullptr;
     WorldSpheres ws;
+    Sphere bound;
   };
 
   bool somethingMoves() const;
-  bool sceneCollision() const { return !seams.sceneCollision || seams.sceneCollision(); }
+  // Every loaded station robot as programs name it.
+  std::vector<ProgramRobot> programRobots();
+  ExecContext* context(const std::string& key);
+  // The stored program's targets of a robot that is not active, read once per program run.
+  Targets& storedTargets(const LibraryEntry& en);
+  bool touches(const Body& a, const Body& b) const;
   // Appends to now_ the message made of parts, reusing the strings kept there.
   void note(size_t& count, std::initializer_list<std::string_view> parts);
 
   Engine& e_;
   std::optional<Follow> follow_;
+  // What a program's robot blocks run on, by key, and the stored targets they read; kept until
+  // the next program start, so the pointers program execution holds stay valid while it runs.
+  std::map<std::string, ExecContext> contexts_;
+  std::map<std::string, Targets> stored_;
   std::vector<Body> bodies_;
   std::vector<std::string> now_;  // scratch: this check's contacts (only the first count_ are used)
 };

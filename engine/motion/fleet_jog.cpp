@@ -31,7 +31,7 @@ void Fleet::setMultiJog(bool on) {
 
 void Fleet::jogFollow() {
   const RobotInstance* active = e_.app.active();
-  const bool programRuns = seams.programRunning && seams.programRunning();
+  const bool programRuns = e_.exec.state == RunState::running;
   if (!multiJog || !active || !multiJogAvailable() || programRuns) {
     follow_.reset();
     return;

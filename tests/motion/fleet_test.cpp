@@ -13,7 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/motion/fleet.h"
 #include "engine/motion/planner.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/scene_objects.h"
 #include "support/ctl_robots.h"
 
 namespace vantor {
@@ -37,7 +37,6 @@ protected:
       e.app.entry(keys.back())->name = names[i];
     }
     e.ctl.override = 1;
-    e.fleet.seams.sceneObjects = [this] { return std::span<const std::unique_ptr<SceneObject>>(objects); };
   }
 
   RobotInstance& robot(size_t i) { return *e.app.entry(keys[i])->rb; }
@@ -74,17 +73,16 @@ protected:
   }
 
   void addBox(const std::string& name, const V3& at, double size, bool fixed) {
-    auto o = std::make_unique<SceneObject>(newSceneObject("box", static_cast<int>(objects.size()) + 1));
-    o->name = name;
-    o->xyz = at;
-    o->size = {size, size, size};
-    o->fixed = fixed;
-    objects.push_back(std::move(o));
+    AddOptions o;
+    o.name = name;
+    o.xyz = at;
+    o.size = V3{size, size, size};
+    o.fixed = fixed;
+    e.sceneObjs.add("box", o);
   }
 
   Engine e;
   std::vector<std::string> keys;
-  std::vector<std::unique_ptr<SceneObject>> objects;
   double now = 0;
 };
 
@@ -178,7 +176,7 @@ TEST_F(FleetStation, AFixedObstacleStopsEverythingAndALoosePartDoesNot) {
   };
   for (Case c : {Case{false, false}, Case{true, true}}) {
     SCOPED_TRACE(c.fixed ? "fixed" : "loose");
-    objects.clear();
+    e.sceneObjs.clear();
     addBox("crate", mid, 0.12, c.fixed);
     ASSERT_TRUE(moveJ(e.ctl, turned(0, 0.5), joints()));
     ASSERT_TRUE(moveJ(exec(1), turned(1, 1.2), joints()));

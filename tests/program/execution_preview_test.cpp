@@ -46,9 +46,10 @@ TEST_F(PreviewTest, PiecesCarryTheirLinesAndSampleCounts) {
     EXPECT_EQ(p->pieces.back().to, static_cast<int>(p->points.size()) - 1);
     for (size_t k = 1; k < p->pieces.size(); ++k) EXPECT_EQ(p->pieces[k].from, p->pieces[k - 1].to);
     // Corner points stay inside the zone sphere of the point they round.
-    for (const PreviewPiece& k : p->pieces)
-      if (k.lines.size() == 2)
-        for (int i = k.from; i <= k.to; ++i) EXPECT_LT(V3::dist(p->points[i], at("B")), 0.0101);
+    for (const PreviewPiece& k : p->pieces) {
+      if (k.lines.size() != 2) continue;
+      for (int i = k.from; i <= k.to; ++i) EXPECT_LT(V3::dist(p->points[i], at("B")), 0.0101);
+    }
   }
 }
 

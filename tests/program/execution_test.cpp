@@ -116,7 +116,9 @@ TEST_F(ExecutionTest, RunTimeErrorsPauseOnTheFailingLine) {
     runToEnd(1);
     EXPECT_EQ(e.exec.state, RunState::paused);
     EXPECT_THAT(lastError(), HasSubstr(c.msg));
-    if (c.line >= 0) EXPECT_EQ(e.exec.line, c.line);
+    if (c.line >= 0) {
+      EXPECT_EQ(e.exec.line, c.line);
+    }
     e.exec.stopProg();
   }
 }

@@ -32,7 +32,7 @@ double numberOption(const Args& args, const std::string& name, double fallback, 
 RecordLoad readProgram(const std::string& file) {
   auto opened = openProgramFile(std::filesystem::path(file).filename().string(), readFileText(file));
   if (auto* plain = std::get_if<std::string>(&opened)) return {std::move(*plain), std::nullopt, false};
-  return readRecord(std::get<nlohmann::json>(opened));
+  return readRecord(std::get<nlohmann::ordered_json>(opened));
 }
 
 Targets readTargets(const std::string& file) {

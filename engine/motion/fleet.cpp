@@ -41,12 +41,17 @@ Fleet::Fleet(Engine& e) : e_(e) {
 
 std::vector<ProgramRobot> Fleet::programRobots() {
   std::vector<ProgramRobot> out;
-  const RobotInstance* active = e_.app.active();
+  const RobotInstance* active = e_.ctl.rb;
+  bool listed = false;
   for (LibraryEntry& en : e_.app.library) {
     if (!en.rb) continue;
+    listed = listed || en.rb.get() == active;
     const Targets* targets = en.rb.get() == active ? &e_.program.targets : &storedTargets(en);
     out.push_back({en.key, en.name, targets, static_cast<int>(en.rb->groupDofs().size())});
   }
+  // A controller driven without the library (a bare engine) still runs its own robot's blocks.
+  if (active && !listed)
+    out.insert(out.begin(), {active->id, active->name, &e_.program.targets, static_cast<int>(active->groupDofs().size())});
   return out;
 }
 
@@ -65,7 +70,7 @@ Targets& Fleet::storedTargets(const LibraryEntry& en) {
 
 ExecContext* Fleet::context(const std::string& key) {
   LibraryEntry* en = e_.app.entry(key);
-  if (!en || !en->rb || en->rb.get() == e_.app.active()) return nullptr;
+  if (!en || !en->rb || en->rb.get() == e_.ctl.rb) return nullptr;
   RobotExecutor& x = exec(*en);
   ExecContext& cx = contexts_[key];
   cx = {key, en->name, en->rb.get(), &x, &storedTargets(*en), false};

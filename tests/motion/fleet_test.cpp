@@ -11,8 +11,10 @@
 
 #include "engine/core/bus_events.h"
 #include "engine/core/engine.h"
+#include "engine/core/number_format.h"
 #include "engine/motion/fleet.h"
 #include "engine/motion/planner.h"
+#include "engine/program/execution.h"
 #include "engine/scene/scene_objects.h"
 #include "support/ctl_robots.h"
 
@@ -115,6 +117,31 @@ TEST_F(FleetStation, DisableFreezesEveryRobotMidPathAndEnableLetsThemMoveOn) {
   EXPECT_NEAR(robot(0).q[0], robot(0).home[0] + 1.0, 1e-9);
   EXPECT_NEAR(robot(1).q[0], robot(1).home[0] - 1.0, 1e-9);
   EXPECT_EQ(e.ctl.state, CtlState::idle);
+}
+
+TEST_F(FleetStation, RobotBlocksOfAProgramRunOnTheExecutorsAndResumeAfterDisable) {
+  build(kApart);
+  const double left = robot(0).home[0] + rad(-50), right = robot(1).home[0] + rad(60);
+  e.program.text = "robot* = right {\njoint 1 = " + nf(deg(right)) + "\n}\nrobot* = left {\njoint 1 = " + nf(deg(left)) +
+                   "\n}";
+  e.exec.run();
+  ASSERT_EQ(e.exec.state, RunState::running);
+  frames(0.5);
+  ASSERT_TRUE(e.fleet.moving() && e.ctl.motion) << "both blocks run at the same time";
+
+  e.ctl.enable(false);
+  const std::vector<double> qa = robot(0).q, qb = robot(1).q;
+  frames(0.5);
+  EXPECT_EQ(robot(0).q, qa);
+  EXPECT_EQ(robot(1).q, qb);
+  EXPECT_EQ(e.exec.state, RunState::paused);
+
+  e.ctl.enable(true);
+  e.exec.run();
+  for (double t = 0; e.exec.state == RunState::running && t < 30; t += kDt) frame();
+  EXPECT_EQ(e.exec.state, RunState::stopped);
+  EXPECT_NEAR(robot(0).q[0], left, 1e-6);
+  EXPECT_NEAR(robot(1).q[0], right, 1e-6);
 }
 
 TEST_F(FleetStation, OverrideSlowsTheOtherRobotsAsMuchAsTheActiveOne) {

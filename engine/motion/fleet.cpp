@@ -19,6 +19,24 @@ bool frozen(CtlState s) { return s == CtlState::estop || s == CtlState::stopped 
 
 bool apart(const Sphere& a, const Sphere& b) { return V3::dist(a.c, b.c) > a.r + b.r; }
 
+// A sphere around every link's bound: as good as the bound of all spheres for rejecting a pair of
+// robots (the link tests decide), and it costs one pass over the links instead of the spheres.
+Sphere boundOfLinks(const WorldSpheres& ws) {
+  V3 c;
+  int n = 0;
+  for (const LinkSpheres& l : ws.links)
+    if (!l.set.empty()) {
+      c = c + l.set.bound().c;
+      ++n;
+    }
+  if (n == 0) return {{}, -1};
+  c = c * (1.0 / n);
+  double r = 0;
+  for (const LinkSpheres& l : ws.links)
+    if (!l.set.empty()) r = std::max(r, V3::dist(l.set.bound().c, c) + l.set.bound().r);
+  return {c, r};
+}
+
 bool contains(const std::vector<std::string>& list, const std::string& msg) {
   return std::find(list.begin(), list.end(), msg) != list.end();
 }
@@ -171,7 +189,7 @@ void Fleet::check() {
     Body& b = bodies_[nb++];
     b.en = &en;
     e_.safety.spheresAt(*en.rb, en.rb->q, b.ws);
-    b.bound = b.ws.bound();
+    b.bound = boundOfLinks(b.ws);
   }
 
   size_t count = 0;

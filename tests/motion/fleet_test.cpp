@@ -16,6 +16,7 @@
 #include "engine/motion/planner.h"
 #include "engine/program/execution.h"
 #include "engine/scene/scene_objects.h"
+#include "support/alloc_counter.h"
 #include "support/ctl_robots.h"
 
 namespace vantor {
@@ -186,11 +187,24 @@ TEST_F(FleetStation, RobotsOverlappingAtTheStartStopOnlyOnceTheyPartAndTouchAgai
 
   // After Reset the robots may part again without a second stop.
   e.ctl.reset();
+  EXPECT_EQ(e.fleet.recover, std::vector<std::string>{"left hits right"});
   ASSERT_TRUE(moveJ(e.ctl, turned(0, -1.5), joints()));
   ASSERT_TRUE(moveJ(exec(1), turned(1, 1.5), joints()));
   untilStill();
   EXPECT_EQ(e.ctl.state, CtlState::idle);
   EXPECT_FALSE(e.fleet.recover) << "cleared once no contact remains";
+}
+
+TEST_F(FleetStation, TheCheckAllocatesNothingWhileTheContactsStayTheSame) {
+  build(kOverlapping);
+  addBox("crate", V3{2, 2, 0.1}, 0.1, true);
+  ASSERT_TRUE(moveJ(exec(1), turned(1, 0.01), joints(0.01)));
+  e.fleet.check();
+  ASSERT_EQ(e.fleet.hits.size(), 1u);
+  EXPECT_EQ(test::countAllocations([&] {
+              for (int k = 0; k < 10; ++k) e.fleet.check();
+            }),
+            0);
 }
 
 TEST_F(FleetStation, AFixedObstacleStopsEverythingAndALoosePartDoesNot) {

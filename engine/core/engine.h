@@ -68,8 +68,8 @@ public:
   IO io{*this};
   Frames frames{*this};
   Ctl ctl{*this};
-  Program program{*this};
   Safety safety{*this};
+  Program program{*this};
   App app{*this};
   Execution exec{*this};
   SceneObjs sceneObjs{*this};

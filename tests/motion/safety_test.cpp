@@ -138,6 +138,9 @@ TEST_F(Mx58Safety, SpheresSitOnTheLinksAtAnyJoints) {
   EXPECT_FALSE(w2.find("motor_3_link_1"));
   EXPECT_FALSE(w2.find("gripper_left_v0_1"));
   ASSERT_TRUE(w2.find("motor_4_link_1"));
+  // The fleet places every robot each frame: refilling the same sets allocates nothing.
+  EXPECT_EQ(test::countAllocations([&] { e.safety.spheresAt(*other, rb->home, w2); }), 0);
+  EXPECT_EQ(w2.links.size(), truth.size() - 2);
   // The active robot's monitored links keep hidden links; a rebuilt monitor drops removed ones.
   e.safety.build(*rb);
   EXPECT_EQ(e.safety.links.size(), truth.size() - 1);

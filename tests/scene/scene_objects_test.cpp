@@ -35,6 +35,9 @@ protected:
 
   void SetUp() override {
     if (!robot_) GTEST_SKIP() << "the MX58 meshes are absent";
+    // These tests place parts around a closed hand on purpose; the safety monitor would stop the
+    // robot for that (an empty closed hand touching a loose part), which its own tests cover.
+    e.safety.sceneCollision = false;
     home();
     e.bus.on(ev::scene, [this] { ++sceneEvents; });
   }

@@ -47,6 +47,7 @@ Execution::Execution(Engine& e) : e(e) {
     line = -1;
     this->e.program.load(o ? *o : nlohmann::json{{"text", ""}, {"targets", nlohmann::json::array()}});
   };
+  onText_ = ScopedSubscription(e.bus.on(ev::programText, [this](const BusArgs&) { stopProg(); }));
   preStack_.reserve(maxDepth + 1);
 }
 
@@ -60,7 +61,7 @@ CompileEnv Execution::compileEnv() const {
   CompileEnv env;
   env.targets = &e.program.targets;
   if (e.ctl.rb) env.armJoints = static_cast<int>(e.ctl.rb->groupDofs().size());
-  env.wobjs = e.frames.list();
+  for (const WorkObject& u : e.frames.user) env.wobjs.push_back(u.name);
   if (fleet.robots)
     env.robots = fleet.robots();
   else if (e.ctl.rb)
@@ -85,6 +86,7 @@ void Execution::stopDrives() {
 }
 
 void Execution::run(bool step, std::optional<std::string> src) {
+  if (closeUndoStep) closeUndoStep();
   if (state == RunState::paused) return resume(step);
   compiled = compile(src ? *src : e.program.text, compileEnv());
   if (!compiled.errors.empty()) {
@@ -102,7 +104,7 @@ void Execution::run(bool step, std::optional<std::string> src) {
   vars.assign(compiled.vars.size(), 0);
   preVars_.reserve(vars.size());
   stepMode = step;
-  active_ = {e.ctl.rb->id, e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true};
+  active_ = {e.ctl.rb->id, e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true, {}};
   main = std::make_unique<ExecThread>();
   main->cx = &active_;
   main->stack.reserve(maxDepth + 1);
@@ -360,12 +362,14 @@ bool Execution::exec(const Ins& ins, ExecThread& t) {
     return runSeg(d, std::move(seg));
   }
   if (ins.op == Op::gripper) {
-    if (!d.rb) return false;
-    if (auto* ctl = dynamic_cast<Ctl*>(&d)) {
-      ctl->gripper(ins.as<ins::Gripper>().a == "open" ? GripCmd::open : GripCmd::close);
-      return true;
+    const GripCmd cmd = ins.as<ins::Gripper>().a == "open" ? GripCmd::open : GripCmd::close;
+    if (t.cx->gripper) {
+      t.cx->gripper(cmd);
+    } else if (auto* ctl = dynamic_cast<Ctl*>(&d)) {
+      ctl->gripper(cmd);
+    } else {
+      throw Error(t.cx->name + " has no gripper command");
     }
-    throw Error("the gripper of " + t.cx->name + " can't be commanded from here");
   }
   return true;
 }

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/bus.h"
 #include "engine/core/vec3.h"
+#include "engine/motion/controller.h"
 #include "engine/motion/segment.h"
 #include "engine/program/compiler.h"
 
@@ -22,8 +24,6 @@ namespace vantor {
 
 struct Engine;
 class ExprEnv;
-class RobotDrive;
-class RobotInstance;
 
 enum class RunState { stopped, running, paused };
 // "stopped", "running", "paused".
@@ -36,6 +36,9 @@ struct ExecContext {
   RobotDrive* ctl = nullptr;  // the controller for the active robot, else that robot's executor
   const Targets* targets = nullptr;
   bool main = false;  // the active robot's context
+  // The gripper of a robot other than the active one, set by its executor; the active robot's
+  // goes through the controller.
+  std::function<void(GripCmd)> gripper;
 };
 
 struct ExecThread {
@@ -108,6 +111,9 @@ public:
 
   FleetSeam fleet;
   TrackingSeam tracking;
+  // Called first by every Run, so that an edit just before it is an undo step of its own; filled by
+  // the undo history.
+  std::function<void()> closeUndoStep;
 
   // Run (step false) or Step. Resumes when paused; otherwise compiles src (else the program text)
   // and starts from the first line: not with compile errors (logged, the first as a toast), not for
@@ -162,6 +168,8 @@ private:
   void stopDrives();
 
   Engine& e;
+  // A program never runs on across a new text.
+  ScopedSubscription onText_;
   ExecContext active_;
   std::vector<double> preVars_;  // read-ahead scratch
   std::vector<int> preStack_;

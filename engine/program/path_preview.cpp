@@ -54,7 +54,7 @@ std::optional<PathPreview> Execution::previewPath() {
   if (!e.ctl.rb) return std::nullopt;
   const Compiled c = compile(e.program.text, compileEnv());
   if (!c.errors.empty()) return std::nullopt;
-  ExecContext self{e.ctl.rb->id, e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true};
+  ExecContext self{e.ctl.rb->id, e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true, {}};
   ExecContext* saved = cx;
   cx = &self;
   struct Restore {

@@ -36,7 +36,7 @@ protected:
     q1.q.set("j1", 0.6);
     q1.q.set("j2", -0.4);
     armTargets.push_back(q1);
-    armCx = {"arm", "arm", arm.get(), &drive, &armTargets, false};
+    armCx = {"arm", "arm", arm.get(), &drive, &armTargets, false, {}};
     e.exec.fleet.robots = [this] {
       return std::vector<ProgramRobot>{{rb->id, rb->name, &e.program.targets, 6}, {"arm", "arm", &armTargets, 2}};
     };
@@ -97,8 +97,8 @@ TEST_F(ExecutionBlocksTest, BlockErrors) {
     const char* msg;
     bool executor;
   } cases[] = {
-      {"robot* = arm {\nmovej Q1\n}\nrobot* = arm {\nmovej Q1\n}", "line 1: arm is in two robot* blocks that run together",
-       true},
+      {"robot* = arm {\nmovej Q1\n}\nrobot* = arm {\nmovej Q1\n}",
+       "line 1: arm is in two robot* blocks that run together", true},
       {"robot = arm {\ncall r\n}\nproc r\nrobot* = arm {\nmovej Q1\n}\nendproc",
        "line 5: arm: robot* blocks start from the main program, not from inside another block", true},
       {"robot* = arm {\nmovej Q1 speed=0\n}", "line 2: arm: speed must be above 0", true},

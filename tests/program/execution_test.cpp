@@ -288,14 +288,14 @@ TEST_F(ExecutionTest, UnreachableMovesBecomeProtectiveStops) {
   }
 }
 
-TEST_F(ExecutionTest, JointMovesReachTheirValues) {
-  start("moveabsj [10, -20, 30, 0, 40, 0] z10\njoint 1 = -15\nhome");
-  std::vector<double> q1;
-  each = [&] {
-    if (e.exec.line == 1 && q1.empty()) q1 = e.ctl.ref.q;
-  };
+TEST_F(ExecutionTest, JointMovesReachTheirValuesInDegrees) {
+  start("moveabsj [10, -20, 30, 0, 40, 0] z10\njoint 1 = -15\njoint 6 = 90");
   runToEnd();
   ASSERT_EQ(e.exec.state, RunState::stopped) << lastError();
+  const double want[] = {-15, -20, 30, 0, 40, 90};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(e.ctl.ref.q[rb->groupDofs()[k]] * 180 / std::numbers::pi, want[k], 1e-6);
+  start("home");
+  runToEnd();
   for (size_t k = 0; k < rb->home.size(); ++k) EXPECT_NEAR(e.ctl.ref.q[k], rb->home[k], 1e-6);
 }
 
@@ -339,6 +339,14 @@ TEST_F(ExecutionTest, LifecycleEventsAndStops) {
   EXPECT_EQ(e.log.items().back().msg, "Program stopped");
 }
 
+TEST_F(ExecutionTest, ANewTextStopsTheProgram) {
+  start("wait 5");
+  frame();
+  e.program.load(nlohmann::ordered_json{{"text", "movel A"}});
+  EXPECT_EQ(e.exec.state, RunState::stopped);
+  EXPECT_EQ(e.exec.line, -1);
+}
+
 TEST_F(ExecutionTest, CompileErrorsAndEmptyProgramsDoNotStart) {
   start("movel Nowhere\nbogus");
   EXPECT_EQ(e.exec.state, RunState::stopped);
@@ -378,6 +386,59 @@ TEST_F(ExecutionTest, AppFrameStepsTheProgramAndSlotKeepsIt) {
   EXPECT_EQ(e.program.text, "");
   EXPECT_TRUE(e.program.targets.empty());
   EXPECT_FALSE(e.app.program.save());
+}
+
+TEST_F(ExecutionTest, GripperWaitsForItsMotionAtMostThreeSeconds) {
+  start("gripper close\ngripper open");
+  double closed = -1;
+  each = [&] {
+    if (closed < 0 && e.exec.line == 1) closed = t;
+  };
+  runToEnd(10);
+  EXPECT_EQ(e.exec.state, RunState::stopped);
+  EXPECT_GT(closed, 2 * dt);
+  EXPECT_LE(closed, 3 + 2 * dt);
+  EXPECT_LE(t, closed + 3 + 2 * dt);
+}
+
+TEST_F(ExecutionTest, ConveyorWorkObjectsThroughTheTrackingHooks) {
+  WorkObject plain, conveyor;
+  plain.name = "Plain";
+  conveyor.name = "Cnv";
+  conveyor.conv = 5;
+  e.frames.user = {plain, conveyor};
+  // The conveyor frame at the world origin: the targets read in it stay where they are.
+  e.frames.conveyorFrame = [](const WorkObject&) { return std::optional<M4>(M4::identity()); };
+  bool connected = false;
+  std::vector<std::string> dropped;
+  e.exec.tracking.connected = [&](const std::string&) { return connected; };
+  e.exec.tracking.drop = [&](const std::string& w) { dropped.push_back(w); };
+
+  start("wait_wobj Plain");
+  frame();
+  EXPECT_EQ(lastError(),
+            "line 1: Plain is not a conveyor work object (Conveyor settings \xE2\x80\xBA Conveyor tracking)");
+  e.exec.stopProg();
+
+  start("wait_wobj Cnv\ndrop_wobj Cnv");
+  for (int k = 0; k < 10; ++k) frame();
+  EXPECT_EQ(e.exec.line, 0);
+  EXPECT_TRUE(dropped.empty());
+  connected = true;
+  frame();
+  EXPECT_EQ(e.exec.state, RunState::stopped);
+  EXPECT_EQ(dropped, std::vector<std::string>{"Cnv"});
+
+  start("movec A, B wobj=Cnv");
+  frame();
+  EXPECT_EQ(lastError(), "line 1: MoveC can't follow a conveyor: use MoveL in the conveyor work object");
+  e.exec.stopProg();
+
+  start("movel A wobj=Cnv");
+  frame();
+  ASSERT_TRUE(e.ctl.motion);
+  EXPECT_EQ(e.ctl.motion->trackedWobj(), "Cnv");
+  e.exec.stopProg();
 }
 
 }  // namespace

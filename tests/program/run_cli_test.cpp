@@ -57,8 +57,10 @@ const char* kTargets = R"([
 ])";
 
 TEST_F(RunCli, ALoopingProgramFileEndsAtItsStop) {
-  nlohmann::json record = {{"text", "movel A z10\nn = n + 1\nif n >= 2 then\nstop\nendif\nmovel B z10"},
+  // Its work objects come with it.
+  nlohmann::json record = {{"text", "movel A z10\nn = n + 1\nif n >= 2 then\nstop\nendif\nmovel B z10 wobj=Table"},
                            {"targets", nlohmann::json::parse(kTargets)},
+                           {"frames", {{{"name", "Table"}, {"xyz", {0, 0, 0.02}}, {"rpy", {0, 0, 0}}}}},
                            {"loop", true}};
   const std::string csv = (dir / "run.csv").string();
   CliRun r = cli(file("cell.program.json", record.dump()) + " --csv '" + csv + "'");

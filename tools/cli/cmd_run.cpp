@@ -30,11 +30,36 @@ double numberOption(const Args& args, const std::string& name, double fallback, 
   return v;
 }
 
-// The program text and targets of a program file (.program.json, .txt or .mod).
-RecordLoad readProgram(const std::string& file) {
+struct ProgramFile {
+  RecordLoad record;
+  std::vector<WorkObject> wobjs;  // the work objects the file was saved with, as fixed frames
+};
+
+V3 triple(const nlohmann::ordered_json& o, const char* key) {
+  const auto it = o.find(key);
+  if (it == o.end() || !it->is_array() || it->size() != 3) return {};
+  for (const auto& v : *it)
+    if (!v.is_number()) return {};
+  return {(*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>()};
+}
+
+// The program text, targets and work objects of a program file (.program.json, .txt or .mod).
+ProgramFile readProgram(const std::string& file) {
   auto opened = openProgramFile(std::filesystem::path(file).filename().string(), readFileText(file));
-  if (auto* plain = std::get_if<std::string>(&opened)) return {std::move(*plain), std::nullopt, false};
-  return readRecord(std::get<nlohmann::ordered_json>(opened));
+  if (auto* plain = std::get_if<std::string>(&opened)) return {{std::move(*plain), std::nullopt, false}, {}};
+  const nlohmann::ordered_json& o = std::get<nlohmann::ordered_json>(opened);
+  ProgramFile out{readRecord(o), {}};
+  if (auto f = o.find("frames"); f != o.end() && f->is_array()) {
+    for (const auto& w : *f) {
+      if (!w.is_object() || !w.contains("name") || !w["name"].is_string()) continue;
+      WorkObject u;
+      u.name = w["name"].get<std::string>();
+      u.xyz = triple(w, "xyz");
+      u.rpy = triple(w, "rpy");
+      out.wobjs.push_back(std::move(u));
+    }
+  }
+  return out;
 }
 
 Targets readTargets(const std::string& file) {
@@ -52,7 +77,8 @@ int run(const Args& args, std::ostream& out) {
   args.expectPositional(1, "PROGRAM");
   const double dt = numberOption(args, "dt", 0.0166, 0.001, 0.05);
   const double maxTime = numberOption(args, "max-time", 600, 0, 1e6);
-  RecordLoad prog = readProgram(args.positional[0]);
+  ProgramFile file = readProgram(args.positional[0]);
+  RecordLoad& prog = file.record;
   if (args.has("targets")) prog.targets = readTargets(args.value("targets"));
 
   Engine e;
@@ -60,6 +86,7 @@ int run(const Args& args, std::ostream& out) {
   e.program.text = prog.text.value_or("");
   e.program.targets = prog.targets.value_or(Targets{});
   e.program.loop = prog.loop || args.has("loop");
+  e.frames.user = std::move(file.wobjs);
 
   double t = 0;
   nlohmann::ordered_json log = nlohmann::ordered_json::array(), stops = nlohmann::ordered_json::array();

@@ -91,7 +91,7 @@ ExecContext* Fleet::context(const std::string& key) {
   if (!en || !en->rb || en->rb.get() == e_.ctl.rb) return nullptr;
   RobotExecutor& x = exec(*en);
   ExecContext& cx = contexts_[key];
-  cx = {key, en->name, en->rb.get(), &x, &storedTargets(*en), false};
+  cx = {key, en->name, en->rb.get(), &x, &storedTargets(*en), false, [&x](GripCmd c) { x.gripper(c); }};
   return &cx;
 }
 

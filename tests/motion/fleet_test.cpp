@@ -247,7 +247,7 @@ TEST_F(FleetStation, AFixedObstacleStopsEverythingAndALoosePartDoesNot) {
   EXPECT_EQ(e.ctl.state, CtlState::stopped);
 }
 
-TEST_F(FleetStation, GripperOfAnotherRobotMovesItsFingersAndNoOutput) {
+TEST_F(FleetStation, GripperCloseInAnotherRobotsBlockMovesItsFingersAndNoOutput) {
   build(kApart);
   int ioEvents = 0;
   Subscription sub = e.bus.on(ev::io, [&] { ++ioEvents; });
@@ -255,8 +255,10 @@ TEST_F(FleetStation, GripperOfAnotherRobotMovesItsFingersAndNoOutput) {
   const Gripper& g = *robot(1).cfg.gripper;
   const int finger = robot(1).kin->dofIndex.at(g.joint);
 
-  exec(1).gripper(GripCmd::close);
-  untilStill();
+  e.program.text = "robot = right {\ngripper close\n}\n";
+  e.exec.run();
+  for (double t = 0; e.exec.state == RunState::running && t < 10; t += kDt) frame();
+  ASSERT_EQ(e.exec.state, RunState::stopped);
   EXPECT_NEAR(robot(1).q[finger], g.closed, 1e-6);
   EXPECT_NEAR(robot(0).q[finger], g.open, 1e-6) << "the active robot's fingers stay";
   EXPECT_EQ(e.io.dout, before);

@@ -70,8 +70,8 @@ public:
   Fleet& operator=(const Fleet&) = delete;
 
   std::map<std::string, std::unique_ptr<RobotExecutor>> execs;  // by station robot key
-  std::vector<std::string> hits;                           // contacts of the last check, in check order
-  std::optional<std::vector<std::string>> recover;         // after a Reset: the contacts present then
+  std::vector<std::string> hits;                    // contacts of the last check, each once, in check order
+  std::optional<std::vector<std::string>> recover;  // after a Reset: the contacts present then
 
   // Whether the gizmo is being dragged, filled by the viewport; unset: never.
   std::function<bool()> dragging;
@@ -141,7 +141,7 @@ private:
   std::map<std::string, ExecContext> contexts_;
   std::map<std::string, Targets> stored_;
   std::vector<Body> bodies_;
-  std::vector<std::string> now_;  // scratch: this check's contacts (only the first count_ are used)
+  std::vector<std::string> now_;  // scratch: this check's contacts, reused from check to check
 };
 
 }  // namespace vantor

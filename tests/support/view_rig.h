@@ -12,6 +12,22 @@
 
 namespace vantor::test {
 
+inline PointerEvent pe(double x, double y, PointerButton b = PointerButton::left, bool shift = false) {
+  PointerEvent ev;
+  ev.x = x;
+  ev.y = y;
+  ev.button = b;
+  ev.mods.shift = shift;
+  return ev;
+}
+
+inline KeyEvent key(const char* k, bool ctrl = false) {
+  KeyEvent ev;
+  ev.key = k;
+  ev.mods.ctrl = ctrl;
+  return ev;
+}
+
 struct ViewRig {
   Engine e;
   Camera cam{e.clock};
@@ -36,13 +52,13 @@ struct ViewRig {
 
   // Press at a, the pointer through every point of path, release at its last point.
   void drag(const ScreenPoint& a, const std::vector<ScreenPoint>& path, PointerButton b = PointerButton::left) {
-    input.press({a.x, a.y, b});
+    input.press(pe(a.x, a.y, b));
     for (const ScreenPoint& p : path) {
-      input.move({p.x, p.y, b});
+      input.move(pe(p.x, p.y, b));
       cam.update(1);
     }
     const ScreenPoint& last = path.empty() ? a : path.back();
-    input.release({last.x, last.y, b});
+    input.release(pe(last.x, last.y, b));
   }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/bus_events.h"
+#include "engine/render/offset_dialog.h"
 #include "engine/scene/scene_objects.h"
 #include "support/ctl_robots.h"
 #include "support/view_rig.h"
@@ -246,6 +247,76 @@ TEST(GizmoTcp, APressWhileStoppedIsDroppedAndAClickOpensTheOffsetDialog) {
   g.input.move(pe(grab.x + 2, grab.y + 1));
   g.input.release(pe(grab.x + 2, grab.y + 1));
   EXPECT_EQ(opened, "x");
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+// Runs the controller until its motion is over (at most 10 s of frames).
+void settle(Ctl& ctl) {
+  for (int i = 0; i < 600 && ctl.motion; ++i) ctl.update(0.016);
+}
+
+TEST(OffsetDialogTest, StepsAnObjectAlongWorldAxesAndCountsBadFieldsAsZero) {
+  ObjectGizmo g;
+  OffsetDialog dlg(g.e, g.gizmo);
+  dlg.open("c", g.box, 100, 100);
+  ASSERT_EQ(dlg.fields.size(), 3u);
+  EXPECT_EQ(dlg.fields[2].axis, "Z");
+  EXPECT_EQ(dlg.fields[0].unit, "mm");
+  EXPECT_EQ(dlg.tooltip(), "Move " + g.box->name + " · world axes · Enter to apply");
+  EXPECT_FALSE(dlg.apply());  // all zero
+  dlg.fields[0].text = "10";
+  dlg.fields[1].text = "";
+  dlg.fields[2].text = "abc";
+  int scenes = 0;
+  auto sub = g.e.bus.on(ev::scene, [&] { ++scenes; });
+  EXPECT_TRUE(dlg.apply());
+  EXPECT_NEAR(g.box->xyz.x, 0.01, 1e-9);
+  EXPECT_EQ(g.box->xyz.y, 0);
+  EXPECT_EQ(g.box->xyz.z, 0);
+  EXPECT_EQ(dlg.fields[0].text, "0");
+  EXPECT_EQ(scenes, 1);
+  // The object goes away: the next apply closes the dialog.
+  dlg.fields[0].text = "5";
+  g.e.sceneObjs.remove(*g.box);
+  EXPECT_FALSE(dlg.apply());
+  EXPECT_FALSE(dlg.shown);
+  sub();
+  // Kept inside the view: 14 px from the click, 8 px margins, 52 px from the top.
+  dlg.open("x", nullptr, 590, 10);
+  const DialogPlace at = dlg.place(120, 60, 600, 400);
+  EXPECT_EQ(at.x, 600 - 8 - 120);
+  EXPECT_EQ(at.y, 52);
+}
+
+TEST(OffsetDialogTest, TcpStepsRunAlongTheCurrentToolFrame) {
+  TcpGizmo g;
+  if (!g.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  g.gizmo.setSpace("tool");
+  OffsetDialog dlg(g.e, g.gizmo);
+  const M4 T0 = g.rb->tcp();
+  dlg.open("rz", nullptr, 10, 10);
+  ASSERT_EQ(dlg.fields.size(), 1u);
+  EXPECT_EQ(dlg.tooltip(), "Rotate TCP · tool axes · Enter to apply");
+  dlg.fields[0].text = "90";
+  ASSERT_TRUE(dlg.apply());
+  settle(g.e.ctl);
+  const M4 want = T0 * M4::rotateZ(kPi / 2);
+  const M4 T1 = g.rb->tcp();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(T1[i], want[i], 2e-4) << i;
+  // A move along tool X now runs along the turned X.
+  dlg.open("x", nullptr, 10, 10);
+  dlg.fields[0].text = "20";
+  ASSERT_TRUE(dlg.apply());
+  settle(g.e.ctl);
+  const V3 moved = M4::getTranslation(g.rb->tcp()) - M4::getTranslation(T1);
+  const V3 toolX = M4::transformDirection(T1, {1, 0, 0});
+  EXPECT_NEAR(V3::dot(moved, toolX), 0.02, 1e-4);
+  EXPECT_NEAR(V3::len(moved), 0.02, 1e-4);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/scripted_dialogs.h"
 #include "engine/render/camera.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/input.h"
@@ -29,7 +30,8 @@ inline KeyEvent key(const char* k, bool ctrl = false) {
 }
 
 struct ViewRig {
-  Engine e;
+  ScriptedDialogs dialogs;
+  Engine e{EngineSeams{nullptr, &dialogs}};
   Camera cam{e.clock};
   Gizmo gizmo{e, cam};
   View view{e.app, cam};

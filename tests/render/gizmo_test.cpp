@@ -321,3 +321,48 @@ TEST(OffsetDialogTest, TcpStepsRunAlongTheCurrentToolFrame) {
 
 }  // namespace
 }  // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST(GizmoTcp, ATurnRefusedAtAJointLimitReanchorsSoTurningBackMovesAtOnce) {
+  TcpGizmo g;
+  if (!g.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  g.gizmo.setSpace("tool");
+  ASSERT_TRUE(g.gizmo.place(g.rb->tcp()));
+  const M4 T0 = g.rb->tcp();
+  const V3 c = M4::getTranslation(T0), n = M4::transformDirection(T0, {0, 0, 1});
+  const V3 u = M4::transformDirection(T0, {1, 0, 0}), v = M4::transformDirection(T0, {0, 1, 0});
+  const double R = 0.9 * g.gizmo.size;
+  // A ray onto the tool's XY plane at angle a about the tool's Z.
+  auto rayAt = [&](double a) { return CameraRay{c + n * 0.5 + (u * std::cos(a) + v * std::sin(a)) * R, -n}; };
+  ASSERT_TRUE(g.gizmo.begin("rz", rayAt(0)));
+  g.e.ctl.servoHold = true;
+  double accepted = 0, a = 0;
+  for (; a < 8 * kPi; a += 0.05) {
+    g.gizmo.move(rayAt(a), false);
+    g.e.ctl.update(0.016);
+    if (!g.gizmo.readout().why.empty()) break;
+    accepted = a;
+  }
+  ASSERT_LT(a, 8 * kPi) << "never refused";
+  const std::string why = g.gizmo.readout().why;
+  EXPECT_TRUE(why.ends_with(" at its limit") || why == "needs a different arm configuration") << why;
+  EXPECT_NEAR(g.gizmo.readout().box[0].value, accepted * 180 / kPi, 1e-6);
+  // Farther on nothing turns; one step back from there turns the tool back by that step at once.
+  const M4 held = g.rb->tcp();
+  g.gizmo.move(rayAt(a + 0.3), false);
+  g.e.ctl.update(0.016);
+  EXPECT_EQ(g.rb->tcp(), held);
+  g.gizmo.move(rayAt(a + 0.25), false);
+  g.e.ctl.update(0.016);
+  EXPECT_TRUE(g.gizmo.readout().why.empty());
+  EXPECT_NEAR(g.gizmo.readout().box[0].value, (accepted - 0.05) * 180 / kPi, 1e-6);
+  const M4 want = T0 * M4::rotateZ(accepted - 0.05);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(g.rb->tcp()[i], want[i], 1e-4) << i;
+  g.gizmo.end();
+  g.e.ctl.servoHold = false;
+}
+
+}  // namespace
+}  // namespace vantor

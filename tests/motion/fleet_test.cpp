@@ -266,6 +266,23 @@ TEST_F(FleetStation, GripperCloseInAnotherRobotsBlockMovesItsFingersAndNoOutput)
   sub();
 }
 
+// With the second of two robots of the same model active, a block naming the first runs on the
+// first: blocks find their robot by library key, not by the model's id the two share.
+TEST_F(FleetStation, ABlockFindsItsRobotByLibraryKeyWhenTheSecondOfTwoAlikeIsActive) {
+  build(kApart);
+  e.app.switchRobot(keys[1], {}, {});
+  ASSERT_EQ(e.ctl.rb, &robot(1));
+  const Gripper& g = *robot(0).cfg.gripper;
+  const int finger = robot(0).kin->dofIndex.at(g.joint);
+
+  e.program.text = "robot = left {\ngripper close\n}\n";
+  e.exec.run();
+  for (double t = 0; e.exec.state == RunState::running && t < 10; t += kDt) frame();
+  ASSERT_EQ(e.exec.state, RunState::stopped);
+  EXPECT_NEAR(robot(0).q[finger], g.closed, 1e-6);
+  EXPECT_NEAR(robot(1).q[finger], g.open, 1e-6) << "the active robot's fingers stay";
+}
+
 TEST_F(FleetStation, ExecutorsLiveUntilTheirRobotLeavesIsRebuiltOrTheProgramStarts) {
   build({kApart[0], kApart[1], Pose{{-2, 0, 0}, {}}});
   RobotExecutor& x = exec(1);

@@ -26,6 +26,7 @@
 #include "engine/motion/io.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
+#include "engine/scene/scene_objects.h"
 
 namespace vantor {
 
@@ -66,6 +67,7 @@ public:
   Ctl ctl{*this};
   Program program{*this};
   App app{*this};
+  SceneObjs sceneObjs{*this};
 };
 
 }  // namespace vantor

@@ -24,6 +24,7 @@
 #include "engine/motion/controller.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/motion/safety.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
 #include "engine/scene/scene_objects.h"
@@ -65,6 +66,7 @@ public:
   IO io{*this};
   Frames frames{*this};
   Ctl ctl{*this};
+  Safety safety{*this};
   Program program{*this};
   App app{*this};
   SceneObjs sceneObjs{*this};

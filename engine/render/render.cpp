@@ -32,6 +32,7 @@ Render::Render(GlCore& gl, Camera& camera) : gl_(gl), camera_(camera) {
   gl_.initPrims();
   lineBuf_ = gl_.makeLineBuf();
   trace.reserve(TRACE_MAX + 1);
+  scratch_.reserve(TRACE_MAX * 6);  // the full trace's segments
 }
 
 Render::~Render() {

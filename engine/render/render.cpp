@@ -222,7 +222,17 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The view is opaque, but a framebuffer with alpha (a Qt widget's) would take the blended alpha of
+  // the grid and the shadows, and the compositor would then show the window behind through exactly
+  // those pixels, all but cancelling them. Alpha stays the cleared 1.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  frame(view, robots, e);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
 
+void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engine* e) {
+  const SurfaceSize size = surfaceSize(view);
+  const Theme& t = themeColors(theme);
   camera_.width = view.width;
   camera_.height = view.height;
   camera_.update(static_cast<double>(size.width) / size.height);

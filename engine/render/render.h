@@ -187,6 +187,8 @@ private:
     std::vector<PathPiece> pieces;
   };
 
+  // The frame's drawing after the surface is cleared.
+  void frame(const ViewSize& view, const RenderRobots& robots, const Engine* e);
   void drawGrid(const RenderRobots& robots, const Engine* e);
   void drawRobot(const RobotInstance& rb, const Fk& fk, std::optional<double> alpha, RobotMode mode);
   void drawShadows(const RobotInstance* rb, const Fk& fk, const Engine* e);

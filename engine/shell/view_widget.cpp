@@ -78,7 +78,7 @@ void ViewWidget::drawScene() {
   }
   render_->theme = e_.app.theme;
   const RobotInstance* active = e_.app.active();
-  render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}});
+  render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
 }
 
 }  // namespace vantor

@@ -88,6 +88,19 @@ TEST_F(StationView, PartsShadeTheFloorOnceWhereTheirShadowsOverlap) {
   EXPECT_LT(lum(once), lum(background()) - 0.05);
 }
 
+// A Qt widget's framebuffer has alpha, and the compositor shows the window through what is less
+// than opaque: the blended grid and shadows must leave alpha at 1.
+TEST_F(StationView, TheFrameStaysOpaqueWhereTheGridAndShadowsBlend) {
+  auto rb = robotFromUrdf(kCubeArmUrdf);
+  ASSERT_TRUE(rb);
+  e.sceneObjs.add("box");
+  render->draw({W, H, 1}, solo(rb.get()), &e);
+  target->readPixels(pixels, 4);
+  size_t translucent = 0;
+  for (size_t i = 3; i < pixels.size(); i += 4) translucent += pixels[i] != 255;
+  EXPECT_EQ(translucent, 0u);
+}
+
 TEST_F(StationView, AFrameInsideAPartShowsFadedThroughIt) {
   auto rb = robotFromUrdf(kBareUrdf);
   ASSERT_TRUE(rb);

@@ -244,6 +244,16 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   scene.amb = t.ambient;
   scene.alphaMul = 1;
 
+  // Meshes of objects that left the station go with them.
+  for (auto it = objGl_.begin(); it != objGl_.end();) {
+    if (e && e->sceneObjs.find(it->first)) {
+      ++it;
+      continue;
+    }
+    gl_.glFree(it->second->mesh);
+    it = objGl_.erase(it);
+  }
+
   if (show.grid) drawGrid(robots, e);
   if (!robots.active) {
     if (e) {

@@ -15,6 +15,7 @@
 //   render_ops.cpp    arrow, frame, tube, lines, pxLen, alignZ
 //   render_objects.cpp  scene-object meshes and models, the wave fixture mesh
 //   render_overlays.cpp the two overlay passes, labels, trace, spheres, zones, triad
+//   render_target_size.cpp  targetLen, autoTargetMM
 #include <array>
 #include <functional>
 #include <map>

@@ -193,6 +193,10 @@ TEST_F(StationView, AFullFrameOfTheBuiltinRobotWithPartsAndOverlaysAllocatesNoth
   EXPECT_EQ(countAllocations([&] { render->draw({W, H, 1}, solo(rb.get()), &e); }), 0);
   EXPECT_TRUE(glGetError() == GL_NO_ERROR);
   EXPECT_EQ(render->triadButtons().size(), 3u);
+  // A removed fixture's mesh goes with it; the frame after draws without it.
+  e.sceneObjs.remove(*e.sceneObjs.list.back());
+  frameWith(solo(rb.get()));
+  EXPECT_TRUE(glGetError() == GL_NO_ERROR);
 }
 
 }  // namespace

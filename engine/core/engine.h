@@ -25,6 +25,7 @@
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
 #include "engine/motion/safety.h"
+#include "engine/program/execution.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
 #include "engine/scene/scene_objects.h"
@@ -67,8 +68,9 @@ public:
   Frames frames{*this};
   Ctl ctl{*this};
   Safety safety{*this};
-  Program program{*this};
   App app{*this};
+  Program program{*this};
+  Execution exec{*this};
   SceneObjs sceneObjs{*this};
 };
 

@@ -1,0 +1,105 @@
+// vantor-cli run: programs run headless on the built-in robot, from a program file or a text with a
+// targets file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = 0;
+  nlohmann::json out;
+};
+
+class RunCli : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vantor_run_cli_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string file(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return "'" + p.string() + "'";
+  }
+  CliRun cli(const std::string& args) {
+    const std::string cmd = std::string("'") + VANTOR_CLI_PATH + "' run " + args + " --builtin mx58_2 --assets '" +
+                            VANTOR_SOURCE_DIR + "/assets' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    CliRun r;
+    r.status = WEXITSTATUS(pclose(p));
+    r.out = nlohmann::json::parse(text, nullptr, false);
+    return r;
+  }
+  static bool logged(const CliRun& r, const std::string& msg) {
+    for (const auto& line : r.out["log"])
+      if (line["msg"] == msg) return true;
+    return false;
+  }
+  fs::path dir;
+};
+
+// Targets around the MX58's home TCP (0.398, 0.110, 0.148), tool pointing down.
+const char* kTargets = R"([
+  {"name": "A", "q": {}, "wobj": "wobj0", "pose": {"xyz": [0.45, 0.2, 0.15], "rpy": [3.14159265358979, 0, 0]}},
+  {"name": "B", "q": {}, "wobj": "wobj0", "pose": {"xyz": [0.45, 0.0, 0.15], "rpy": [3.14159265358979, 0, 0]}}
+])";
+
+TEST_F(RunCli, ALoopingProgramFileEndsAtItsStop) {
+  // Its work objects come with it.
+  nlohmann::json record = {{"text", "movel A z10\nn = n + 1\nif n >= 2 then\nstop\nendif\nmovel B z10 wobj=Table"},
+                           {"targets", nlohmann::json::parse(kTargets)},
+                           {"frames", {{{"name", "Table"}, {"xyz", {0, 0, 0.02}}, {"rpy", {0, 0, 0}}}}},
+                           {"loop", true}};
+  const std::string csv = (dir / "run.csv").string();
+  CliRun r = cli(file("cell.program.json", record.dump()) + " --csv '" + csv + "'");
+  ASSERT_TRUE(r.out.is_object());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out["state"], "finished");
+  EXPECT_TRUE(logged(r, "Program stopped by stop"));
+  EXPECT_GT(r.out["cycleTime"].get<double>(), 1.0);
+  EXPECT_TRUE(r.out["stops"].empty());
+  std::ifstream in(csv);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header.rfind("t,line,x,y,z,", 0), 0u);
+}
+
+TEST_F(RunCli, EndsOtherThanFinishedExitWithOne) {
+  const std::string targets = " --targets " + file("targets.json", kTargets);
+  struct Case {
+    const char* text;
+    const char* extra;
+    const char* state;
+  } cases[] = {{"movel A\nwait_di 1 1 timeout=0.5", "", "paused"},
+               {"movel Nowhere", "", "stopped"},
+               {"wait 100", " --max-time 1", "stopped"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CliRun r = cli(file("p.txt", c.text) + targets + c.extra);
+    ASSERT_TRUE(r.out.is_object());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out["state"], c.state);
+  }
+  CliRun timedOut = cli(file("p.txt", cases[0].text) + targets);
+  EXPECT_EQ(timedOut.out["stops"], nlohmann::json::array({"wait_di 1 timed out after 0.5 s"}));
+  CliRun bad = cli(file("p.txt", cases[1].text) + targets);
+  ASSERT_EQ(bad.out["errors"].size(), 1u);
+  EXPECT_EQ(bad.out["errors"][0]["line"], 1);
+  CliRun capped = cli(file("p.txt", cases[2].text) + targets + cases[2].extra);
+  EXPECT_NEAR(capped.out["cycleTime"].get<double>(), 1, 0.02);
+}
+
+}  // namespace
+}  // namespace vantor

@@ -22,6 +22,7 @@
 #include "engine/core/toast.h"
 #include "engine/core/units.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/fleet.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
 #include "engine/motion/safety.h"
@@ -72,6 +73,7 @@ public:
   Program program{*this};
   Execution exec{*this};
   SceneObjs sceneObjs{*this};
+  Fleet fleet{*this};
 };
 
 }  // namespace vantor

@@ -151,9 +151,9 @@ void Safety::checkPlanes() {
     V3 n = V3::normalize(pl.n);
     for (const LinkSpheres& l : worldSpheres.links) {
       if (l.seg < 1) continue;
-      bool crosses = false;
-      for (const Sphere& s : l.set.spheres()) crosses = crosses || V3::dot(V3::sub(s.c, pl.p), n) < PLANE_FRAC * s.r;
-      if (!crosses) continue;
+      const auto S = l.set.spheres();
+      auto below = [&](const Sphere& s) { return V3::dot(V3::sub(s.c, pl.p), n) < PLANE_FRAC * s.r; };
+      if (std::none_of(S.begin(), S.end(), below)) continue;
       addHit().append(l.link).append(" crosses ").append(pl.name);
       mark(l.li);
     }
@@ -197,7 +197,7 @@ void Safety::checkSelf() {
 }
 
 void Safety::checkScene(const SceneObjs& objs) {
-  std::optional<bool> closedEmpty;  // asked once, and only when a loose part is near the hand
+  std::optional<bool> closedEmpty;  // asked once, and only when a loose part comes near the hand
   for (const auto& op : objs.list) {
     const SceneObject& o = *op;
     if (!solid(o) || &o == objs.held) continue;
@@ -210,13 +210,14 @@ void Safety::checkScene(const SceneObjs& objs) {
     const M4 toLocal = matT(M);
     for (const LinkSpheres& l : worldSpheres.links) {
       if (l.seg < 0) continue;
+      const Sphere& b = l.set.bound();
+      if (l.set.empty() || dist2(b.c, oc) >= (b.r + orad) * (b.r + orad)) continue;
+      // An open hand may reach around a loose part to grasp it; a closed empty one may not.
       if (!o.fixed && l.seg == lastSeg_) {
         if (o.fixture) continue;
         if (!closedEmpty) closedEmpty = objs.handClosedEmpty();
         if (!*closedEmpty) continue;
       }
-      const Sphere& b = l.set.bound();
-      if (l.set.empty() || dist2(b.c, oc) >= (b.r + orad) * (b.r + orad)) continue;
       bool hit = false;
       for (const Sphere& s : l.set.spheres()) {
         double reach = orad + SCENE_FRAC * s.r;

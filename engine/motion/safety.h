@@ -1,7 +1,7 @@
 #pragma once
-// The safety monitor of the active robot. After every controller update check() looks for the
-// first violation and triggers a protective stop: a link crossing a safety plane, the TCP crossing a
-// plane or leaving the workspace box, the tool tip inside an object, two links of the robot
+// The safety monitor of the active robot. After every controller update check() collects the
+// violations in a fixed order and protective-stops the robot with the first: a link crossing a
+// safety plane, the TCP crossing a plane or leaving the workspace box, the tool tip inside an object, two links of the robot
 // touching, a link hitting a scene object, a joint over its speed limit (effort mode) or over its
 // torque limit. Collisions are tested on the sphere model of sphere_set.h, which the fleet and the
 // renderer use for every robot of the station. Joint position limits are not watched: every motion
@@ -9,13 +9,13 @@
 //
 //   sphere_set.h     SphereSet, touch, boundOf, WorldSpheres
 //   safety_panel.h   the Safety panel's texts and operations
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/core/vec3.h"

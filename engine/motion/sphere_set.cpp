@@ -1,6 +1,7 @@
 #include "engine/motion/sphere_set.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vantor {
 namespace {
@@ -37,14 +38,23 @@ bool touch(const SphereSet& A, const SphereSet& B, double margin) {
   if (A.empty() || B.empty()) return false;
   const Sphere &ba = A.bound(), &bb = B.bound();
   if (dist2(ba.c, bb.c) > (ba.r + bb.r) * (ba.r + bb.r)) return false;
-  for (const Sphere& a : A.spheres()) {
-    if (!within(a.c, a.r + bb.r, bb.c)) continue;
-    for (const Sphere& b : B.spheres()) {
-      // A sphere of B farther from A's bound than its radius plus the bound's cannot reach any sphere
-      // of A: the cheap test spares the exact one for most of B.
-      if (!within(b.c, b.r + ba.r, ba.c)) continue;
-      double reach = a.r + b.r - margin - 0.3 * std::min(a.r, b.r);
-      if (within(a.c, reach, b.c)) return true;
+  // Only spheres of B that reach into A's bound can touch a sphere of A: gather them once, in
+  // chunks on the stack, so that the pairwise test runs over the two overlapping parts only.
+  constexpr size_t CHUNK = 256;
+  std::array<const Sphere*, CHUNK> near;
+  std::span<const Sphere> bs = B.spheres();
+  for (size_t start = 0; start < bs.size();) {
+    size_t n = 0;
+    for (; start < bs.size() && n < CHUNK; ++start)
+      if (within(bs[start].c, bs[start].r + ba.r, ba.c)) near[n++] = &bs[start];
+    if (n == 0) continue;
+    for (const Sphere& a : A.spheres()) {
+      if (!within(a.c, a.r + bb.r, bb.c)) continue;
+      for (size_t k = 0; k < n; ++k) {
+        const Sphere& b = *near[k];
+        double reach = a.r + b.r - margin - 0.3 * std::min(a.r, b.r);
+        if (within(a.c, reach, b.c)) return true;
+      }
     }
   }
   return false;

@@ -233,8 +233,12 @@ void SceneObjs::update(double dt) {
       if (!tools.suction || tools.suction(*rb) != on) e_.ctl.toolGrip.setSuction(*rb, on);
     }
 
-  // An opening seen on another robot says nothing about this one's fingers moving.
-  if (seenRobot_ != rb) prevFrac.reset();
+  // Another robot became active: its fingers did not close on the held part, and an opening seen
+  // on the previous robot says nothing about this one's fingers moving.
+  if (seenRobot_ != rb) {
+    if (held) release();
+    prevFrac.reset();
+  }
   seenRobot_ = rb;
   double f = gripFrac();
   bool closing = prevFrac && *prevFrac - f > CLOSING_EPS;

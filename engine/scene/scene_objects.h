@@ -125,7 +125,8 @@ public:
   static double sdf(const SceneObject& o, const V3& local);
 
   // Once per frame after the controller: suction on its output, release, follow, grasp, then the
-  // cell logic. Without an active robot nothing happens. Allocates nothing.
+  // cell logic. Without an active robot nothing happens; when another robot has become active the
+  // held part is let go where it is. Allocates nothing.
   void update(double dt);
 
   // A curved fixture in front of the active robot, appended and selected.

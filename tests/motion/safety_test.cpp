@@ -96,8 +96,10 @@ TEST(SphereSets, TouchAgreesWithTestingEveryPair) {
   int touching = 0;
   for (int trial = 0; trial < 400; ++trial) {
     auto cluster = [&](V3 at) {
-      std::vector<Sphere> S(1 + rng() % 12);
-      for (Sphere& s : S) s = {V3::add(at, V3{0.2 * u(rng), 0.2 * u(rng), 0.2 * u(rng)}), ur(rng)};
+      // Now and then more spheres than the contact test gathers at once.
+      std::vector<Sphere> S(trial % 50 == 0 ? 600 : 1 + rng() % 12);
+      double scale = S.size() > 100 ? 0.1 : 1;
+      for (Sphere& s : S) s = {V3::add(at, V3{0.2 * u(rng), 0.2 * u(rng), 0.2 * u(rng)}), scale * ur(rng)};
       return S;
     };
     std::vector<Sphere> a = cluster({0, 0, 0}), b = cluster({0.5 * u(rng), 0.5 * u(rng), 0.2 * u(rng)});
@@ -136,6 +138,9 @@ TEST_F(Mx58Safety, SpheresSitOnTheLinksAtAnyJoints) {
   EXPECT_FALSE(w2.find("motor_3_link_1"));
   EXPECT_FALSE(w2.find("gripper_left_v0_1"));
   ASSERT_TRUE(w2.find("motor_4_link_1"));
+  // The fleet places every robot each frame: refilling the same sets allocates nothing.
+  EXPECT_EQ(test::countAllocations([&] { e.safety.spheresAt(*other, rb->home, w2); }), 0);
+  EXPECT_EQ(w2.links.size(), truth.size() - 2);
   // The active robot's monitored links keep hidden links; a rebuilt monitor drops removed ones.
   e.safety.build(*rb);
   EXPECT_EQ(e.safety.links.size(), truth.size() - 1);

@@ -2,31 +2,19 @@
 // closing gripper would take; bad files fail with the message naming the record and the field.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
+
+#include "support/cli_run.h"
 
 namespace vantor {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-};
-
-CliRun cli(const std::string& args) {
-  std::string command = std::string(VANTOR_CLI_PATH) + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  return {WEXITSTATUS(status), out};
-}
+using test::CliRun;
+using test::runCli;
 
 std::string sceneFile(const std::string& name, const std::string& text) {
   auto path = std::filesystem::temp_directory_path() / ("vantor_scene_cli_" + name + ".json");
@@ -40,8 +28,8 @@ TEST(SceneCli, RecordsGetTheirDefaultsAndTheFirstPartIsGrasped) {
     {"type": "cylinder", "name": "peg", "xyz": [0.5, 0, 0.04]},
     {"type": "sphere", "id": 7, "xyz": [0.5, 0, 0.05], "static": false}
   ])");
-  auto r = cli("scene " + file + " --tcp 0.5,0,0.05");
-  ASSERT_EQ(r.code, 0) << r.out;
+  auto r = runCli("scene " + file + " --tcp 0.5,0,0.05");
+  ASSERT_EQ(r.code, 0) << r.err;
   auto j = nlohmann::json::parse(r.out);
   auto& objects = j["objects"];
   ASSERT_EQ(objects.size(), 3u);
@@ -55,14 +43,14 @@ TEST(SceneCli, RecordsGetTheirDefaultsAndTheFirstPartIsGrasped) {
 }
 
 TEST(SceneCli, BadInput) {
-  auto bad = cli("scene " + sceneFile("bad", R"([{"type": "box"}, {"type": "box", "rpy": [0, 0]}])"));
+  auto bad = runCli("scene " + sceneFile("bad", R"([{"type": "box"}, {"type": "box", "rpy": [0, 0]}])"));
   EXPECT_EQ(bad.code, 1);
-  EXPECT_NE(bad.out.find("scene object 2: rpy: expected 3 numbers"), std::string::npos) << bad.out;
-  auto broken = cli("scene " + sceneFile("broken", "[{"));
+  EXPECT_NE(bad.err.find("scene object 2: rpy: expected 3 numbers"), std::string::npos) << bad.err;
+  auto broken = runCli("scene " + sceneFile("broken", "[{"));
   EXPECT_EQ(broken.code, 1);
-  EXPECT_NE(broken.out.find("is not valid JSON"), std::string::npos) << broken.out;
-  EXPECT_EQ(cli("scene " + sceneFile("tcp", "[]") + " --tcp 1,2").code, 2);
-  EXPECT_EQ(cli("scene").code, 2);
+  EXPECT_NE(broken.err.find("is not valid JSON"), std::string::npos) << broken.err;
+  EXPECT_EQ(runCli("scene " + sceneFile("tcp", "[]") + " --tcp 1,2").code, 2);
+  EXPECT_EQ(runCli("scene").code, 2);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ protected:
 
   void SetUp() override {
     if (!robot_) GTEST_SKIP() << "the MX58 meshes are absent";
+    // These tests place parts around a closed hand on purpose; the safety monitor would stop the
+    // robot for that (an empty closed hand touching a loose part), which its own tests cover.
+    e.safety.sceneCollision = false;
     home();
     e.bus.on(ev::scene, [this] { ++sceneEvents; });
   }
@@ -221,6 +224,26 @@ TEST(SceneGrasp, ASuctionCupFollowingAnOutputPicksAndDrops) {
   e.sceneObjs.update(DT);
   EXPECT_FALSE(suction);
   EXPECT_EQ(e.sceneObjs.held, nullptr);
+}
+
+TEST(SceneGrasp, SwitchingTheActiveRobotLetsTheHeldPartGo) {
+  Engine e;
+  auto fingers = test::gripperArm();
+  auto other = test::planarArm();
+  e.ctl.attach(fingers.get());
+  SceneObject& part = e.sceneObjs.add("box", {.xyz = pos(fingers->tcp())});
+  e.ctl.gripper(GripCmd::open);  // it starts closed
+  test::runFor(e.ctl, 1, DT, [&] { e.sceneObjs.update(DT); });
+  ASSERT_EQ(e.sceneObjs.held, nullptr);
+  e.ctl.gripper(GripCmd::close);
+  test::runFor(e.ctl, 1, DT, [&] { e.sceneObjs.update(DT); });
+  ASSERT_EQ(e.sceneObjs.held, &part);
+  const V3 at = part.xyz;
+  e.ctl.attach(other.get());
+  e.sceneObjs.update(DT);
+  EXPECT_EQ(e.sceneObjs.held, nullptr);
+  EXPECT_EQ(e.io.di[0], 0);
+  EXPECT_EQ(V3::len(V3::sub(part.xyz, at)), 0);
 }
 
 TEST(SceneGrasp, GripperOpeningAndClosedHand) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/kin/fk.h"
+#include "engine/program/execution.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_core.h"
 #include "engine/render/render_show.h"
@@ -85,16 +86,10 @@ struct TriadButton {
   bool away;  // the axis points away from the viewer: dimmed and smaller
 };
 
-// One piece of the program's planned path: its program line and its world TCP points.
-struct PathPiece {
-  int line = 0;
-  std::vector<V3> pts;
-};
-
 // Program lines and target names the station tree hovers.
 struct RenderHighlight {
   std::set<std::string> tg;  // lower case
-  std::set<int> lns;
+  std::set<int> lns;  // 0-based, as the compiled program counts them
 };
 
 class Render {
@@ -128,8 +123,9 @@ public:
   // object after the depth buffer is cleared).
   std::function<void(const M4& at)> gizmo;
   std::optional<RenderMarker> snapMarker, pivotMarker, clickedMarker;
-  // The program's preview, asked for when the path cache's key changes; a throw draws no path.
-  std::function<std::vector<PathPiece>()> pathPreview;
+  // The program's preview (Execution::previewPath), asked for when the path cache's key changes; none
+  // or a throw draws no path.
+  std::function<std::optional<PathPreview>()> pathPreview;
 
   // The view's size times the device pixel ratio capped at 2, rounded down.
   static SurfaceSize surfaceSize(const ViewSize& view);
@@ -185,7 +181,7 @@ private:
   // The program preview under its key: rebuilt only when the key changes.
   struct PathCache {
     std::string key, next;
-    std::vector<PathPiece> pieces;
+    std::optional<PathPreview> preview;
   };
 
   // The frame's drawing after the surface is cleared.

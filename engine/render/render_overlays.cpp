@@ -1,6 +1,7 @@
 // The overlays of a frame: trace, collision spheres, safety zones, then the frames, axes, masses,
 // targets, path, curves and TCP drawn once faded behind geometry and once in full; the labels and
 // markers left for the overlay layer; the world-axis triad in its corner.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <numbers>
@@ -138,24 +139,26 @@ void Render::drawPath(const RobotInstance& rb, const Engine& e) {
   if (k != path_->key) {
     path_->key.swap(k);
     try {
-      path_->pieces = pathPreview();
+      path_->preview = pathPreview();
     } catch (const std::exception&) {
-      path_->pieces.clear();
+      path_->preview.reset();
     }
   }
+  if (!path_->preview) return;
+  const std::vector<V3>& pts = path_->preview->points;
   if (show.path) {
     scratch_.clear();
-    for (const PathPiece& p : path_->pieces)
-      for (size_t i = 1; i < p.pts.size(); ++i) put(scratch_, p.pts[i - 1]), put(scratch_, p.pts[i]);
+    for (size_t i = 1; i < pts.size(); ++i) put(scratch_, pts[i - 1]), put(scratch_, pts[i]);
     const bool wasBlend = glIsEnabled(GL_BLEND);
     blendOn();
     lines(scratch_, PATH);
     if (!wasBlend) glDisable(GL_BLEND);
   }
   if (hl.lns.empty()) return;
-  for (const PathPiece& p : path_->pieces) {
-    if (!hl.lns.count(p.line)) continue;
-    for (size_t i = 1; i < p.pts.size(); ++i) tube(p.pts[i - 1], p.pts[i], pxLen(p.pts[i], 2.4), PATH_HOVER);
+  for (const PreviewPiece& piece : path_->preview->pieces) {
+    if (std::none_of(piece.lines.begin(), piece.lines.end(), [&](int l) { return hl.lns.count(l) > 0; })) continue;
+    const int last = std::min(piece.to, static_cast<int>(pts.size()) - 1);
+    for (int i = std::max(piece.from, 0) + 1; i <= last; ++i) tube(pts[i - 1], pts[i], pxLen(pts[i], 2.4), PATH_HOVER);
   }
 }
 

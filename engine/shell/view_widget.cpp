@@ -48,9 +48,10 @@ bool ViewWidget::canDraw() {
 
 void ViewWidget::initializeGL() {
   gl_ = std::make_unique<GlCore>([this](const std::string& line) { e_.console.write(LogLevel::error, line); });
-  if (gl_->ready())
+  if (gl_->ready()) {
     render_ = std::make_unique<Render>(*gl_, *camera_);
-  else
+    render_->pathPreview = [this] { return e_.exec.previewPath(); };
+  } else
     gl_.reset();
 }
 

@@ -199,5 +199,36 @@ TEST_F(StationView, AFullFrameOfTheBuiltinRobotWithPartsAndOverlaysAllocatesNoth
   EXPECT_TRUE(glGetError() == GL_NO_ERROR);
 }
 
+TEST_F(StationView, ThePathPreviewIsAskedForOnlyWhenWhatItDependsOnChanges) {
+  auto rb = robotFromUrdf(kBareUrdf);
+  ASSERT_TRUE(rb);
+  int asked = 0;
+  render->pathPreview = [&]() -> std::optional<PathPreview> {
+    ++asked;
+    return PathPreview{{{0, 0, 0.1}, {0.2, 0, 0.1}, {0.2, 0.2, 0.1}}, {{{0}, 0, 1}, {{1}, 1, 2}}};
+  };
+  render->show.path = true;
+  render->hl.lns = {1};
+  e.program.text = "movel p1";
+  frameWith(solo(rb.get()));
+  frameWith(solo(rb.get()));
+  EXPECT_EQ(asked, 1);
+  e.program.text = "movel p2";
+  frameWith(solo(rb.get()));
+  EXPECT_EQ(asked, 2);
+  e.frames.user.push_back({.name = "wobj1", .xyz = {0.1, 0, 0}});
+  frameWith(solo(rb.get()));
+  EXPECT_EQ(asked, 3);
+  // A failing preview draws nothing and is not asked again for the same key.
+  render->pathPreview = [&]() -> std::optional<PathPreview> {
+    ++asked;
+    throw Error("no path");
+  };
+  e.program.text = "movel p3";
+  frameWith(solo(rb.get()));
+  frameWith(solo(rb.get()));
+  EXPECT_EQ(asked, 4);
+}
+
 }  // namespace
 }  // namespace vantor::test

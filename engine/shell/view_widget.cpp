@@ -105,6 +105,7 @@ void ViewWidget::initializeGL() {
   if (gl_->ready()) {
     render_ = std::make_unique<Render>(*gl_, *camera_);
     gizmoDraw_ = std::make_unique<GizmoDraw>(*gl_);
+    render_->pathPreview = [this] { return e_.exec.previewPath(); };
   } else
     gl_.reset();
 }
@@ -133,7 +134,7 @@ void ViewWidget::drawScene() {
   }
   render_->theme = e_.app.theme;
   const RobotInstance* active = e_.app.active();
-  render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}});
+  render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
   gizmoDraw_->draw(*gizmo_, active ? active->tcp() : M4::identity());
   if (gizmo_->dragging()) {
     QPainter painter(this);

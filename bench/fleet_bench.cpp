@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 
+#include "bench/bench_robots.h"
 #include "engine/core/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/motion/planner.h"
@@ -19,23 +20,12 @@ namespace {
 
 using namespace vantor;
 
-std::unique_ptr<RobotInstance> loadMx58() {
-  const BuiltinDef* def = BUILTIN().byId("mx58_2");
-  QueueExecutor executor;
-  RobotLoader loader(executor);
-  if (!def || !std::filesystem::is_directory(loader.assetsDir() / "meshes" / "mx58")) return nullptr;
-  std::unique_ptr<RobotInstance> out;
-  loader.buildBuiltin(*def, nullptr, [&](std::unique_ptr<RobotInstance> rb) { out = std::move(rb); });
-  executor.runUntil([&] { return out != nullptr; });
-  return out;
-}
-
 void Fleet_check(benchmark::State& state) {
   const double spacing = double(state.range(0)) / 1000;
   const int obstacles = static_cast<int>(state.range(1));
   Engine e;
   for (int i = 0; i < 4; ++i) {
-    std::unique_ptr<RobotInstance> rb = loadMx58();
+    std::unique_ptr<RobotInstance> rb = bench::loadMx58();
     if (!rb) {
       state.SkipWithError("MX58 meshes absent");
       return;

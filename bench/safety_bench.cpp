@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 
+#include "bench/bench_robots.h"
 #include "engine/core/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/robot/robot_load.h"
@@ -19,19 +20,8 @@ namespace {
 
 using namespace vantor;
 
-std::unique_ptr<RobotInstance> mx58() {
-  const BuiltinDef* def = BUILTIN().byId("mx58_2");
-  QueueExecutor executor;
-  RobotLoader loader(executor);
-  if (!def || !std::filesystem::is_directory(loader.assetsDir() / "meshes" / "mx58")) return nullptr;
-  std::unique_ptr<RobotInstance> out;
-  loader.buildBuiltin(*def, nullptr, [&](std::unique_ptr<RobotInstance> rb) { out = std::move(rb); });
-  executor.runUntil([&] { return out != nullptr; });
-  return out;
-}
-
 void check(benchmark::State& state, double radius) {
-  auto rb = mx58();
+  auto rb = bench::loadMx58();
   if (!rb) {
     state.SkipWithError("robot not available");
     return;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_robots.h"
 #include "engine/core/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/robot/robot_load.h"
@@ -18,17 +19,6 @@
 namespace {
 
 using namespace vantor;
-
-std::unique_ptr<RobotInstance> mx58() {
-  const BuiltinDef* def = BUILTIN().byId("mx58_2");
-  QueueExecutor executor;
-  RobotLoader loader(executor);
-  if (!def || !std::filesystem::is_directory(loader.assetsDir() / "meshes" / "mx58")) return nullptr;
-  std::unique_ptr<RobotInstance> out;
-  loader.buildBuiltin(*def, nullptr, [&](std::unique_ptr<RobotInstance> rb) { out = std::move(rb); });
-  executor.runUntil([&] { return out != nullptr; });
-  return out;
-}
 
 std::unique_ptr<RobotInstance> ur5e() {
   auto text = test::ur5eDynUrdf(std::filesystem::path(VANTOR_FIXTURES_DIR) / "robots" / "ur_description");
@@ -46,6 +36,9 @@ void effortFrame(benchmark::State& state, std::unique_ptr<RobotInstance> (*make)
     return;
   }
   Engine e;
+  // The frame measured is the controller's: the safety monitor has a benchmark of its own, and the
+  // moving reference would otherwise end in a protective stop (over-speed, the floor).
+  e.ctl.safety = {};
   e.ctl.controller = CtlMode::effort;
   e.ctl.attach(rb.get());
   const std::vector<double> home = e.ctl.ref.q;
@@ -67,7 +60,7 @@ void effortFrame(benchmark::State& state, std::unique_ptr<RobotInstance> (*make)
   if (e.ctl.state != CtlState::idle) state.SkipWithError("the controller stopped");
 }
 
-BENCHMARK_CAPTURE(effortFrame, MX58, &mx58)->Name("Ctl_effortFrame/MX58")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(effortFrame, MX58, &bench::loadMx58)->Name("Ctl_effortFrame/MX58")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(effortFrame, UR5e, &ur5e)->Name("Ctl_effortFrame/UR5e")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

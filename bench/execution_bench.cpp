@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/bench_robots.h"
 #include "engine/core/engine.h"
 #include "engine/program/execution.h"
 #include "engine/robot/builtin.h"
@@ -17,20 +18,8 @@ namespace {
 
 constexpr double kDt = 1.0 / 60;
 
-std::unique_ptr<RobotInstance> mx58() {
-  const BuiltinDef& d = *BUILTIN().byId("mx58_2");
-  RobotConfig cfg;
-  cfg.base = d.base;
-  cfg.tip = d.tip;
-  cfg.tool.xyz = d.tool.xyz;
-  cfg.tool.rpy = d.tool.rpy;
-  cfg.home = std::map<std::string, double>(d.home.begin(), d.home.end());
-  cfg.placement = d.placement;
-  return std::make_unique<RobotInstance>(std::make_shared<RobotModel>(URDF::parse(d.urdf)), cfg);
-}
-
 struct Bench {
-  Bench() : rb(mx58()) {
+  Bench() : rb(bench::mx58Model()) {
     rb->q = rb->home;
     e.ctl.attach(rb.get());
     e.ctl.override = 1;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/bench_robots.h"
 #include "engine/core/engine.h"
 #include "engine/motion/planner.h"
 #include "engine/robot/builtin.h"
@@ -15,22 +16,10 @@ namespace vantor {
 namespace {
 
 // The MX58 from its definition, without meshes: kinematics, tool and home are all a step needs.
-std::unique_ptr<RobotInstance> mx58() {
-  const BuiltinDef& d = *BUILTIN().byId("mx58_2");
-  RobotConfig cfg;
-  cfg.base = d.base;
-  cfg.tip = d.tip;
-  cfg.tool.xyz = d.tool.xyz;
-  cfg.tool.rpy = d.tool.rpy;
-  cfg.home = std::map<std::string, double>(d.home.begin(), d.home.end());
-  cfg.placement = d.placement;
-  return std::make_unique<RobotInstance>(std::make_shared<RobotModel>(URDF::parse(d.urdf)), cfg);
-}
-
 M4 moved(const M4& T, const V3& d) { return M4::translate(d) * T; }
 
 struct Bench {
-  Bench() : rb(mx58()) {
+  Bench() : rb(bench::mx58Model()) {
     rb->q = rb->home;
     e.ctl.attach(rb.get());
     e.ctl.override = 1;

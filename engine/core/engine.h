@@ -22,11 +22,14 @@
 #include "engine/core/toast.h"
 #include "engine/core/units.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/fleet.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/motion/safety.h"
 #include "engine/program/execution.h"
 #include "engine/program/program.h"
 #include "engine/robot/robot_load.h"
+#include "engine/scene/scene_objects.h"
 
 namespace vantor {
 
@@ -65,9 +68,12 @@ public:
   IO io{*this};
   Frames frames{*this};
   Ctl ctl{*this};
-  App app{*this};
+  Safety safety{*this};
   Program program{*this};
+  App app{*this};
+  SceneObjs sceneObjs{*this};
   Execution exec{*this};
+  Fleet fleet{*this};
 };
 
 }  // namespace vantor

@@ -223,7 +223,7 @@ public:
   bool jog(const JogSpec& spec);
   void jogRelease();
   // One increment: a joint move of amount (rad or m), or a linear move of amount along (m) or about
-  // (rad) an axis of the spec's frame.
+  // (rad) an axis of the JogSpec's frame.
   void stepJog(const JogSpec& spec, double amount);
   // Built-in gripper, vacuum cup or gripper hand; open and close also write the gripper output.
   void gripper(GripCmd action);

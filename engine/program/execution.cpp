@@ -104,7 +104,8 @@ void Execution::run(bool step, std::optional<std::string> src) {
   vars.assign(compiled.vars.size(), 0);
   preVars_.reserve(vars.size());
   stepMode = step;
-  active_ = {e.ctl.rb->id, e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true, {}};
+  // Robot blocks are looked up by library key: two robots of one model share the instance id.
+  active_ = {e.app.currentKey.value_or(e.ctl.rb->id), e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true, {}};
   main = std::make_unique<ExecThread>();
   main->cx = &active_;
   main->stack.reserve(maxDepth + 1);

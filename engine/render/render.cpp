@@ -3,15 +3,42 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
+
 namespace vantor {
 namespace {
 
 // Visuals carry a colour but no surface finish of their own.
 constexpr float kRoughness = 0.45f, kMetalness = 0.12f;
+constexpr Render::Colour kNoTint{1, 0, 0};
+
+void blendOn() {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// A current safety hit names the object: the message ends in a space and its name.
+bool hitNames(const std::vector<std::string>& hits, const std::string& name) {
+  for (const std::string& h : hits)
+    if (h.size() > name.size() && h.compare(h.size() - name.size(), name.size(), name) == 0 &&
+        h[h.size() - name.size() - 1] == ' ')
+      return true;
+  return false;
+}
 
 }  // namespace
 
-Render::Render(GlCore& gl, Camera& camera) : gl_(gl), camera_(camera) { gl_.initPrims(); }
+Render::Render(GlCore& gl, Camera& camera) : gl_(gl), camera_(camera) {
+  gl_.initPrims();
+  lineBuf_ = gl_.makeLineBuf();
+  trace.reserve(TRACE_MAX + 1);
+  scratch_.reserve(TRACE_MAX * 6);  // the full trace's segments
+}
+
+Render::~Render() {
+  gl_.glFree(lineBuf_);
+  for (auto& [id, g] : objGl_) gl_.glFree(g->mesh);
+}
 
 SurfaceSize Render::surfaceSize(const ViewSize& view) {
   double ratio = std::min(view.pixelRatio, 2.0);
@@ -19,7 +46,7 @@ SurfaceSize Render::surfaceSize(const ViewSize& view) {
           std::max(1, static_cast<int>(std::floor(view.height * ratio)))};
 }
 
-double Render::floorExtent(const RenderRobots& robots) {
+double Render::floorExtent(const RenderRobots& robots, const Engine* e) {
   double extent = 0;
   auto add = [&](const RobotInstance* rb) {
     if (!rb) return;
@@ -28,7 +55,15 @@ double Render::floorExtent(const RenderRobots& robots) {
   };
   add(robots.active);
   for (const RobotInstance* rb : robots.others) add(rb);
+  if (e)
+    for (const auto& o : e->sceneObjs.list)
+      extent = std::max(extent, std::hypot(o->xyz.x, o->xyz.y) + std::max({o->size.x, o->size.y, o->size.z}) / 2);
   return extent;
+}
+
+void Render::setTrace(bool on) {
+  show.trace = on;
+  if (!on) trace.clear();
 }
 
 template <class Each>
@@ -55,20 +90,25 @@ void Render::forEachVisual(const RobotInstance& rb, const Fk& fk, Each&& each) {
 }
 
 void Render::drawRobot(const RobotInstance& rb, const Fk& fk, std::optional<double> alpha, RobotMode mode) {
+  const std::set<std::string>* hitLinks = nullptr;
+  if (mode == RobotMode::normal && robotEngine_) hitLinks = &robotEngine_->safety.hitLinks;
   forEachVisual(rb, fk, [&](const GlMesh& mesh, const M4& model, const VisualEntry& v, const std::string& link) {
     Material mat;
     mat.c = {static_cast<float>(v.color[0]), static_cast<float>(v.color[1]), static_cast<float>(v.color[2])};
     mat.r = kRoughness;
     mat.m = kMetalness;
     mat.a = static_cast<float>(alpha.value_or(v.alpha));
-    std::array<float, 3> tint{1, 0, 0};
+    Colour tint = kNoTint;
     float mix = 0;
     if (mode == RobotMode::ghost) {
-      tint = accent;
-      mix = 0.5f;
-    } else if (mode == RobotMode::normal && !hoverLink.empty() && link == hoverLink) {
-      tint = accent;
-      mix = 0.5f;
+      tint = accent, mix = 0.5f;
+    } else if (mode == RobotMode::normal) {
+      if (hitLinks && hitLinks->count(link))
+        tint = COLLISION, mix = 0.55f;
+      else if (structureOpen && !selLink.empty() && link == selLink)
+        tint = accent, mix = 0.38f;
+      else if (!hoverLink.empty() && link == hoverLink)
+        tint = accent, mix = 0.5f;
     }
     if (v.useEmbedded && v.mesh && !v.mesh->groups.empty()) {
       // One draw per colour group: a run of the mesh's vertices in its own colour.
@@ -93,33 +133,35 @@ const Fk& Render::robot(const RobotInstance& rb, std::span<const double> q, std:
   return fk_;
 }
 
-void Render::drawShadows(const RobotInstance& rb, const Fk& fk) {
+void Render::drawShadows(const RobotInstance* rb, const Fk& fk, const Engine* e) {
   const float alpha = themeColors(theme).shadowAlpha;
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  blendOn();
   glDepthMask(GL_FALSE);
   glClearStencil(0);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  // A floor pixel is darkened once per call however many triangles of the robot cover it.
-  glEnable(GL_STENCIL_TEST);
   glStencilMask(0xFF);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  // A floor pixel is darkened once per call however many triangles cover it.
+  glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-  forEachVisual(rb, fk, [&](const GlMesh& mesh, const M4& model, const VisualEntry&, const std::string&) {
-    gl_.drawShadow(mesh, model, 0, alpha);
-  });
+  if (rb)
+    forEachVisual(*rb, fk, [&](const GlMesh& mesh, const M4& model, const VisualEntry&, const std::string&) {
+      gl_.drawShadow(mesh, model, 0, alpha);
+    });
+  if (e)
+    for (const auto& o : e->sceneObjs.list)
+      if (o->type != "curve") gl_.drawShadow(objMesh(*o), objModel(*o), 0, alpha);
   glDisable(GL_STENCIL_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void Render::drawGrid(const RenderRobots& robots) {
+void Render::drawGrid(const RenderRobots& robots, const Engine* e) {
   const Theme& t = themeColors(theme);
-  double extent = floorExtent(robots);
+  double extent = floorExtent(robots, e);
   double k = extent > 30 ? 16 : extent > 7.5 ? 4 : 1;
   M4 model = M4::scale(k, k, 1);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  blendOn();
   glDepthMask(GL_FALSE);
   gl_.drawFlat(gl_.PRIM.gridFine, model, t.fineGrid, GL_LINES);
   gl_.drawFlat(gl_.PRIM.gridCoarse, model, t.coarseGrid, GL_LINES);
@@ -127,17 +169,70 @@ void Render::drawGrid(const RenderRobots& robots) {
   glDisable(GL_BLEND);
 }
 
-void Render::draw(const ViewSize& view, const RenderRobots& robots) {
+void Render::drawObject(const SceneObject& o, const Colour& tint, float mix) {
+  Material mat;
+  mat.c = {static_cast<float>(o.color[0]), static_cast<float>(o.color[1]), static_cast<float>(o.color[2])};
+  mat.r = 0.6f;
+  mat.m = 0;
+  gl_.drawLit(objMesh(o), objModel(o), mat, tint, mix);
+  if (o.type != "wave") return;
+  // The groove: the closed contour lifted 0.4 mm off the surface, as a loop of segments.
+  std::span<const V3> g = groove(o);
+  const M4 P = o.mat();
+  scratch_.clear();
+  const size_t n = g.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j : {i, (i + 1) % n}) {
+      V3 p = M4::transformPoint(P, g[j]);
+      scratch_.insert(scratch_.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+    }
+  lines(scratch_, {GROOVE[0], GROOVE[1], GROOVE[2], 1});
+}
+
+void Render::drawObjects(const Engine& e) {
+  const std::vector<std::string>& hits = e.safety.hits;
+  for (const auto& o : e.sceneObjs.list) {
+    if (o->type == "curve") continue;
+    if (!hits.empty() && hitNames(hits, o->name))
+      drawObject(*o, COLLISION, 0.45f);
+    else if (e.sceneObjs.isSel(*o))
+      drawObject(*o, accent, 0.3f);
+    else
+      drawObject(*o, kNoTint, 0);
+  }
+}
+
+void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine* e) {
   const SurfaceSize size = surfaceSize(view);
   const Theme& t = themeColors(theme);
+  robotEngine_ = e;
+  labelCount_ = 0;
+  markerCount_ = 0;
+  viewHeight_ = view.height;
   gl_.beginFrame();
+  // The caller's context may leave any state behind (a Qt widget's painter, another renderer).
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glDepthFunc(GL_LESS);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glViewport(0, 0, size.width, size.height);
   glClearColor(t.background[0], t.background[1], t.background[2], 1);
   glClearStencil(0);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The view is opaque, but a framebuffer with alpha (a Qt widget's) would take the blended alpha of
+  // the grid and the shadows, and the compositor would then show the window behind through exactly
+  // those pixels, all but cancelling them. Alpha stays the cleared 1.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  frame(view, robots, e);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
 
+void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engine* e) {
+  const SurfaceSize size = surfaceSize(view);
+  const Theme& t = themeColors(theme);
   camera_.width = view.width;
   camera_.height = view.height;
   camera_.update(static_cast<double>(size.width) / size.height);
@@ -149,21 +244,80 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots) {
   scene.amb = t.ambient;
   scene.alphaMul = 1;
 
-  if (show.grid) drawGrid(robots);
-  if (!robots.active) return;
+  // Meshes of objects that left the station go with them.
+  for (auto it = objGl_.begin(); it != objGl_.end();) {
+    if (e && e->sceneObjs.find(it->first)) {
+      ++it;
+      continue;
+    }
+    gl_.glFree(it->second->mesh);
+    it = objGl_.erase(it);
+  }
+
+  if (show.grid) drawGrid(robots, e);
+  if (!robots.active) {
+    if (e) {
+      for (const auto& o : e->sceneObjs.list)
+        if (o->type != "curve") drawObject(*o, e->sceneObjs.isSel(*o) ? accent : kNoTint, e->sceneObjs.isSel(*o) ? 0.3f : 0);
+      drawCurves(*e);
+    }
+    if (extra) extra();
+    const SceneObject* sel = e ? e->sceneObjs.sel : nullptr;
+    if (gizmo && sel) {
+      blendOn();
+      glClear(GL_DEPTH_BUFFER_BIT);
+      gizmo(sel->mat());
+      glDisable(GL_BLEND);
+    }
+    collectMarkers();
+    if (show.triad) drawTriad(view, size);
+    return;
+  }
 
   const RobotInstance& active = *robots.active;
   active.kin->fk(active.q, active_);
   const bool activeShown = !robots.activeHidden;
   if (show.shadows) {
-    if (activeShown) drawShadows(active, active_);
+    drawShadows(activeShown ? &active : nullptr, active_, e);
     for (const RobotInstance* rb : robots.others) {
       rb->kin->fk(rb->q, fk_);
-      drawShadows(*rb, fk_);
+      drawShadows(rb, fk_, nullptr);
     }
   }
   if (activeShown) drawRobot(active, active_, std::nullopt, RobotMode::normal);
   for (const RobotInstance* rb : robots.others) robot(*rb, rb->q, std::nullopt, RobotMode::other);
+  if (e) drawObjects(*e);
+  if (extra) extra();
+
+  const M4 T = active.kin->tcpMat(active_, active.toolMat());
+  const double R = std::max(0.05, active.reach.value_or(0.5));
+  const double fl = 0.16 * R;
+  if (show.trace) drawTrace(T);
+  if (e && show.collision) drawSpheres(*e);
+  if (e && show.safety) drawZones(robots, *e, R);
+  if (ghost && ghost->size() == static_cast<size_t>(active.kin->n)) {
+    blendOn();
+    glDepthMask(GL_FALSE);
+    active.kin->fk(*ghost, ghostFk_);
+    drawRobot(active, ghostFk_, ghostAlpha, RobotMode::ghost);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  // Whatever lies behind geometry shows faded first, so frames and the gizmo stay readable inside parts.
+  blendOn();
+  glDepthFunc(GL_GREATER);
+  glDepthMask(GL_FALSE);
+  scene.alphaMul = 0.22f;
+  drawOverlays(active, active_, T, fl, e, false);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  scene.alphaMul = 1;
+  glDisable(GL_BLEND);
+  drawOverlays(active, active_, T, fl, e, true);
+
+  collectMarkers();
+  if (show.triad) drawTriad(view, size);
 }
 
 }  // namespace vantor

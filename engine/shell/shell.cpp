@@ -6,7 +6,10 @@
 #include "engine/shell/drawer.h"
 #include "engine/shell/modal.h"
 #include "engine/shell/rail.h"
+#include "engine/render/input.h"
+#include "engine/shell/offset_popup.h"
 #include "engine/shell/toast_stack.h"
+#include "engine/shell/view_menu.h"
 #include "engine/shell/view_widget.h"
 #include "host/host_runner.h"
 #include "host/window_commands.h"
@@ -54,6 +57,14 @@ void Shell::installAppHooks() {
   };
   s.theme = [](const std::string& t) { applyStudioStyle(QString::fromStdString(t)); };
   e_.app.steps.panels = [this] { ui.tick(); };
+  if (ViewWidget* v = window.view()) {
+    v->input().seams.openMenu = [this, v](const MenuTarget& t) {
+      menu.openItems(viewMenuItems(e_, *v, t), v->mapTo(&window, QPoint(int(t.x), int(t.y))));
+    };
+    v->input().seams.openOffset = [v](const std::string& handle, SceneObject* obj, double x, double y) {
+      openOffsetPopup(*v, handle, obj, x, y);
+    };
+  }
 }
 
 void Shell::start() {

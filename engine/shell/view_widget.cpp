@@ -3,11 +3,21 @@
 
 #include "engine/shell/view_widget.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPainter>
+#include <QWheelEvent>
 
 #include "engine/core/engine.h"
 #include "engine/render/framing.h"
+#include "engine/render/gizmo.h"
+#include "engine/render/gizmo_draw.h"
+#include "engine/render/input.h"
+#include "engine/render/offset_dialog.h"
+#include "engine/render/view.h"
+#include "engine/shell/gizmo_card.h"
 
 namespace vantor {
 
@@ -15,10 +25,53 @@ namespace {
 
 constexpr double isoAz = -0.8, isoEl = 0.45;  // the "iso" preset angles
 
+PointerButton buttonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? PointerButton::right : b == Qt::MiddleButton ? PointerButton::middle : PointerButton::left;
+}
+
+KeyMods modsOf(Qt::KeyboardModifiers m) {
+  KeyMods k;
+  k.shift = m & Qt::ShiftModifier;
+  k.ctrl = m & Qt::ControlModifier;
+  k.alt = m & Qt::AltModifier;
+  k.meta = m & Qt::MetaModifier;
+  return k;
+}
+
+PointerEvent pointerOf(const QMouseEvent* ev, Qt::MouseButton button, double nowMs) {
+  PointerEvent p;
+  p.x = ev->position().x();
+  p.y = ev->position().y();
+  p.button = buttonOf(button);
+  p.mods = modsOf(ev->modifiers());
+  p.timeMs = nowMs;
+  return p;
+}
+
+// The view's keys by the names Input knows; empty for any other key.
+std::string keyName(const QKeyEvent* ev) {
+  switch (ev->key()) {
+    case Qt::Key_Escape: return "Escape";
+    case Qt::Key_Delete: return "Delete";
+    case Qt::Key_Backspace: return "Backspace";
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return "Enter";
+    default: break;
+  }
+  const QString t = ev->text().toLower();
+  return t.size() == 1 && t[0].isLetterOrNumber() ? t.toStdString() : std::string();
+}
+
 }  // namespace
 
 ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e) {
   camera_ = std::make_unique<Camera>(e_.clock);
+  gizmo_ = std::make_unique<Gizmo>(e_, *camera_);
+  view_ = std::make_unique<View>(e_.app, *camera_);
+  input_ = std::make_unique<Input>(e_, *camera_, *gizmo_, *view_);
+  offset_ = std::make_unique<OffsetDialog>(e_, *gizmo_);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setStencilBufferSize(8);
   format.setDepthBufferSize(24);
@@ -33,6 +86,7 @@ ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e
 ViewWidget::~ViewWidget() {
   e_.app.steps.draw = nullptr;
   makeCurrent();
+  gizmoDraw_.reset();
   render_.reset();
   gl_.reset();
   doneCurrent();
@@ -48,9 +102,11 @@ bool ViewWidget::canDraw() {
 
 void ViewWidget::initializeGL() {
   gl_ = std::make_unique<GlCore>([this](const std::string& line) { e_.console.write(LogLevel::error, line); });
-  if (gl_->ready())
+  if (gl_->ready()) {
     render_ = std::make_unique<Render>(*gl_, *camera_);
-  else
+    gizmoDraw_ = std::make_unique<GizmoDraw>(*gl_);
+    render_->pathPreview = [this] { return e_.exec.previewPath(); };
+  } else
     gl_.reset();
 }
 
@@ -78,7 +134,55 @@ void ViewWidget::drawScene() {
   }
   render_->theme = e_.app.theme;
   const RobotInstance* active = e_.app.active();
-  render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}});
+  render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
+  gizmoDraw_->draw(*gizmo_, active ? active->tcp() : M4::identity());
+  if (gizmo_->dragging()) {
+    QPainter painter(this);
+    paintGizmoCard(painter, *gizmo_, lastPointer_, rect());
+  }
+}
+
+void ViewWidget::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  input_->press(pointerOf(event, event->button(), e_.clock.nowMs()));
+}
+
+void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
+  lastPointer_ = event->position().toPoint();
+  if (input_->pressed()) {
+    const Qt::MouseButtons held = event->buttons();
+    const Qt::MouseButton b = held & Qt::LeftButton ? Qt::LeftButton : held & Qt::RightButton ? Qt::RightButton : Qt::MiddleButton;
+    input_->move(pointerOf(event, b, e_.clock.nowMs()));
+  } else {
+    input_->hover(event->position().x(), event->position().y(), e_.clock.nowMs());
+    setCursor(input_->cursor() == "pointer" ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  }
+}
+
+void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+  input_->release(pointerOf(event, event->button(), e_.clock.nowMs()));
+}
+
+void ViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) input_->doubleClick(pointerOf(event, event->button(), e_.clock.nowMs()));
+}
+
+void ViewWidget::wheelEvent(QWheelEvent* event) {
+  // One notch is 120 eighths of a degree here and 100 units of Input's, positive toward the user.
+  input_->wheel({event->position().x(), event->position().y(), -event->angleDelta().y() * 100.0 / 120.0});
+  event->accept();
+}
+
+void ViewWidget::keyPressEvent(QKeyEvent* event) {
+  KeyEvent k;
+  k.key = keyName(event);
+  k.mods = modsOf(event->modifiers());
+  if (k.key.empty() || !input_->key(k)) QOpenGLWidget::keyPressEvent(event);
+}
+
+void ViewWidget::leaveEvent(QEvent* event) {
+  input_->clearHover();
+  QOpenGLWidget::leaveEvent(event);
 }
 
 }  // namespace vantor

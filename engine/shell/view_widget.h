@@ -1,10 +1,12 @@
 #pragma once
 // The 3D view: a GL widget that runs one iteration of the engine's main loop per displayed frame
 // (each swap asks for the next frame, so the loop is paced by the display) and draws the station
-// with the renderer inside it. Without a renderer it clears to the theme's background.
+// with the renderer inside it. Without a renderer it clears to the theme's background. Its pointer,
+// wheel and key events go to the view's Input as plain records; the gizmo is drawn over the frame.
 #include <memory>
 
 #include <QOpenGLWidget>
+#include <QPoint>
 
 namespace vantor {
 
@@ -12,6 +14,11 @@ struct Engine;
 class Camera;
 class GlCore;
 class Render;
+class Gizmo;
+class GizmoDraw;
+class View;
+class Input;
+class OffsetDialog;
 
 class ViewWidget : public QOpenGLWidget {
   Q_OBJECT
@@ -25,6 +32,12 @@ public:
   // The camera takes the "iso" angles aimed at the active robot.
   void resetView();
   Camera& camera() const { return *camera_; }
+  Gizmo& gizmo() const { return *gizmo_; }
+  View& view() const { return *view_; }
+  Input& input() const { return *input_; }
+  OffsetDialog& offsetDialog() const { return *offset_; }
+  // Null until the GL context exists (and where none can be made).
+  Render* renderer() const { return render_.get(); }
   int frames() const { return frames_; }
 
 Q_SIGNALS:
@@ -33,6 +46,13 @@ Q_SIGNALS:
 protected:
   void initializeGL() override;
   void paintGL() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
 private:
   void drawScene();
@@ -41,6 +61,12 @@ private:
   std::unique_ptr<Camera> camera_;
   std::unique_ptr<GlCore> gl_;
   std::unique_ptr<Render> render_;
+  std::unique_ptr<Gizmo> gizmo_;
+  std::unique_ptr<View> view_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<OffsetDialog> offset_;
+  std::unique_ptr<GizmoDraw> gizmoDraw_;
+  QPoint lastPointer_;  // for the drag readout card
   bool painting_ = false;
   int frames_ = 0;
 };

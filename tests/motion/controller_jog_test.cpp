@@ -50,6 +50,7 @@ TEST(CtlJog, HeldJointJogRampsUpIn150msAndDownIn120ms) {
 
 TEST(CtlJog, JointJogStopsAtItsLimitWithOneWarningPerOneAndAHalfSeconds) {
   Engine e;
+  e.ctl.safety = {};  // no monitor: the planar arm swings below the floor plane
   e.clock.set(0);
   auto rb = test::planarArm();
   e.ctl.attach(rb.get());
@@ -123,6 +124,7 @@ TEST(CtlJog, CartesianJogNearASingularityUsesTheLargerDampingWithinTheLimits) {
 
 TEST(CtlJog, CartesianJogMovesTheTcpAlongTheFrameAxis) {
   Engine e;
+  e.ctl.safety = {};  // no monitor: the planar arm swings below the floor plane
   auto rb = test::planarArm();
   rb->q = {0.4, 0.9};
   e.ctl.attach(rb.get());

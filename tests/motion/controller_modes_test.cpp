@@ -33,6 +33,7 @@ std::array<double, 2> gravityTorques(double q1, double q2) {
 
 TEST(CtlVelocity, CommandMovesTheReferenceAndTheJointLagsWithTheLoopsTimeConstant) {
   Engine e;
+  e.ctl.safety = {};  // no monitor: the planar arm swings below the floor plane
   auto rb = test::planarArm();
   e.ctl.attach(rb.get());
   e.ctl.controller = CtlMode::velocity;

@@ -27,6 +27,8 @@ struct Rig {
 
   Rig() {
     ctl.programHalt = [this] { ++halts; };
+    // No monitor (the planar arm swings below the floor plane); Reset is counted.
+    ctl.safety = {};
     ctl.safety.recover = [this] { ++recovers; };
     ctl.attach(rb.get());
     sub = e.bus.on(ev::ctlState, [this](const BusArgs& a) {

@@ -2,18 +2,19 @@
 // targets file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "support/cli_run.h"
 
 namespace vantor {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
+struct RunResult {
   int status = 0;
   nlohmann::json out;
 };
@@ -30,19 +31,12 @@ protected:
     std::ofstream(p) << text;
     return "'" + p.string() + "'";
   }
-  CliRun cli(const std::string& args) {
-    const std::string cmd = std::string("'") + VANTOR_CLI_PATH + "' run " + args + " --builtin mx58_2 --assets '" +
-                            VANTOR_SOURCE_DIR + "/assets' 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    CliRun r;
-    r.status = WEXITSTATUS(pclose(p));
-    r.out = nlohmann::json::parse(text, nullptr, false);
-    return r;
+  RunResult cli(const std::string& args) {
+    test::CliRun run =
+        test::runCli("run " + args + " --builtin mx58_2 --assets '" + std::string(VANTOR_SOURCE_DIR) + "/assets'");
+    return {run.code, nlohmann::json::parse(run.out, nullptr, false)};
   }
-  static bool logged(const CliRun& r, const std::string& msg) {
+  static bool logged(const RunResult& r, const std::string& msg) {
     for (const auto& line : r.out["log"])
       if (line["msg"] == msg) return true;
     return false;
@@ -63,7 +57,7 @@ TEST_F(RunCli, ALoopingProgramFileEndsAtItsStop) {
                            {"frames", {{{"name", "Table"}, {"xyz", {0, 0, 0.02}}, {"rpy", {0, 0, 0}}}}},
                            {"loop", true}};
   const std::string csv = (dir / "run.csv").string();
-  CliRun r = cli(file("cell.program.json", record.dump()) + " --csv '" + csv + "'");
+  RunResult r = cli(file("cell.program.json", record.dump()) + " --csv '" + csv + "'");
   ASSERT_TRUE(r.out.is_object());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out["state"], "finished");
@@ -87,17 +81,17 @@ TEST_F(RunCli, EndsOtherThanFinishedExitWithOne) {
                {"wait 100", " --max-time 1", "stopped"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    CliRun r = cli(file("p.txt", c.text) + targets + c.extra);
+    RunResult r = cli(file("p.txt", c.text) + targets + c.extra);
     ASSERT_TRUE(r.out.is_object());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out["state"], c.state);
   }
-  CliRun timedOut = cli(file("p.txt", cases[0].text) + targets);
+  RunResult timedOut = cli(file("p.txt", cases[0].text) + targets);
   EXPECT_EQ(timedOut.out["stops"], nlohmann::json::array({"wait_di 1 timed out after 0.5 s"}));
-  CliRun bad = cli(file("p.txt", cases[1].text) + targets);
+  RunResult bad = cli(file("p.txt", cases[1].text) + targets);
   ASSERT_EQ(bad.out["errors"].size(), 1u);
   EXPECT_EQ(bad.out["errors"][0]["line"], 1);
-  CliRun capped = cli(file("p.txt", cases[2].text) + targets + cases[2].extra);
+  RunResult capped = cli(file("p.txt", cases[2].text) + targets + cases[2].extra);
   EXPECT_NEAR(capped.out["cycleTime"].get<double>(), 1, 0.02);
 }
 

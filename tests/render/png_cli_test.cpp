@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/error.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/png.h"
@@ -98,6 +100,30 @@ TEST(RenderCli, WritesThePngOfTheSizeAsked) {
   EXPECT_EQ(test::runCli("render --q '[1]' --out " + out.string()).code, 2);
   EXPECT_EQ(test::runCli("render --builtin nope --out " + out.string()).code, 1);
   EXPECT_EQ(test::runCli("render --out " + (dir / "missing" / "view.png").string()).code, 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RenderCli, DrawsTheSceneFileWithTheFlagsAsked) {
+  std::string why;
+  if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
+  auto dir = std::filesystem::temp_directory_path() / ("vantor_render_scene_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string out = (dir / "view.png").string(), scene = (dir / "scene.json").string(),
+                    bad = (dir / "bad.json").string();
+  std::ofstream(scene) << R"([{"type": "box", "xyz": [0.4, 0, 0.025]}, {"type": "wave", "xyz": [0.3, 0.3, 0.03]}])";
+  std::ofstream(bad) << R"([{"type": "box", "size": "big"}])";
+  test::CliRun run = test::runCli("render --size 96x64 --scene " + scene + " --show base=on,labels=on,targetSize=25 --out " + out);
+  ASSERT_EQ(run.code, 0) << run.err;
+  nlohmann::json j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["objects"], 2);
+  EXPECT_EQ(j["targetMM"], 25);
+  ASSERT_EQ(j["labels"].size(), 1u);
+  EXPECT_EQ(j["labels"][0]["text"], "base_link");
+  EXPECT_EQ(test::runCli("render --show grid=maybe --out " + out).code, 2);
+  EXPECT_EQ(test::runCli("render --show nope=on --out " + out).code, 2);
+  test::CliRun broken = test::runCli("render --scene " + bad + " --out " + out);
+  EXPECT_EQ(broken.code, 1);
+  EXPECT_NE(broken.err.find("scene object 1: "), std::string::npos) << broken.err;
   std::filesystem::remove_all(dir);
 }
 

@@ -23,6 +23,9 @@ protected:
 
   void SetUp() override {
     rb = &mx58();
+    // Program semantics are tested here, with targets that reach down to the floor; the safety
+    // monitor has tests of its own.
+    e.ctl.safety = {};
     attachAtHome(e, *rb);
     rb->kin->seedRandom(7);
     T0 = rb->tcp(rb->home);

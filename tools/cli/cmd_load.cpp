@@ -2,12 +2,12 @@
 // worker pool, collision spheres, estimated inertia), summarised as JSON.
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 #include "engine/core/error.h"
-#include "engine/core/queue_executor.h"
 #include "engine/robot/robot_load.h"
 #include "tools/cli/command.h"
-#include "tools/cli/xacro_input.h"
+#include "tools/cli/robot_args.h"
 
 namespace vantor::cli {
 namespace {
@@ -26,7 +26,7 @@ double sphereReach(const RobotInstance& rb) {
   return reach;
 }
 
-nlohmann::ordered_json summary(const RobotInstance& rb, double ms, const MeshCache& cache) {
+nlohmann::ordered_json summary(const RobotInstance& rb, double ms) {
   nlohmann::ordered_json j;
   j["id"] = rb.id;
   j["name"] = rb.name;
@@ -45,15 +45,18 @@ nlohmann::ordered_json summary(const RobotInstance& rb, double ms, const MeshCac
   }
   j["tool"] = {{"name", rb.tool.name}, {"xyz", v3(rb.tool.xyz)}, {"rpy", v3(rb.tool.rpy)}, {"mass", rb.tool.mass}};
   size_t visuals = 0, triangles = 0, spheres = 0;
+  std::set<const TriangleSoup*> meshes;  // visuals that share a file share its soup
   for (const auto& [link, list] : rb.visuals)
     for (const VisualEntry& v : list) {
       ++visuals;
-      if (v.mesh) triangles += v.mesh->triangles();
+      if (!v.mesh) continue;
+      triangles += v.mesh->triangles();
+      meshes.insert(v.mesh.get());
     }
   for (const auto& [link, list] : rb.spheres) spheres += list.size();
   j["visuals"] = visuals;
   j["triangles"] = triangles;
-  j["meshes"] = cache.size();
+  j["meshes"] = meshes.size();
   j["spheres"] = spheres;
   j["estimatedInertia"] = rb.estimatedInertia ? nlohmann::ordered_json(*rb.estimatedInertia) : nullptr;
   j["reach"] = sphereReach(rb);
@@ -64,28 +67,10 @@ nlohmann::ordered_json summary(const RobotInstance& rb, double ms, const MeshCac
 }
 
 int run(const Args& args, std::ostream& out) {
-  QueueExecutor executor;
-  RobotLoader loader(executor, nullptr, args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
-  std::unique_ptr<RobotInstance> rb;
-  RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
   auto start = std::chrono::steady_clock::now();
-  if (args.has("builtin")) {
-    if (!args.positional.empty()) throw UsageError("give FILE or --builtin, not both");
-    const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
-    if (!def) throw Error("no built-in robot " + args.value("builtin"));
-    loader.buildBuiltin(*def, nullptr, ready);
-  } else {
-    args.expectPositional(1, "FILE");
-    std::optional<std::string> root;
-    if (args.has("root")) root = args.value("root");
-    XacroInput input = xacroInput(args.positional[0], root);
-    loader.buildFromFiles(std::make_shared<FileSet>(std::move(input.files)), input.mainPath,
-                          xacroArgs(args.values("arg")), nullptr, ready);
-  }
-  executor.runUntil([&] { return rb != nullptr; }, std::chrono::minutes(5));
-  if (!rb) throw Error("the robot did not finish loading");
+  std::unique_ptr<RobotInstance> rb = loadRobot(args, true);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  printJson(out, summary(*rb, ms, loader.cache));
+  printJson(out, summary(*rb, ms));
   return 0;
 }
 

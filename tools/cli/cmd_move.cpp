@@ -10,12 +10,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
-#include "engine/core/queue_executor.h"
 #include "engine/motion/planner.h"
-#include "engine/robot/robot_load.h"
 #include "tools/cli/command.h"
 #include "tools/cli/kin_args.h"
-#include "tools/cli/xacro_input.h"
+#include "tools/cli/robot_args.h"
 
 namespace vantor::cli {
 namespace {
@@ -112,30 +110,6 @@ SegPtr segmentOf(Ctl& ctl, const MoveSpec& m, const SegStart& start) {
   return segJ(ctl, start, r.q, m.opt);
 }
 
-std::unique_ptr<RobotInstance> loadRobot(const Args& args) {
-  QueueExecutor executor;
-  RobotLoader loader(executor, nullptr,
-                     args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
-  std::unique_ptr<RobotInstance> rb;
-  RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
-  if (args.has("builtin")) {
-    if (!args.positional.empty()) throw UsageError("give FILE or --builtin, not both");
-    const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
-    if (!def) throw Error("no built-in robot " + args.value("builtin"));
-    loader.buildBuiltin(*def, nullptr, ready);
-  } else {
-    args.expectPositional(1, "FILE");
-    std::optional<std::string> root;
-    if (args.has("root")) root = args.value("root");
-    XacroInput input = xacroInput(args.positional[0], root);
-    loader.buildFromFiles(std::make_shared<FileSet>(std::move(input.files)), input.mainPath,
-                          xacroArgs(args.values("arg")), nullptr, ready);
-  }
-  executor.runUntil([&] { return rb != nullptr; }, std::chrono::minutes(5));
-  if (!rb) throw Error("the robot did not finish loading");
-  return rb;
-}
-
 double numberOption(const Args& args, const std::string& name, double fallback, double lo, double hi) {
   if (!args.has(name)) return fallback;
   const std::string& text = args.value(name);
@@ -200,7 +174,7 @@ int run(const Args& args, std::ostream& out) {
   const double override = numberOption(args, "override", 0.5, 0.01, 1);
   std::optional<CtlMode> mode = modeOf(args.value("mode", "position"));
   if (!mode) throw UsageError("--mode must be position, velocity or effort");
-  std::unique_ptr<RobotInstance> rb = loadRobot(args);
+  std::unique_ptr<RobotInstance> rb = loadRobot(args, true);
   std::vector<MoveSpec> moves = readMoves(args.value("moves"), static_cast<size_t>(rb->kin->n));
 
   Engine e;

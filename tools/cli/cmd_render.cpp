@@ -1,15 +1,19 @@
 // vantor-cli render [--builtin ID | ROBOT]: one frame of the 3D view (floor grid, shadows, the robot
-// at home or at --q) drawn without a window and written as a PNG.
+// at home or at --q, the scene objects of --scene, the overlays --show turns on) drawn without a
+// window and written as a PNG, with the labels and triad buttons the overlay layer would place.
 #include <chrono>
 #include <sstream>
 
 #include "engine/core/clock.h"
+#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/queue_executor.h"
 #include "engine/render/framing.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/render.h"
 #include "engine/robot/robot_load.h"
+#include "engine/scene/scene_object_json.h"
+#include "engine/scene/scene_objects.h"
 #include "tools/cli/command.h"
 #include "tools/cli/kin_args.h"
 #include "tools/cli/xacro_input.h"
@@ -41,6 +45,27 @@ void parseCamera(const std::string& text, Camera& camera) {
   camera.el = v[1];
   camera.radius = v[2];
   camera.target = {v[3], v[4], v[5]};
+}
+
+// "flag=on,flag=off,…"; targetSize takes a number of mm.
+void parseShow(const std::string& text, RenderShow& show) {
+  std::istringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const size_t eq = item.find('=');
+    const std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
+    if (key == "targetSize") {
+      char* end = nullptr;
+      const double mm = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end || !(mm >= 0 && mm <= 1000)) throw UsageError("--show: targetSize must be 0 to 1000 mm");
+      show.targetSize = mm;
+      continue;
+    }
+    const ShowFlag* f = showFlag(key);
+    if (!f) throw UsageError("--show: unknown flag " + key);
+    if (value != "on" && value != "off") throw UsageError("--show: " + key + " must be on or off");
+    show.*(f->field) = value == "on";
+  }
 }
 
 std::unique_ptr<RobotInstance> loadRobot(const Args& args) {
@@ -93,8 +118,21 @@ int run(const Args& args, std::ostream& out) {
   Render render(gl, camera);
   render.theme = args.value("theme", "light");
   if (render.theme != "light" && render.theme != "dark") throw UsageError("--theme must be light or dark");
+  if (args.has("show")) parseShow(args.value("show"), render.show);
+  Engine e;
+  if (args.has("scene")) {
+    const std::string file = args.value("scene");
+    std::vector<SceneObject> records;
+    try {
+      records = sceneFromJson(readJsonFile(file));
+    } catch (const Error& err) {
+      throw Error(file + ": " + err.what());
+    }
+    for (SceneObject& r : records) e.sceneObjs.add(std::move(r));
+    e.sceneObjs.loaded();
+  }
   const RobotInstance* active = rb.get();
-  render.draw(size, {active, false, {}});
+  render.draw(size, {active, false, {}}, &e);
   target.writePng(path);
 
   nlohmann::ordered_json j;
@@ -103,6 +141,16 @@ int run(const Args& args, std::ostream& out) {
   j["samples"] = target.samples();
   j["gl"] = gl.glVersion();
   j["missing"] = rb->missing;
+  j["objects"] = e.sceneObjs.list.size();
+  j["targetMM"] = render.targetLen(active) * 1000;
+  auto labels = nlohmann::ordered_json::array();
+  for (const RenderLabel& l : render.labels()) {
+    if (!render.show.labels && !l.always) continue;
+    ScreenPoint p = camera.project(l.at);
+    if (p.w <= 0) continue;
+    labels.push_back({{"text", l.text}, {"x", p.x + 8}, {"y", p.y + 6}});
+  }
+  j["labels"] = labels;
   j["camera"] = {{"az", camera.az}, {"el", camera.el}, {"radius", camera.radius},
                  {"target", {camera.target.x, camera.target.y, camera.target.z}}};
   printJson(out, j);
@@ -110,8 +158,9 @@ int run(const Args& args, std::ostream& out) {
 }
 
 const CommandRegistration registration(
-    {"render", "[--builtin ID | ROBOT] [--q JSON] [--camera az,el,radius,tx,ty,tz] [--ortho] [--size WxH] --out PNG",
-     "draw the robot at home or at --q on the floor grid with its shadow, without a window, into a PNG",
+    {"render", "[--builtin ID | ROBOT] [--q JSON] [--scene FILE] [--show flag=on,…] [--camera az,el,radius,tx,ty,tz] [--ortho] "
+     "[--size WxH] --out PNG",
+     "draw the robot at home or at --q with the scene objects on the floor grid, without a window, into a PNG",
      {{"builtin", "ID", "a built-in robot (default: mx58_2)"},
       {"root", "DIR", "read files from DIR (default: ROBOT's package and the sibling packages it refers to)"},
       {"arg", "name:=value", "xacro: an argument value", true},
@@ -121,6 +170,9 @@ const CommandRegistration registration(
                                           "(default: framing the robot)"},
       {"ortho", "", "orthographic instead of perspective projection"},
       {"size", "WxH", "image size in pixels (default: 1440x900)"},
+      {"scene", "FILE", "scene objects: a JSON array of scene-object records"},
+      {"show", "flag=on,…", "display flags (grid, shadows, triad, tcp, base, userFrames, targets, path, labels, "
+                            "linkFrames, jointAxes, com, collision, safety, trace) and targetSize=MM"},
       {"theme", "light|dark", "colours of the view (default: light)"},
       {"out", "PNG", "the image file to write"}},
      run});

@@ -1,6 +1,7 @@
-// vantor-cli run PROGRAM (--builtin ID | --robot FILE): runs a program headless at a fixed frame
-// time on a robot at home, as the main loop steps it (program, then controller), and reports how it
-// ended, how long it ran, its console lines, the protective stops and the compile errors.
+// vantor-cli run PROGRAM (--builtin ID | --robot FILE)...: runs a program headless at a fixed frame
+// time on a station of robots at home, as the main loop steps it (program, controller, the other
+// robots, the scene objects), and reports how it ended, how long it ran, its console lines, the
+// protective stops and the compile errors.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "tools/cli/kin_args.h"
 #include "tools/cli/robot_args.h"
 #include "tools/cli/robot_input.h"
+#include "tools/cli/station_args.h"
 
 namespace vantor::cli {
 namespace {
@@ -78,12 +80,9 @@ int run(const Args& args, std::ostream& out) {
   ProgramFile file = readProgram(args.positional[0]);
   RecordLoad& prog = file.record;
   if (args.has("targets")) prog.targets = readTargets(args.value("targets"));
-  std::unique_ptr<RobotInstance> rb = loadRobot(args);
 
   Engine e;
-  rb->q = rb->home;
-  e.ctl.attach(rb.get());
-  rb->kin->seedRandom(1);
+  RobotInstance* rb = &setupStation(e, args);
   e.program.text = prog.text.value_or("");
   e.program.targets = prog.targets.value_or(Targets{});
   e.program.loop = prog.loop || args.has("loop");
@@ -112,6 +111,8 @@ int run(const Args& args, std::ostream& out) {
   while (e.exec.state == RunState::running && t < maxTime) {
     e.exec.update(dt);
     e.ctl.update(dt);
+    if (e.app.steps.afterUpdate) e.app.steps.afterUpdate(dt);
+    if (e.app.steps.sceneObjs) e.app.steps.sceneObjs(dt);
     t += dt;
     if (csv) {
       const V3 p = M4::getTranslation(rb->tcp(e.ctl.ref.q));
@@ -136,7 +137,7 @@ int run(const Args& args, std::ostream& out) {
 }
 
 std::vector<OptionSpec> options() {
-  std::vector<OptionSpec> o = robotOptions();
+  std::vector<OptionSpec> o = stationOptions();
   o.push_back({"targets", "FILE", "a JSON array of targets (a program record's targets), replacing the file's"});
   o.push_back({"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
   o.push_back({"max-time", "S", "simulated seconds before a running program is stopped (default 600)"});
@@ -146,9 +147,9 @@ std::vector<OptionSpec> options() {
 }
 
 const CommandRegistration registration({"run",
-                                        std::string("PROGRAM ") + kRobotUsage +
+                                        std::string("PROGRAM ") + kStationUsage +
                                             " [--targets FILE] [--dt S] [--max-time S] [--loop] [--csv FILE]",
-                                        "run a program (.program.json, .txt or .mod) headless on a robot at home",
+                                        "run a program (.program.json, .txt or .mod) headless on robots at home",
                                         options(), run});
 
 }  // namespace

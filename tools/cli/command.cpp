@@ -75,6 +75,7 @@ Args Args::parse(const std::vector<std::string>& tokens, const std::vector<Optio
       if (i + 1 >= tokens.size()) throw UsageError("option --" + name + " needs " + spec->valueName);
       slot.push_back(tokens[++i]);
     }
+    args.sequence.emplace_back(name, slot.back());
   }
   return args;
 }

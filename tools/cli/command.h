@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,9 @@ struct OptionSpec {
 class Args {
 public:
   std::vector<std::string> positional;
+  // Every option with its value (empty for a flag) in command-line order, for options whose meaning
+  // depends on the ones before them.
+  std::vector<std::pair<std::string, std::string>> sequence;
 
   bool has(const std::string& name) const { return options_.count(name) != 0; }
   // The option's value; throws UsageError when the option is missing and no fallback is given.

@@ -19,8 +19,18 @@ std::vector<OptionSpec> robotOptions() {
           {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"}};
 }
 
-std::unique_ptr<RobotInstance> loadRobot(const Args& args) {
-  if (args.has("builtin") == args.has("robot")) throw UsageError("give one of --builtin ID and --robot FILE");
+std::unique_ptr<RobotInstance> loadRobot(const Args& args, bool positionalFile) {
+  std::string file;
+  if (positionalFile) {
+    if (args.has("builtin") && !args.positional.empty()) throw UsageError("give FILE or --builtin, not both");
+    if (!args.has("builtin")) {
+      args.expectPositional(1, "FILE");
+      file = args.positional[0];
+    }
+  } else {
+    if (args.has("builtin") == args.has("robot")) throw UsageError("give one of --builtin ID and --robot FILE");
+    if (args.has("robot")) file = args.value("robot");
+  }
   QueueExecutor executor;
   RobotLoader loader(executor, nullptr,
                      args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
@@ -33,7 +43,7 @@ std::unique_ptr<RobotInstance> loadRobot(const Args& args) {
   } else {
     std::optional<std::string> root;
     if (args.has("root")) root = args.value("root");
-    XacroInput input = xacroInput(args.value("robot"), root);
+    XacroInput input = xacroInput(file, root);
     loader.buildFromFiles(std::make_shared<FileSet>(std::move(input.files)), input.mainPath,
                           xacroArgs(args.values("arg")), nullptr, ready);
   }

@@ -16,6 +16,7 @@ inline constexpr const char* kRobotUsage =
     "(--builtin ID | --robot FILE) [--root DIR] [--arg name:=value]... [--assets DIR]";
 
 // Exactly one of --builtin and --robot (UsageError otherwise); vantor::Error when it cannot be loaded.
-std::unique_ptr<RobotInstance> loadRobot(const Args& args);
+// With positionalFile the file is the command's one positional argument instead of --robot FILE.
+std::unique_ptr<RobotInstance> loadRobot(const Args& args, bool positionalFile = false);
 
 }  // namespace vantor::cli

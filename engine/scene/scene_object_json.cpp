@@ -1,0 +1,194 @@
+#include "engine/scene/scene_object_json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/error.h"
+
+namespace vantor {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view TYPES[] = {"box",      "cylinder", "sphere", "cone",  "pyramid", "wave",     "curve",
+                                      "extrude",  "conveyor", "fence",  "table", "pallet",  "pedestal", "sensor"};
+
+[[noreturn]] void fail(std::string_view field, std::string_view what) {
+  throw Error(std::string(field) + ": " + std::string(what));
+}
+
+double number(const json& v, std::string_view field) {
+  if (!v.is_number() || !std::isfinite(v.get<double>())) fail(field, "expected a number");
+  return v.get<double>();
+}
+
+int integer(const json& v, std::string_view field) {
+  double d = v.is_number() ? v.get<double>() : NAN;
+  if (!(d == std::floor(d) && std::abs(d) <= std::numeric_limits<int>::max())) fail(field, "expected a whole number");
+  return static_cast<int>(d);
+}
+
+bool boolean(const json& v, std::string_view field) {
+  if (!v.is_boolean()) fail(field, "expected true or false");
+  return v.get<bool>();
+}
+
+std::string text(const json& v, std::string_view field) {
+  if (!v.is_string()) fail(field, "expected a text");
+  return v.get<std::string>();
+}
+
+std::array<double, 3> triple(const json& v, std::string_view field) {
+  auto finite = [](const json& x) { return x.is_number() && std::isfinite(x.get<double>()); };
+  if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), finite)) fail(field, "expected 3 numbers");
+  return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
+}
+
+V3 vec(const json& v, std::string_view field) {
+  auto [x, y, z] = triple(v, field);
+  return {x, y, z};
+}
+
+std::vector<V2> points(const json& v, std::string_view field) {
+  if (!v.is_array()) fail(field, "expected a list of [x, y] points");
+  std::vector<V2> out;
+  for (const json& p : v) {
+    if (!p.is_array() || p.size() != 2) fail(field, "expected a list of [x, y] points");
+    out.push_back({number(p[0], field), number(p[1], field)});
+  }
+  return out;
+}
+
+json pointsJson(const std::vector<V2>& pts) {
+  json a = json::array();
+  for (V2 p : pts) a.push_back({p.x, p.y});
+  return a;
+}
+
+json vecJson(const V3& v) { return {v.x, v.y, v.z}; }
+
+struct CurveNumber {
+  const char* name;
+  double Curve::*member;
+};
+constexpr CurveNumber CURVE_NUMBERS[] = {{"r", &Curve::r},   {"rx", &Curve::rx}, {"ry", &Curve::ry},
+                                         {"a0", &Curve::a0}, {"a1", &Curve::a1}, {"w", &Curve::w},
+                                         {"l", &Curve::l},   {"sides", &Curve::sides}};
+
+json curveJson(const Curve& c) {
+  json j = {{"kind", c.kind}, {"pts", pointsJson(c.pts)}, {"closed", c.closed}};
+  for (const CurveNumber& n : CURVE_NUMBERS) j[n.name] = c.*n.member;
+  return j;
+}
+
+Curve curveFrom(const json& j) {
+  if (!j.is_object()) fail("curve", "expected an object");
+  if (!j.contains("kind")) fail("curve.kind", "missing");
+  Curve c;
+  c.kind = text(j["kind"], "curve.kind");
+  if (j.contains("pts")) c.pts = points(j["pts"], "curve.pts");
+  if (j.contains("closed")) c.closed = boolean(j["closed"], "curve.closed");
+  for (const CurveNumber& n : CURVE_NUMBERS)
+    if (j.contains(n.name)) c.*n.member = number(j[n.name], std::string("curve.") + n.name);
+  return c;
+}
+
+std::string checkedType(const json& v) {
+  std::string t = text(v, "type");
+  if (std::find(std::begin(TYPES), std::end(TYPES), t) == std::end(TYPES)) fail("type", "unknown type \"" + t + "\"");
+  return t;
+}
+
+}  // namespace
+
+std::span<const std::string_view> sceneObjectTypes() { return TYPES; }
+
+json toJson(const SceneObject& o) {
+  json j = {{"id", o.id},
+            {"type", o.type},
+            {"name", o.name},
+            {"size", vecJson(o.size)},
+            {"xyz", vecJson(o.xyz)},
+            {"rpy", vecJson(o.rpy)},
+            {"color", o.color},
+            {"fixed", o.fixed},
+            {"fixture", o.fixture}};
+  if (o.isStatic) j["static"] = *o.isStatic;
+  if (o.lib) j["lib"] = *o.lib;
+  if (o.curve) j["curve"] = curveJson(*o.curve);
+  if (o.type == "extrude") {
+    j["prof"] = pointsJson(o.prof);
+    j["h"] = o.h;
+    j["sheet"] = o.sheet;
+    j["sharp"] = o.sharp;
+  }
+  if (o.sides) j["sides"] = *o.sides;
+  if (o.spawned) j["spawned"] = *o.spawned;
+  if (o.vz) j["vz"] = *o.vz;
+  return j;
+}
+
+void applyJson(SceneObject& target, const json& j) {
+  if (!j.is_object()) throw Error("expected an object");
+  SceneObject o = target;
+  if (j.contains("id")) {
+    o.id = integer(j["id"], "id");
+    if (o.id < 1) fail("id", "expected a whole number from 1");
+  }
+  if (j.contains("type")) o.type = checkedType(j["type"]);
+  if (j.contains("name")) o.name = text(j["name"], "name");
+  if (j.contains("size")) {
+    o.size = vec(j["size"], "size");
+    if (o.size.x < 0 || o.size.y < 0 || o.size.z < 0) fail("size", "expected 3 numbers of at least 0");
+  }
+  if (j.contains("xyz")) o.xyz = vec(j["xyz"], "xyz");
+  if (j.contains("rpy")) o.rpy = vec(j["rpy"], "rpy");
+  if (j.contains("color")) {
+    o.color = triple(j["color"], "color");
+    for (double c : o.color)
+      if (c < 0 || c > 1) fail("color", "expected 3 numbers from 0 to 1");
+  }
+  if (j.contains("fixed")) o.fixed = boolean(j["fixed"], "fixed");
+  if (j.contains("fixture")) o.fixture = boolean(j["fixture"], "fixture");
+  if (j.contains("static")) o.isStatic = boolean(j["static"], "static");
+  if (j.contains("lib")) o.lib = text(j["lib"], "lib");
+  if (j.contains("curve")) o.curve = curveFrom(j["curve"]);
+  if (j.contains("prof")) o.prof = points(j["prof"], "prof");
+  if (j.contains("h")) o.h = number(j["h"], "h");
+  if (j.contains("sheet")) o.sheet = boolean(j["sheet"], "sheet");
+  if (j.contains("sharp")) o.sharp = boolean(j["sharp"], "sharp");
+  if (j.contains("sides")) o.sides = number(j["sides"], "sides");
+  if (j.contains("spawned")) o.spawned = integer(j["spawned"], "spawned");
+  if (j.contains("vz")) o.vz = number(j["vz"], "vz");
+  if (o.type == "curve" && !o.curve) fail("curve", "missing for a curve");
+  target = std::move(o);
+}
+
+SceneObject fromJson(const json& j) {
+  if (!j.is_object()) throw Error("expected an object");
+  if (!j.contains("type")) fail("type", "missing");
+  std::string type = checkedType(j["type"]);
+  int id = j.contains("id") ? integer(j["id"], "id") : 0;
+  SceneObject o = newSceneObject(type, std::max(id, 0));
+  // Without an id the default name waits for the one SceneObjs::add gives.
+  if (id <= 0) o.name.clear();
+  applyJson(o, j);
+  return o;
+}
+
+std::vector<SceneObject> sceneFromJson(const json& j) {
+  if (!j.is_array()) throw Error("expected a JSON array of scene objects");
+  std::vector<SceneObject> out;
+  for (size_t i = 0; i < j.size(); ++i) {
+    try {
+      out.push_back(fromJson(j[i]));
+    } catch (const Error& err) {
+      throw Error("scene object " + std::to_string(i + 1) + ": " + err.what());
+    }
+  }
+  return out;
+}
+
+}  // namespace vantor

@@ -1,0 +1,121 @@
+#include "engine/shell/view_menu.h"
+
+#include <numeric>
+
+#include "engine/core/bus_events.h"
+#include "engine/core/engine.h"
+#include "engine/render/gizmo.h"
+#include "engine/render/render.h"
+#include "engine/render/view.h"
+#include "engine/scene/scene_objects.h"
+#include "engine/shell/view_widget.h"
+
+namespace vantor {
+namespace {
+
+MenuItem item(std::string label, std::function<void()> run, std::string key = {}) {
+  MenuItem m;
+  m.label = std::move(label);
+  m.run = std::move(run);
+  m.key = std::move(key);
+  return m;
+}
+
+MenuItem toggle(std::string label, std::function<bool()> check, std::function<void()> run) {
+  MenuItem m = item(std::move(label), std::move(run));
+  m.check = std::move(check);
+  return m;
+}
+
+MenuItem submenu(std::string label, std::vector<MenuItem> sub) {
+  MenuItem m;
+  m.label = std::move(label);
+  m.sub = std::move(sub);
+  return m;
+}
+
+// The camera target moves to p; zoom and angles stay.
+void centreOn(Camera& camera, const V3& p) {
+  CameraGoal goal;
+  goal.target = p;
+  camera.animateTo(goal);
+}
+
+}  // namespace
+
+std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& t) {
+  std::vector<MenuItem> out;
+  View& view = w.view();
+  Camera& camera = w.camera();
+  Gizmo& gizmo = w.gizmo();
+  out.push_back(item("View all", [&view] { view.fit(); }, "F"));
+  const int objId = t.obj ? t.obj->id : 0;
+  const std::string link = t.link;
+  out.push_back(item("View center", [&e, &view, &camera, objId, link] {
+    if (const SceneObject* o = objId ? e.sceneObjs.find(objId) : nullptr) return centreOn(camera, o->xyz);
+    const RobotInstance* rb = e.app.active();
+    if (rb && !link.empty()) {
+      auto it = rb->spheres.find(link);
+      auto li = rb->kin->li.find(link);
+      if (it != rb->spheres.end() && !it->second.empty() && li != rb->kin->li.end()) {
+        const Fk fk = rb->fk();
+        V3 sum;
+        for (const Sphere& s : it->second) sum = sum + M4::transformPoint(fk.L[li->second], s.c);
+        return centreOn(camera, sum * (1.0 / it->second.size()));
+      }
+    }
+    centreOn(camera, view.bounds().centre);
+  }));
+  std::vector<MenuItem> orient;
+  for (auto [label, name, key] : {std::tuple{"Front", "front", "1"}, {"Back", "back", ""}, {"Right", "right", "3"},
+                                  {"Left", "left", ""}, {"Top", "top", "7"}, {"Bottom", "bottom", ""},
+                                  {"Isometric", "iso", "0"}})
+    orient.push_back(item(label, [&view, n = std::string(name)] { view.preset(n); }, key));
+  out.push_back(submenu("Orientation", std::move(orient)));
+
+  std::vector<MenuItem> settings;
+  settings.push_back(submenu(
+      "Projection", {toggle("Perspective", [&camera] { return !camera.ortho; }, [&camera] { camera.ortho = false; }),
+                     toggle("Orthographic", [&camera] { return camera.ortho; }, [&camera] { camera.ortho = true; })}));
+  if (Render* r = w.renderer()) {
+    settings.push_back(toggle("Grid", [r] { return r->show.grid; }, [r] { r->show.grid = !r->show.grid; }));
+    settings.push_back(toggle("Shadows", [r] { return r->show.shadows; }, [r] { r->show.shadows = !r->show.shadows; }));
+  }
+  out.push_back(submenu("Settings", std::move(settings)));
+
+  auto modeItem = [&e, &gizmo](const char* label, const char* mode) {
+    return toggle(label, [&gizmo, m = std::string(mode)] { return gizmo.on && gizmo.mode == m; },
+                  [&e, &gizmo, m = std::string(mode)] {
+                    if (!gizmo.on) gizmo.setFreehand(e.sceneObjs.sel ? "move" : "tcp");
+                    gizmo.setMode(m);
+                  });
+  };
+  auto spaceItem = [&gizmo](const char* label, const char* space) {
+    return toggle(label, [&gizmo, s = std::string(space)] { return gizmo.space == s; },
+                  [&gizmo, s = std::string(space)] { gizmo.setSpace(s); });
+  };
+  out.push_back(submenu("Gizmo", {toggle("Off", [&gizmo] { return !gizmo.on; },
+                                         [&gizmo] {
+                                           if (gizmo.on) gizmo.setFreehand(gizmo.freehand);
+                                         }),
+                                  modeItem("Move and rotate", "all"), modeItem("Move", "move"),
+                                  modeItem("Rotate", "rotate"), MenuItem::sep(), spaceItem("Tool axes", "tool"),
+                                  spaceItem("Base axes", "base"), spaceItem("World axes", "world")}));
+  if (t.obj) {
+    out.push_back(MenuItem::sep());
+    out.push_back(item("Edit " + t.obj->name, [&e, objId] {
+      if (SceneObject* o = e.sceneObjs.find(objId)) e.bus.emit(ev::editObject, o);
+    }));
+    MenuItem del = item("Delete " + t.obj->name, [&e, objId] {
+      if (SceneObject* o = e.sceneObjs.find(objId)) e.sceneObjs.remove(*o);
+    });
+    del.danger = true;
+    out.push_back(std::move(del));
+  } else if (!t.link.empty()) {
+    out.push_back(MenuItem::sep());
+    out.push_back(item("Edit " + t.link, [&e, link] { e.bus.emit(ev::editLink, link); }));
+  }
+  return out;
+}
+
+}  // namespace vantor

@@ -1,0 +1,16 @@
+#pragma once
+// The 3D view's right-click menu: framing, orientation, projection and display flags, the gizmo's
+// modes and axes, and the entries of the object or link that was clicked.
+#include <vector>
+
+#include "engine/render/input.h"
+#include "engine/shell/menu_item.h"
+
+namespace vantor {
+
+struct Engine;
+class ViewWidget;
+
+std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& view, const MenuTarget& target);
+
+}  // namespace vantor

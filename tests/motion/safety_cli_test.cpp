@@ -1,0 +1,54 @@
+// vantor-cli safety: one check of a built-in robot, with its hits and the stop they cause.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/cli_run.h"
+
+namespace vantor {
+namespace {
+
+using test::CliRun;
+using test::runCli;
+
+using nlohmann::json;
+
+TEST(SafetyCli, HitsAndTheStopOfOneCheck) {
+  CliRun home = runCli("safety --builtin mx58_2");
+  if (home.code != 0) GTEST_SKIP() << "no MX58 assets";
+  json j = json::parse(home.out);
+  EXPECT_EQ(j["links"].size(), 14u);
+  EXPECT_EQ(j["links"][0]["seg"], -1);
+  EXPECT_TRUE(j["hits"].empty());
+  EXPECT_EQ(j["state"], "idle");
+
+  // The shoulder's lowest sphere crosses a floor raised to 4 cm; the base never counts.
+  j = json::parse(runCli("safety --builtin mx58_2 --floor 0.04").out);
+  EXPECT_EQ(j["fault"], "motor_2_link_1 crosses Floor");
+  EXPECT_EQ(j["hitLinks"], json::array({"motor_2_link_1"}));
+  EXPECT_EQ(j["state"], "stopped");
+
+  j = json::parse(runCli("safety --builtin mx58_2 --q '[1.5708, 0, -2.77, 0, -1.43, 0, 0]'").out);
+  // Folded down to the base: the wrist also dips into the floor, which comes first.
+  EXPECT_EQ(j["fault"], j["hits"][0]);
+  EXPECT_NE(std::find(j["hits"].begin(), j["hits"].end(), "self-collision motor_1_link_1 ↔ motor_5_link_1"),
+            j["hits"].end());
+
+  const auto file = std::filesystem::temp_directory_path() / "vantor_safety_cli_objects.json";
+  std::ofstream(file) << R"([{"type": "box", "name": "post", "xyz": [0.3, 0.0, 0.38], "size": [0.05, 0.3, 0.05],
+                             "fixed": true}])";
+  j = json::parse(runCli("safety --builtin mx58_2 --objects '" + file.string() + "'").out);
+  EXPECT_EQ(j["fault"].get<std::string>().substr(j["fault"].get<std::string>().find(' ')), " hits post");
+  std::filesystem::remove(file);
+
+  EXPECT_EQ(runCli("safety --builtin mx58_2 --q '[1]'").code, 2);
+  EXPECT_EQ(runCli("safety --builtin nope").code, 1);
+}
+
+}  // namespace
+}  // namespace vantor

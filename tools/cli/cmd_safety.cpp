@@ -1,0 +1,73 @@
+// vantor-cli safety --builtin ID [--q '[…]'] [--floor Z] [--objects FILE]: the safety monitor of a
+// built-in robot made active as the application does it: the monitored links with their segments
+// and spheres, the allowed link pairs, and the hits of one check at the given joints (default home)
+// with the protective stop they cause.
+#include <chrono>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/error.h"
+#include "engine/core/queue_executor.h"
+#include "engine/scene/scene_object_json.h"
+#include "tools/cli/command.h"
+#include "tools/cli/kin_args.h"
+
+namespace vantor::cli {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+int run(const Args& args, std::ostream& out) {
+  args.expectPositional(0, "");
+  std::ostringstream quiet;
+  StreamConsole console(quiet);
+  QueueExecutor executor;
+  Engine e({&console, nullptr, &executor, nullptr});
+  const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
+  if (!def) throw Error("no built-in robot " + args.value("builtin"));
+  const std::string key = "builtin:" + def->id;
+  e.app.library.push_back({key, def->name, def, nullptr, {}, false});
+  bool ready = false;
+  e.app.switchRobot(key, {}, [&] { ready = true; });
+  executor.runUntil([&] { return ready; }, std::chrono::minutes(5));
+  RobotInstance* rb = e.app.active();
+  if (!ready || !rb) throw Error("the robot did not finish loading");
+
+  if (args.has("floor"))
+    e.safety.planes[0].p.z = numbers(parseJsonArg("[" + args.value("floor") + "]", "--floor"), 1, "--floor")[0];
+  if (args.has("objects")) {
+    for (SceneObject& o : sceneFromJson(readJsonFile(args.value("objects")))) e.sceneObjs.add(std::move(o));
+  }
+  if (args.has("q")) {
+    rb->q = numbers(parseJsonArg(args.value("q"), "--q"), rb->q.size(), "--q");
+    e.ctl.attach(rb);  // the reference starts there
+  }
+  e.ctl.update(0.001);
+
+  ordered_json links = ordered_json::array();
+  for (const LinkSpheres& l : e.safety.worldSpheres.links)
+    links.push_back({{"name", l.link}, {"seg", l.seg}, {"spheres", l.set.spheres().size()}});
+  ordered_json j;
+  j["links"] = links;
+  j["allowed"] = e.safety.acm;
+  j["hits"] = e.safety.hits;
+  j["hitLinks"] = e.safety.hitLinks;
+  j["state"] = std::string(stateName(e.ctl.state));
+  j["fault"] = e.ctl.fault ? ordered_json(e.ctl.fault->msg) : nullptr;
+  printJson(out, j);
+  return 0;
+}
+
+const CommandRegistration registration(
+    {"safety", "--builtin ID [--q '[…]'] [--floor Z] [--objects FILE]",
+     "one safety check of a built-in robot as JSON: monitored links, allowed pairs, hits and the resulting stop",
+     {{"builtin", "ID", "the built-in robot (mx58_2, …)"},
+      {"q", "JSON", "joint values, one per degree of freedom (default: home)"},
+      {"floor", "Z", "height of the floor plane, m (default 0)"},
+      {"objects", "FILE", "a JSON array of scene objects in the station file's form"}},
+     run});
+
+}  // namespace
+
+}  // namespace vantor::cli

@@ -1,0 +1,67 @@
+// vantor-cli scene FILE: scene objects as a station takes them in (a JSON array of scene-object
+// records), each with its defaults, id and name filled, as the station file would store it, with
+// its class; --tcp X,Y,Z also tells which part a gripper closing at that point would take.
+#include <cstdlib>
+
+#include "engine/core/engine.h"
+#include "engine/core/error.h"
+#include "engine/scene/modeling.h"
+#include "engine/scene/object_props.h"
+#include "engine/scene/scene_object_json.h"
+#include "engine/scene/scene_objects.h"
+#include "tools/cli/command.h"
+#include "tools/cli/kin_args.h"
+
+namespace vantor::cli {
+namespace {
+
+V3 point(const std::string& text) {
+  V3 p;
+  double* out[] = {&p.x, &p.y, &p.z};
+  const char* at = text.c_str();
+  for (int i = 0; i < 3; ++i) {
+    char* end = nullptr;
+    *out[i] = std::strtod(at, &end);
+    if (end == at || *end != (i < 2 ? ',' : '\0')) throw UsageError("--tcp: expected X,Y,Z, got " + text);
+    at = end + 1;
+  }
+  return p;
+}
+
+int run(const Args& args, std::ostream& out) {
+  args.expectPositional(1, "FILE");
+  const std::string& path = args.positional[0];
+  nlohmann::json file = readJsonFile(path);
+  std::vector<SceneObject> records;
+  try {
+    records = sceneFromJson(file);
+  } catch (const Error& err) {
+    throw Error(path + ": " + err.what());
+  }
+  Engine e;
+  for (SceneObject& r : records) e.sceneObjs.add(std::move(r));
+  e.sceneObjs.loaded();
+
+  auto objects = nlohmann::ordered_json::array();
+  for (const auto& o : e.sceneObjs.list) {
+    nlohmann::ordered_json j = {{"class", Model::label(*o)}, {"heading", ObjectProps::heading(*o)}};
+    nlohmann::json stored = toJson(*o);
+    for (const auto& [k, v] : stored.items()) j[k] = v;
+    objects.push_back(j);
+  }
+  nlohmann::ordered_json result = {{"objects", objects}, {"nextId", e.sceneObjs.nid}};
+  if (args.has("tcp")) {
+    const SceneObject* o = e.sceneObjs.graspCandidate(point(args.value("tcp")));
+    result["grasps"] = o ? nlohmann::ordered_json(o->name) : nlohmann::ordered_json(nullptr);
+  }
+  printJson(out, result);
+  return 0;
+}
+
+const CommandRegistration reg{{"scene", "FILE [--tcp X,Y,Z]",
+                               "scene objects from a JSON array of records, as a station stores them",
+                               {{"tcp", "X,Y,Z", "the part a gripper closing at this world point would grasp"}},
+                               run}};
+
+}  // namespace
+}  // namespace vantor::cli

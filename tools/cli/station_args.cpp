@@ -1,0 +1,109 @@
+#include "tools/cli/station_args.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "engine/core/error.h"
+#include "engine/core/pose.h"
+#include "engine/scene/scene_object_json.h"
+#include "tools/cli/kin_args.h"
+#include "tools/cli/robot_args.h"
+
+namespace vantor::cli {
+namespace {
+
+struct RobotSpec {
+  std::string option, value;  // "builtin" or "robot"
+  std::optional<std::string> name;
+  std::optional<Pose> at;
+};
+
+Pose placementOf(const std::string& text) {
+  double v[4];
+  const char* at = text.c_str();
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    v[i] = std::strtod(at, &end);
+    if (end == at || *end != (i < 3 ? ',' : '\0')) throw UsageError("--at: expected X,Y,Z,YAW, got " + text);
+    at = end + 1;
+  }
+  return Pose{{v[0], v[1], v[2]}, {0, 0, rad(v[3])}};
+}
+
+std::vector<RobotSpec> robotSpecs(const Args& args) {
+  std::vector<RobotSpec> specs;
+  for (const auto& [option, value] : args.sequence) {
+    if (option == "builtin" || option == "robot") {
+      specs.push_back({option, value, std::nullopt, std::nullopt});
+    } else if (option == "name" || option == "at") {
+      if (specs.empty()) throw UsageError("--" + option + " belongs after the --builtin or --robot it is for");
+      RobotSpec& last = specs.back();
+      if (option == "name" ? last.name.has_value() : last.at.has_value())
+        throw UsageError("--" + option + " given twice for one robot");
+      if (option == "name")
+        last.name = value;
+      else
+        last.at = placementOf(value);
+    }
+  }
+  if (specs.empty()) throw UsageError("give one of --builtin ID and --robot FILE");
+  return specs;
+}
+
+// One robot through the shared loader, with the options every robot shares.
+std::unique_ptr<RobotInstance> load(const RobotSpec& spec, const Args& args) {
+  std::vector<std::string> tokens = {"--" + spec.option, spec.value};
+  for (const char* shared : {"root", "assets"})
+    if (args.has(shared)) tokens.insert(tokens.end(), {std::string("--") + shared, args.value(shared)});
+  if (args.has("arg"))
+    for (const std::string& a : args.values("arg")) tokens.insert(tokens.end(), {"--arg", a});
+  return loadRobot(Args::parse(tokens, robotOptions()));
+}
+
+void loadScene(Engine& e, const std::string& path) {
+  std::vector<SceneObject> records;
+  try {
+    records = sceneFromJson(readJsonFile(path));
+  } catch (const Error& err) {
+    throw Error(path + ": " + err.what());
+  } catch (const UsageError& err) {
+    throw Error(err.what());
+  }
+  for (SceneObject& r : records) e.sceneObjs.add(std::move(r));
+  e.sceneObjs.loaded();
+}
+
+}  // namespace
+
+std::vector<OptionSpec> stationOptions() {
+  std::vector<OptionSpec> o = robotOptions();
+  for (OptionSpec& s : o)
+    if (s.name == "builtin" || s.name == "robot") s.repeatable = true;
+  o.push_back({"name", "NAME", "the station name of the robot before it (default: the model's)", true});
+  o.push_back({"at", "X,Y,Z,YAW", "where the robot before it stands: metres and degrees about Z", true});
+  o.push_back({"scene", "FILE", "a JSON array of scene-object records"});
+  return o;
+}
+
+RobotInstance& setupStation(Engine& e, const Args& args) {
+  const std::vector<RobotSpec> specs = robotSpecs(args);
+  std::string first;
+  for (const RobotSpec& spec : specs) {
+    std::unique_ptr<RobotInstance> rb = load(spec, args);
+    if (spec.at) {
+      rb->placement = *spec.at;
+      rb->applyPlacement();
+    }
+    rb->q = rb->home;
+    rb->kin->seedRandom(1);
+    const bool active = first.empty();
+    const std::string key = e.app.addRobot(std::move(rb), active);
+    if (spec.name) e.app.entry(key)->name = *spec.name;
+    if (active) first = key;
+  }
+  if (args.has("scene")) loadScene(e, args.value("scene"));
+  return *e.app.entry(first)->rb;
+}
+
+}  // namespace vantor::cli

@@ -118,14 +118,15 @@ private Q_SLOTS:
     OperatorFixture p;
     p.ui.show("jog");
     RobotInstance& rb = *p.e.ctl.rb;
-    const int j3 = rb.groupDofs()[2];
-    const auto [lo, hi] = rb.kin->limits(j3);
-    type(p.find<NumBox>(("value" + std::to_string(j3)).c_str()), QString::number(deg(hi) + 100));
+    // The base joint: it can turn to either limit without the arm touching anything.
+    const int j1 = rb.groupDofs()[0];
+    const auto [lo, hi] = rb.kin->limits(j1);
+    type(p.find<NumBox>(("value" + std::to_string(j1)).c_str()), QString::number(deg(hi) + 100));
     p.settle();
-    QVERIFY(std::abs(rb.q[j3] - hi) < 1e-6);
-    type(p.find<NumBox>(("value" + std::to_string(j3)).c_str()), QString::number(deg(lo) - 100));
+    QVERIFY(std::abs(rb.q[j1] - hi) < 1e-6);
+    type(p.find<NumBox>(("value" + std::to_string(j1)).c_str()), QString::number(deg(lo) - 100));
     p.settle();
-    QVERIFY(std::abs(rb.q[j3] - lo) < 1e-6);
+    QVERIFY(std::abs(rb.q[j1] - lo) < 1e-6);
   }
 
   void goToPoseInTheToolFrameWorksInBase() {

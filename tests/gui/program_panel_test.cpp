@@ -1,8 +1,10 @@
 // The program editor as typed into: Enter after a for line indents, Tab gives two spaces, an error
-// line shows in the status line, and a command inserts after the remembered caret.
+// line shows in the status line, a command inserts after the remembered caret, and typing while
+// paused stops the program.
 #include <QTest>
 
 #include "engine/core/engine.h"
+#include "engine/program/execution.h"
 #include "engine/program/ui/program_panel.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/rail.h"
@@ -44,6 +46,24 @@ private Q_SLOTS:
     program.insertLine("home speed=500 fine");
     QCOMPARE(QString::fromStdString(p.e.program.text), QString("for i = 1 to 3\n  wait 0.1\n  home speed=500 fine\nendfor"));
     QCOMPARE(program.status()->text(), QString("Ready to run \u00b7 4 lines"));
+  }
+
+  void typingWhilePausedStopsTheProgram() {
+    OperatorFixture p;
+    ProgramPanel program(p.e, p.ui);
+    p.ui.registerPanel(program.record());
+    p.e.program.text = "wait 5\nwait 5";
+    p.ui.show("program");
+    p.e.exec.run(false);
+    QCOMPARE(p.e.exec.state, RunState::running);
+    program.editor()->setFocus();
+    QTest::keyClick(program.editor(), Qt::Key_End);
+    QTest::keyClicks(program.editor(), " ");
+    QCOMPARE(p.e.exec.state, RunState::running);  // typing while it runs does not stop it
+    p.e.exec.pause();
+    QCOMPARE(p.e.exec.state, RunState::paused);
+    QTest::keyClicks(program.editor(), "#");
+    QCOMPARE(p.e.exec.state, RunState::stopped);
   }
 };
 

@@ -1,14 +1,17 @@
 #include "engine/program/ui/program_panel.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "engine/core/bus_events.h"
 #include "engine/core/engine.h"
 #include "engine/program/compiler.h"
+#include "engine/program/execution.h"
 #include "engine/program/ui/program_editor.h"
 #include "engine/program/ui/program_editor_text.h"
 #include "engine/shell/form.h"
@@ -31,6 +34,14 @@ std::string joinLines(const std::vector<std::string>& lines) {
 ProgramPanel::ProgramPanel(Engine& e, UI& ui) : e_(e), ui_(ui) {
   targetsSub_ = ScopedSubscription(e_.bus.on(ev::programTargets, [this] { ui_.refreshPanel("program"); }));
   textSub_ = ScopedSubscription(e_.bus.on(ev::programText, [this] { ui_.refreshPanel("program"); }));
+  // While the text area has the focus only the marks follow, so that typing is not interrupted.
+  stateSub_ = ScopedSubscription(e_.bus.on(ev::programState, [this] {
+    if (editor_ && editor_->hasFocus())
+      refreshMarks();
+    else
+      ui_.refreshPanel("program");
+  }));
+  lineSub_ = ScopedSubscription(e_.bus.on(ev::programLine, [this] { refreshMarks(); }));
 }
 
 Panel ProgramPanel::record() {
@@ -44,9 +55,21 @@ Panel ProgramPanel::record() {
     return rb ? "Program \u00b7 " + rb->name : std::string("Program");
   };
   p.actions = [this]() -> QWidget* {
-    SwitchButton* loop = ui_.f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; },
-                                  "Start again from the first line when it finishes");
-    return loop;
+    const F& f = ui_.f;
+    auto* w = new QWidget;
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; },
+                        "Start again from the first line when it finishes"));
+    const bool paused = e_.exec.state == RunState::paused;
+    QPushButton* run = f.btn(paused ? "Resume" : "Run", [this] { e_.exec.run(false); }, "primary", "play");
+    run->setObjectName("programRun");
+    row->addWidget(run);
+    row->addWidget(f.ibtn("step", [this] { e_.exec.run(true); }, "Step one line"));
+    row->addWidget(f.ibtn("pause", [this] { e_.exec.pause(); }, "Pause"));
+    row->addWidget(f.ibtn("stop", [this] { e_.exec.stopProg(); }, "Stop"));
+    return w;
   };
   p.render = [this](Body& b) { render(b); };
   return p;
@@ -78,6 +101,8 @@ void ProgramPanel::render(Body& b) {
 }
 
 void ProgramPanel::textChanged() {
+  // An edit would leave a paused program pointing at lines that moved: it is stopped.
+  if (e_.exec.state == RunState::paused) e_.exec.stopProg();
   e_.program.text = editor_->toPlainText().toStdString();
   refreshMarks();
   e_.bus.emit(ev::programTyped);
@@ -94,8 +119,10 @@ void ProgramPanel::refreshMarks() {
   const Compiled c = compile(e_.program.text, env);
   std::set<int> lines;
   for (const CompileError& err : c.errors) lines.insert(err.line);
-  editor_->setMarks(lines, std::nullopt);
-  status_->setText(qs(statusLine(c.errors, "", std::nullopt, e_.program.text)));
+  const RunState st = e_.exec.state;
+  const std::optional<int> current = e_.exec.line >= 0 ? std::optional<int>(e_.exec.line) : std::nullopt;
+  editor_->setMarks(lines, st == RunState::stopped ? std::nullopt : current);
+  status_->setText(qs(statusLine(c.errors, runStateName(st), current, e_.program.text)));
 }
 
 void ProgramPanel::insertLine(const std::string& lines) {

@@ -1,5 +1,5 @@
 #pragma once
-// The program panel: the Loop switch, the editor with its status line, and the command pane that
+// The program panel: the Loop switch and the run controls, the editor with its status line, and the command pane that
 // inserts ready-made lines after the remembered caret.
 #include <optional>
 #include <string>
@@ -41,7 +41,7 @@ private:
   QPointer<ProgramEditor> editor_;
   QPointer<QLabel> status_;
   std::optional<std::size_t> caret_;
-  ScopedSubscription targetsSub_, textSub_;
+  ScopedSubscription targetsSub_, textSub_, stateSub_, lineSub_;
 };
 
 }  // namespace vantor

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include "engine/core/pose.h"
@@ -11,6 +12,7 @@
 #include "engine/motion/ui/hold_button.h"
 #include "engine/motion/ui/jog_panel_text.h"
 #include "engine/motion/ui/joint_track.h"
+#include "engine/motion/ui/safety_view.h"
 #include "engine/shell/field_edit.h"
 #include "engine/shell/num_box.h"
 #include "engine/shell/switch_button.h"
@@ -187,6 +189,32 @@ private Q_SLOTS:
     // The switch sets the input.
     p.find<SwitchButton>("di5")->click();
     QCOMPARE(p.e.io.di[5], 1);
+  }
+
+  void safetyStatusCardFollowsAProtectiveStopInPlace() {
+    OperatorFixture p;
+    SafetyView safety(p.e, p.ui);
+    p.ui.registerPanel(safety.record());
+    p.ui.show("safety");
+    auto texts = [&p] {
+      QStringList out;
+      for (QLabel* l : p.pane->findChildren<QLabel*>()) out << l->text();
+      return out;
+    };
+    QVERIFY(texts().contains("All clear"));
+    const int redraws = p.ui.redraws();
+    p.e.ctl.protectiveStop("Link 3 crossed Floor");
+    p.ui.tick();
+    QCOMPARE(p.ui.redraws(), redraws);
+    QVERIFY(texts().contains("Protective stop"));
+    QVERIFY(texts().contains("Link 3 crossed Floor"));
+    QPushButton* reset = nullptr;
+    for (QPushButton* b : p.pane->findChildren<QPushButton*>())
+      if (b->text() == "Reset" && !b->isHidden()) reset = b;
+    QVERIFY(reset);
+    reset->click();
+    QCOMPARE(p.e.ctl.state, CtlState::idle);
+    QVERIFY(reset->isHidden());
   }
 
   void switchingTheModeHoldsTheRobotAndClearsCommands() {

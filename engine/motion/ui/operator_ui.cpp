@@ -14,11 +14,13 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
     : jog(e, shell.ui),
       control(e, shell.ui),
       io(e, shell.ui),
+      safety(e, shell.ui),
       program(e, shell.ui),
       controls(new RobotControls(e, shell.icons, shell.window.topBar()->controls(), &shell.window)) {
   shell.ui.registerPanel(jog.record());
   shell.ui.registerPanel(control.record());
   shell.ui.registerPanel(io.record());
+  shell.ui.registerPanel(safety.record());
   shell.ui.registerPanel(program.record());
   addDrawerTabs(e, shell.ui, *shell.window.drawer());
   // A panel drawn before the robot was in shows the no-robot line: draw it again with the robot.

@@ -1,5 +1,5 @@
 #pragma once
-// The operator's part of the studio: the Jog, Control, I/O and Program panels registered with the UI, the
+// The operator's part of the studio: the Jog, Control, I/O, Safety and Program panels registered with the UI, the
 // top bar's robot controls and the drawer's Jacobian and Readouts tabs. Built once the shell
 // exists and before it starts, so the rail shows the panels.
 #include <memory>
@@ -7,6 +7,7 @@
 #include "engine/motion/ui/control_panel.h"
 #include "engine/motion/ui/io_panel.h"
 #include "engine/motion/ui/jog_panel.h"
+#include "engine/motion/ui/safety_view.h"
 #include "engine/program/ui/program_panel.h"
 
 namespace vantor {
@@ -22,6 +23,7 @@ public:
   JogPanel jog;
   ControlPanel control;
   IoPanel io;
+  SafetyView safety;
   ProgramPanel program;
   RobotControls* controls;  // owned by the window
 };

@@ -1,5 +1,5 @@
 // The studio process: one window showing the engine, the host's command table behind it.
-//   vantor [--screenshot FILE [--after MS]]
+//   vantor [--screenshot FILE [--after MS] [--panel ID] [--drawer TAB]]
 // --screenshot saves a picture of the whole window once the studio has booted (MS later, default
 // 600) and exits; it is how tests and reviewers look at the studio under Xvfb.
 #include <QApplication>
@@ -8,8 +8,10 @@
 #include <QTimer>
 
 #include "engine/core/engine.h"
+#include "engine/motion/ui/operator_ui.h"
 #include "engine/robot/worker_pool.h"
 #include "engine/shell/dialogs_relay.h"
+#include "engine/shell/drawer.h"
 #include "engine/shell/qt_executor.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/view_widget.h"
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
   args.addHelpOption();
   args.addVersionOption();
   args.addOption({"screenshot", "Save a picture of the window after boot to FILE and exit.", "FILE"});
+  args.addOption({"panel", "With --screenshot: show the panel ID first.", "ID"});
+  args.addOption({"drawer", "With --screenshot: open the drawer on tab ID first.", "ID"});
   args.addOption({"after", "With --screenshot: wait MS milliseconds after boot (default 600).", "MS", "600"});
   args.process(app);
 
@@ -67,7 +71,10 @@ int main(int argc, char** argv) {
 
   vantor::applyStudioStyle("light");
   vantor::Shell shell(engine, host, windowState, dialogs, vantor::ViewWidget::canDraw());
+  vantor::OperatorUi operatorUi(engine, shell);
   if (args.isSet("screenshot")) screenshotWhenBooted(engine, shell.window, args.value("screenshot"), args.value("after").toInt());
   shell.start();
+  if (args.isSet("panel")) shell.ui.show(args.value("panel").toStdString());
+  if (args.isSet("drawer")) shell.window.drawer()->showTab(args.value("drawer").toStdString());
   return QApplication::exec();
 }

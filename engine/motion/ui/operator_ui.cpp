@@ -1,0 +1,31 @@
+#include "engine/motion/ui/operator_ui.h"
+
+#include "engine/core/engine.h"
+
+#include "engine/motion/ui/drawer_tabs.h"
+#include "engine/motion/ui/robot_controls.h"
+#include "engine/shell/drawer.h"
+#include "engine/shell/shell.h"
+#include "engine/shell/top_bar.h"
+
+namespace vantor {
+
+OperatorUi::OperatorUi(Engine& e, Shell& shell)
+    : jog(e, shell.ui),
+      control(e, shell.ui),
+      io(e, shell.ui),
+      controls(new RobotControls(e, shell.icons, shell.window.topBar()->controls(), &shell.window)) {
+  shell.ui.registerPanel(jog.record());
+  shell.ui.registerPanel(control.record());
+  shell.ui.registerPanel(io.record());
+  addDrawerTabs(e, shell.ui, *shell.window.drawer());
+  // A panel drawn before the robot was in shows the no-robot line: draw it again with the robot.
+  std::function<void(RobotInstance&)> before = e.app.shell.attached;
+  e.app.shell.attached = [before, &shell, this](RobotInstance& rb) {
+    if (before) before(rb);
+    jog.poseFields.clear();
+    shell.ui.renderPanel();
+  };
+}
+
+}  // namespace vantor

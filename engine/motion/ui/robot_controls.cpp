@@ -1,0 +1,204 @@
+#include "engine/motion/ui/robot_controls.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "engine/core/bus_events.h"
+#include "engine/core/engine.h"
+#include "engine/motion/controller_display.h"
+#include "engine/shell/icon_set.h"
+
+namespace vantor {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+const char* lookName(PillLook l) {
+  switch (l) {
+    case PillLook::ready: return "ready";
+    case PillLook::running: return "running";
+    case PillLook::fault: return "fault";
+    case PillLook::off: return "off";
+  }
+  return "ready";
+}
+
+// The pill's colours per look; the top bar's other controls follow the theme's style sheet.
+QString pillStyle(PillLook l) {
+  switch (l) {
+    case PillLook::running: return "background:#e3efff;color:#1d5fd1;border:1px solid #b9d3fb;";
+    case PillLook::fault: return "background:#fde8e8;color:#c62828;border:1px solid #f5b5b5;";
+    case PillLook::off: return "background:#eceef1;color:#6b7280;border:1px solid #d6d9de;";
+    case PillLook::ready: break;
+  }
+  return "background:#e6f6ec;color:#1f7a45;border:1px solid #b7e2c6;";
+}
+
+}  // namespace
+
+RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into, QWidget* window)
+    : QObject(window), e_(e), icons_(icons), window_(window) {
+  selector_ = new QComboBox;
+  selector_->setObjectName("robotSelector");
+  selector_->setToolTip("Active robot");
+  selector_->setMinimumWidth(150);
+  connect(selector_, &QComboBox::activated, this, [this](int i) {
+    const std::string key = selector_->itemData(i).toString().toStdString();
+    if (key == e_.app.currentKey.value_or("")) return;
+    try {
+      e_.app.switchRobot(key);
+    } catch (const std::exception& err) {
+      e_.toast.show(err.what(), "error");
+    }
+  });
+
+  auto* speedIcon = new QLabel;
+  speedIcon->setPixmap(icons_.pixmap("speed", speedIcon->palette().color(QPalette::WindowText), 16));
+  override_ = new QSlider(Qt::Horizontal);
+  override_->setObjectName("override");
+  override_->setRange(1, 100);
+  override_->setFixedWidth(110);
+  override_->setToolTip("Speed override: scales every motion");
+  overrideText_ = new QLabel;
+  overrideText_->setProperty("role", "unit");
+  overrideText_->setFixedWidth(38);
+  connect(override_, &QSlider::valueChanged, this, [this](int v) {
+    e_.ctl.override = v / 100.0;
+    overrideText_->setText(QString::number(v) + " %");
+  });
+
+  pill_ = new QLabel;
+  pill_->setObjectName("statePill");
+  pill_->setAlignment(Qt::AlignCenter);
+  pill_->setMinimumWidth(120);
+  pill_->setFixedHeight(24);
+  reset_ = new QPushButton("Reset");
+  reset_->setObjectName("reset");
+  connect(reset_, &QPushButton::clicked, this, [this] {
+    e_.ctl.reset();
+    refresh();
+  });
+  enable_ = new QPushButton;
+  enable_->setObjectName("enable");
+    connect(enable_, &QPushButton::clicked, this, [this] {
+    pressEnable(e_.ctl);
+    refresh();
+  });
+  estop_ = new QPushButton;
+  estop_->setObjectName("estop");
+  estop_->setProperty("cls", "danger");
+  estop_->setToolTip(qs(ESTOP_TOOLTIP));
+  estop_->setMinimumWidth(84);
+  connect(estop_, &QPushButton::clicked, this, [this] {
+    pressEstop(e_.ctl);
+    refresh();
+  });
+  theme_ = new QToolButton;
+  theme_->setObjectName("theme");
+  theme_->setToolTip("Light or dark theme");
+  theme_->setAutoRaise(true);
+  connect(theme_, &QToolButton::clicked, this, [this] {
+    e_.app.setTheme(e_.app.theme == "dark" ? "light" : "dark");
+    refresh();
+  });
+  for (QWidget* w : std::initializer_list<QWidget*>{pill_, reset_, enable_, estop_, theme_})
+    w->setFocusPolicy(Qt::NoFocus);
+
+  into->addSpacing(12);
+  into->addWidget(selector_);
+  into->addSpacing(10);
+  into->addWidget(speedIcon);
+  into->addWidget(override_);
+  into->addWidget(overrideText_);
+  into->addStretch(1);
+  into->addWidget(pill_, 0, Qt::AlignVCenter);
+  into->addWidget(reset_);
+  into->addWidget(enable_);
+  into->addWidget(estop_);
+  into->addSpacing(6);
+  into->addWidget(theme_);
+
+  stateSub_ = ScopedSubscription(e_.bus.on(ev::ctlState, [this] { refresh(); }));
+  e_.app.shell.refreshSelector = [this] { fillSelector(); };
+  e_.app.shell.selectorEnabled = [this](bool on) { selector_->setEnabled(on); };
+  e_.app.steps.state = [this] { refresh(); };
+  qApp->installEventFilter(this);
+  fillSelector();
+  refresh();
+}
+
+void RobotControls::fillSelector() {
+  const QSignalBlocker quiet(selector_);
+  selector_->clear();
+  for (const LibraryEntry& entry : e_.app.library)
+    if (!entry.hidden) selector_->addItem(QString::fromStdString(entry.name), QString::fromStdString(entry.key));
+  selector_->setCurrentIndex(selector_->findData(QString::fromStdString(e_.app.currentKey.value_or(""))));
+}
+
+void RobotControls::refresh() {
+  ++refreshes_;
+  // The library fills and the active robot changes without an event of their own.
+  const auto listed = std::count_if(e_.app.library.begin(), e_.app.library.end(),
+                                    [](const LibraryEntry& entry) { return !entry.hidden; });
+  if (selector_->count() != listed ||
+      selector_->currentData().toString().toStdString() != e_.app.currentKey.value_or(""))
+    fillSelector();
+  const StateDisplay d = stateDisplay(e_.ctl);
+  const QString text = QString::fromStdString(d.text);
+  if (pill_->text() != text) {
+    pill_->setText(text);
+    pill_->setToolTip(text);
+  }
+  const char* look = lookName(d.look);
+  if (pill_->property("look").toString() != look) {
+    pill_->setProperty("look", look);
+    pill_->setStyleSheet("QLabel{border-radius:11px;padding:3px 12px;font-weight:600;" + pillStyle(d.look) + "}");
+  }
+  reset_->setVisible(d.showReset);
+  enable_->setText(QString::fromStdString(d.enableLabel));
+  enable_->setProperty("cls", d.enableEmphasis ? "primary" : "");
+  enable_->style()->polish(enable_);
+  estop_->setText(QString::fromStdString(d.estopLabel));
+  const int pct = static_cast<int>(std::lround(e_.ctl.override * 100));
+  if (override_->value() != pct) override_->setValue(pct);
+  overrideText_->setText(QString::number(pct) + " %");
+  theme_->setIcon(icons_.icon(e_.app.theme == "dark" ? "sun" : "moon", theme_->palette().color(QPalette::ButtonText)));
+}
+
+bool RobotControls::spaceIsEstop(const QWidget* focus) {
+  if (!focus) return true;
+  if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+      qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+      qobject_cast<const QComboBox*>(focus) || qobject_cast<const QAbstractButton*>(focus))
+    return false;
+  return !focus->property("ownsKeys").toBool();
+}
+
+bool RobotControls::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !window_) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Space || key->isAutoRepeat() || key->modifiers() != Qt::NoModifier) return false;
+  auto* target = qobject_cast<QWidget*>(watched);
+  if (!target || target->window() != window_->window()) return false;
+  if (!spaceIsEstop(QApplication::focusWidget())) return false;
+  pressEstop(e_.ctl);
+  refresh();
+  return true;
+}
+
+}  // namespace vantor

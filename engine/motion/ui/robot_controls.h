@@ -1,0 +1,61 @@
+#pragma once
+// The top bar's robot controls: the robot selector, the speed override, the state pill with Reset,
+// Enable/Disable, E-STOP/RELEASE and the theme button. refresh() writes the controller's state
+// into the existing controls; the Space key presses E-STOP unless a text field, a drop-down list
+// or a button has the keyboard focus.
+#include <QObject>
+#include <QPointer>
+
+#include "engine/core/bus.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QToolButton;
+class QWidget;
+
+namespace vantor {
+
+struct Engine;
+class IconSet;
+
+class RobotControls : public QObject {
+  Q_OBJECT
+public:
+  RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into, QWidget* window);
+
+  void refresh();
+  void fillSelector();
+  // Whether Space, pressed with this widget focused, belongs to the emergency stop.
+  static bool spaceIsEstop(const QWidget* focus);
+
+  QComboBox* selector() const { return selector_; }
+  QSlider* overrideSlider() const { return override_; }
+  QLabel* pill() const { return pill_; }
+  QPushButton* enableButton() const { return enable_; }
+  QPushButton* estopButton() const { return estop_; }
+  QPushButton* resetButton() const { return reset_; }
+  int refreshes() const { return refreshes_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  Engine& e_;
+  const IconSet& icons_;
+  QComboBox* selector_;
+  QSlider* override_;
+  QLabel* overrideText_;
+  QLabel* pill_;
+  QPushButton* reset_;
+  QPushButton* enable_;
+  QPushButton* estop_;
+  QToolButton* theme_;
+  QPointer<QWidget> window_;
+  ScopedSubscription stateSub_;
+  int refreshes_ = 0;
+};
+
+}  // namespace vantor

@@ -6,7 +6,8 @@
 //   type "…"       text appended to the program as typed (\n, \" and \\ escapes)
 //   run            runs the program
 //   wait 2         lets two seconds of real frames pass
-// Blank lines and lines starting with # are skipped.
+// Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
+// lets frames pass, so a motion that must end before the next action wants a wait after it.
 #include <functional>
 #include <string>
 #include <string_view>

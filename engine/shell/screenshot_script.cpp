@@ -1,0 +1,188 @@
+#include "engine/shell/screenshot_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include <QObject>
+#include <QTimer>
+
+#include "engine/core/bus_events.h"
+#include "engine/core/engine.h"
+#include "engine/core/error.h"
+#include "engine/core/number_format.h"
+#include "engine/core/pose.h"
+
+namespace vantor {
+namespace {
+
+[[noreturn]] void fail(int line, const std::string& what) {
+  throw Error("Script line " + std::to_string(line) + ": " + what);
+}
+
+std::string_view trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t start = s.find_first_not_of(" \t", i);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(s.find_first_of(" \t", start), s.size());
+    out.push_back(s.substr(start, end - start));
+    i = end;
+  }
+  return out;
+}
+
+// A whole word as a finite number; from_chars takes no leading '+', so it is dropped here.
+bool number(std::string_view w, double& out) {
+  if (w.size() > 1 && w.front() == '+' && w[1] != '-') w.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+  return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
+}
+
+ScriptAction jog(int line, const std::vector<std::string_view>& w) {
+  const std::string usage = "expected \"jog J<joint> <step>\", e.g. \"jog J1 +10\"";
+  if (w.size() != 3 || w[1].size() < 2 || (w[1][0] != 'J' && w[1][0] != 'j')) fail(line, usage);
+  int joint = 0;
+  const std::string_view digits = w[1].substr(1);
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), joint);
+  ScriptAction a;
+  a.kind = ScriptAction::Kind::jog;
+  if (ec != std::errc() || end != digits.data() + digits.size() || joint < 1 || !number(w[2], a.amount)) fail(line, usage);
+  a.joint = joint;
+  return a;
+}
+
+ScriptAction type(int line, std::string_view rest) {
+  if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') fail(line, "expected \"type \\\"text\\\"\"");
+  ScriptAction a;
+  a.kind = ScriptAction::Kind::type;
+  const std::string_view body = rest.substr(1, rest.size() - 2);
+  for (size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (c == '"') fail(line, "a quote inside the text must be written \\\"");
+    if (c == '\\') {
+      if (++i == body.size()) fail(line, "the text ends in a lone backslash");
+      switch (body[i]) {
+        case 'n': c = '\n'; break;
+        case 't': c = '\t'; break;
+        case '"': c = '"'; break;
+        case '\\': c = '\\'; break;
+        default: fail(line, std::string("unknown escape \\") + body[i]);
+      }
+    }
+    a.text += c;
+  }
+  return a;
+}
+
+ScriptAction parseLine(int line, std::string_view s) {
+  const std::vector<std::string_view> w = words(s);
+  const std::string_view verb = w.front();
+  ScriptAction a;
+  if (verb == "jog") {
+    a = jog(line, w);
+  } else if (verb == "type") {
+    a = type(line, trim(s.substr(4)));
+  } else if (verb == "teach" || verb == "run") {
+    if (w.size() != 1) fail(line, "\"" + std::string(verb) + "\" takes nothing after it");
+    a.kind = verb == "teach" ? ScriptAction::Kind::teach : ScriptAction::Kind::run;
+  } else if (verb == "wait") {
+    a.kind = ScriptAction::Kind::wait;
+    if (w.size() != 2 || !number(w[1], a.seconds) || a.seconds < 0 || a.seconds > 600)
+      fail(line, "expected \"wait <seconds>\" with 0 … 600 seconds");
+  } else {
+    fail(line, "unknown action \"" + std::string(s) + "\" (known: jog, teach, type, run, wait)");
+  }
+  a.line = line;
+  return a;
+}
+
+void appendLine(std::string& text, const std::string& line) {
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += line;
+}
+
+}  // namespace
+
+std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
+  std::vector<ScriptAction> out;
+  int line = 0;
+  while (!script.empty()) {
+    ++line;
+    const size_t nl = std::min(script.find('\n'), script.size());
+    const std::string_view s = trim(script.substr(0, nl));
+    script.remove_prefix(std::min(nl + 1, script.size()));
+    if (!s.empty() && s.front() != '#') out.push_back(parseLine(line, s));
+  }
+  return out;
+}
+
+void applyScriptAction(Engine& e, const ScriptAction& a) {
+  switch (a.kind) {
+    case ScriptAction::Kind::jog: {
+      RobotInstance* rb = e.ctl.rb;
+      if (!rb) fail(a.line, "no robot to jog");
+      const std::vector<int>& chain = rb->groupDofs();
+      if (a.joint > static_cast<int>(chain.size()))
+        fail(a.line, "the robot has no joint J" + std::to_string(a.joint) + " (it has " + std::to_string(chain.size()) + ")");
+      const int dof = chain[a.joint - 1];
+      const double step = rb->kin->dofs[dof].prismatic ? a.amount / 1000 : rad(a.amount);
+      e.ctl.stepJog({.joint = dof}, step);
+      return;
+    }
+    case ScriptAction::Kind::teach: {
+      if (!e.ctl.rb) fail(a.line, "no robot to teach with");
+      const std::string name = e.program.teach(*e.ctl.rb);
+      const TeachTemplate& t = e.program.tpl;
+      appendLine(e.program.text, t.op + " " + name + " speed=" + nf(t.speed) + " " + t.zone + " wobj=" + t.wobj);
+      e.bus.emit(ev::programTargets);
+      e.bus.emit(ev::programText);
+      e.log.info("Added " + t.op + " " + name);
+      return;
+    }
+    case ScriptAction::Kind::type:
+      e.program.text += a.text;
+      e.bus.emit(ev::programTyped);
+      return;
+    case ScriptAction::Kind::run:
+      e.exec.run();
+      return;
+    case ScriptAction::Kind::wait:
+      return;
+  }
+}
+
+void playScreenshotScript(Engine& e, QObject* owner, std::vector<ScriptAction> actions,
+                          std::function<void(const std::string& error)> done) {
+  struct Player {
+    Engine& e;
+    QObject* owner;
+    std::vector<ScriptAction> actions;
+    std::function<void(const std::string&)> done;
+    size_t next = 0;
+
+    static void step(const std::shared_ptr<Player>& p) {
+      if (p->next == p->actions.size()) return p->done({});
+      const ScriptAction& a = p->actions[p->next++];
+      int delayMs = 0;
+      try {
+        if (a.kind == ScriptAction::Kind::wait) delayMs = static_cast<int>(a.seconds * 1000 + 0.5);
+        else applyScriptAction(p->e, a);
+      } catch (const std::exception& ex) {
+        return p->done(ex.what());
+      }
+      QTimer::singleShot(delayMs, p->owner, [p] { step(p); });
+    }
+  };
+  auto p = std::make_shared<Player>(Player{e, owner, std::move(actions), std::move(done)});
+  QTimer::singleShot(0, owner, [p] { Player::step(p); });
+}
+
+}  // namespace vantor

@@ -5,11 +5,16 @@
 
 namespace vantor {
 
-std::vector<double> storedQ(const Target& t, const RobotInstance& rb, std::span<const double> ref) {
-  std::vector<double> q(ref.begin(), ref.end());
-  q.resize(static_cast<size_t>(rb.kin->n), 0.0);
+void storedQ(const Target& t, const RobotInstance& rb, std::span<const double> ref, std::vector<double>& out) {
+  out.assign(ref.begin(), ref.end());
+  out.resize(static_cast<size_t>(rb.kin->n), 0.0);
   for (int d : rb.groupDofs())
-    if (const double* v = t.q.get(rb.kin->dofs[d].name)) q[d] = *v;
+    if (const double* v = t.q.get(rb.kin->dofs[d].name)) out[d] = *v;
+}
+
+std::vector<double> storedQ(const Target& t, const RobotInstance& rb, std::span<const double> ref) {
+  std::vector<double> q;
+  storedQ(t, rb, ref, q);
   return q;
 }
 

@@ -16,6 +16,8 @@ class RobotInstance;
 // The reference joints ref (one per degree of freedom of rb) with each planning-group joint
 // replaced by the target's stored value for that joint name, when it has one.
 std::vector<double> storedQ(const Target& t, const RobotInstance& rb, std::span<const double> ref);
+// The same into out, whose storage is reused (per-frame callers).
+void storedQ(const Target& t, const RobotInstance& rb, std::span<const double> ref, std::vector<double>& out);
 
 // World TCP matrix of a target with a pose, read in work object wobj (else its own); none when the
 // work object is unknown or the target is a joint target. A work object with a tool mode of its

@@ -253,6 +253,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
     gl_.glFree(it->second->mesh);
     it = objGl_.erase(it);
   }
+  std::erase_if(curves_, [e](const auto& entry) { return !e || !e->sceneObjs.find(entry.first); });
 
   if (show.grid) drawGrid(robots, e);
   if (!robots.active) {

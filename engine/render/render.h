@@ -230,6 +230,13 @@ private:
     double mm = 20;
   } autoSize_;
   Segments segs_;  // centres of mass of this frame
+  std::vector<double> targetQ_;  // a joint target's joints, reused from target to target
+  Fk targetFk_;
+  struct CurveOutline {
+    Curve curve;  // what pts was sampled from
+    std::vector<V2> pts;
+  };
+  std::map<int, CurveOutline> curves_;  // sampled outlines of curve objects by id, redone when the curve changes
 };
 
 }  // namespace vantor

@@ -112,7 +112,14 @@ void Render::drawTargets(const RobotInstance& rb, const Engine& e, bool visible)
   for (const Target& t : e.program.targets) {
     const bool lit = lowerEquals(hl.tg, t.name);
     if (!show.targets && !lit) continue;
-    std::optional<M4> W = targetPose(t, std::nullopt, e.frames, rb, rb.q);
+    std::optional<M4> W;
+    if (t.pose) {
+      W = posePose(t, std::nullopt, e.frames);
+    } else {
+      storedQ(t, rb, rb.q, targetQ_);
+      rb.kin->fk(targetQ_, targetFk_);
+      W = rb.kin->tcpMat(targetFk_, rb.toolMat());
+    }
     if (!W) continue;  // a pose that cannot be computed is skipped
     const double l = lit ? len * 1.6 : len;
     frame(*W, l, l * (lit ? 0.05 : 0.035));
@@ -167,7 +174,9 @@ void Render::drawCurves(const Engine& e) {
     if (o->type != "curve" || !o->curve) continue;
     const Colour c = e.sceneObjs.isSel(*o) ? accent : CURVE;
     const M4 P = o->mat();
-    std::vector<V2> pts = Model::pts2(*o->curve);
+    auto [it, added] = curves_.try_emplace(o->id);
+    if (added || !(it->second.curve == *o->curve)) it->second = {*o->curve, Model::pts2(*o->curve)};
+    const std::vector<V2>& pts = it->second.pts;
     scratch_.clear();
     for (size_t i = 1; i < pts.size(); ++i)
       put(scratch_, M4::transformPoint(P, {pts[i - 1].x, pts[i - 1].y, 0})),

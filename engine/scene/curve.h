@@ -24,6 +24,7 @@ struct Curve {
   double w = 0, l = 0;    // rect: along X and along Y, centred
   double sides = 0;       // polygon; rounded when used, so 2.4 is a triangle
   bool closed = false;    // polyline and spline
+  bool operator==(const Curve&) const = default;
 };
 
 // Every kind, in the order the create list shows them.

@@ -1,6 +1,8 @@
 // The station in the view, read back as pixels: parts and their shadows, overlays faded through
 // parts, a hidden robot's overlays, the automatic target size, the trace's bound, and a full frame
 // of the MX58 with scene objects and every overlay allocating nothing.
+#include <numbers>
+
 #include "engine/core/engine.h"
 #include "support/alloc_counter.h"
 #include "tests/render/gl_fixture.h"
@@ -183,6 +185,16 @@ TEST_F(StationView, AFullFrameOfTheBuiltinRobotWithPartsAndOverlaysAllocatesNoth
     e.sceneObjs.add(types[i % 6], o);
   }
   e.frames.user.push_back({.name = "wobj1", .xyz = {0.4, 0, 0.1}});
+  SceneObject spline = newSceneObject("curve", 0);
+  spline.curve = Curve{.kind = "spline", .pts = {{0, 0}, {0.1, 0.05}, {0.2, 0}}};
+  e.sceneObjs.add(std::move(spline));
+  // A joint target and a pose target, each drawn as a frame.
+  Target joints, pose;
+  joints.name = "J";
+  for (const KinDof& d : rb->kin->dofs) joints.q.set(d.name, 0.1);
+  pose.name = "P";
+  pose.pose = Pose{{0.4, 0.1, 0.2}, {std::numbers::pi, 0, 0}};
+  e.program.targets = {joints, pose};
   for (const ShowFlag& f : SHOW_FLAGS) render->show.*(f.field) = true;
   render->ghost = rb->q;
   render->hoverJoint = rb->kin->dofs[1].name;

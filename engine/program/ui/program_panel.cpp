@@ -8,10 +8,18 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <variant>
+
 #include "engine/core/bus_events.h"
+#include "engine/core/download.h"
+#include "engine/core/error.h"
 #include "engine/core/engine.h"
 #include "engine/program/compiler.h"
 #include "engine/program/execution.h"
+#include "engine/program/program_record.h"
 #include "engine/program/ui/program_editor.h"
 #include "engine/program/ui/program_editor_text.h"
 #include "engine/shell/form.h"
@@ -63,6 +71,8 @@ Panel ProgramPanel::record() {
     row->addWidget(f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; },
                         "Start again from the first line when it finishes"));
     const bool paused = e_.exec.state == RunState::paused;
+    row->addWidget(f.ibtn("upload", [this] { openFile(); }, "Open a program (.json, .txt, .mod)"));
+    row->addWidget(f.ibtn("download", [this] { saveFile(); }, "Save the program"));
     QPushButton* run = f.btn(paused ? "Resume" : "Run", [this] { e_.exec.run(false); }, "primary", "play");
     run->setObjectName("programRun");
     row->addWidget(run);
@@ -98,6 +108,38 @@ void ProgramPanel::render(Body& b) {
   b.add(box);
   b.add(commandPane(b.f));
   refreshMarks();
+}
+
+void ProgramPanel::saveFile() {
+  const RobotInstance* rb = e_.ctl.rb;
+  const std::string model = rb && rb->model ? rb->model->name : std::string();
+  download(e_, programFileName(rb ? rb->name : std::string(), model), programFileText(e_.program.serialize(), model),
+           "application/json");
+}
+
+void ProgramPanel::openFile() {
+  e_.filePick.pick("Open a program", "Programs (*.json *.txt *.mod);;All files (*)",
+                   [this](std::optional<std::string> path) {
+                     if (path) openPath(*path);
+                   });
+}
+
+void ProgramPanel::openPath(const std::string& path) {
+  try {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in) throw Error("Could not read " + path);
+    const std::string name = std::filesystem::path(path).filename().string();
+    auto opened = openProgramFile(name, content.str());
+    // A plain text file holds only the program's lines: its targets stay.
+    if (auto* text = std::get_if<std::string>(&opened))
+      e_.program.load({{"text", *text}, {"loop", e_.program.loop}});
+    else
+      e_.program.load(std::get<nlohmann::ordered_json>(opened));
+  } catch (const Error& ex) {
+    e_.toast.show(ex.what(), "error");
+  }
 }
 
 void ProgramPanel::textChanged() {

@@ -27,6 +27,12 @@ public:
   // What a click on a command of the reference inserts.
   void insertCommand(std::size_t index);
   std::string target;  // the target for inserted moves; empty: the last one
+  // Asks for a program file and loads it; a file that cannot be read or is no program shows its
+  // error and changes nothing.
+  void openFile();
+  void openPath(const std::string& path);
+  // Offers the program file of the active robot.
+  void saveFile();
   ProgramEditor* editor() const { return editor_; }
   QLabel* status() const { return status_; }
 

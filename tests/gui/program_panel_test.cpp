@@ -1,6 +1,8 @@
 // The program editor as typed into: Enter after a for line indents, Tab gives two spaces, an error
 // line shows in the status line, a command inserts after the remembered caret, and typing while
 // paused stops the program.
+#include <QComboBox>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,9 +11,11 @@
 #include "engine/core/recording_file_offer.h"
 #include "engine/core/scripted_file_pick.h"
 
+#include "engine/core/bus_events.h"
 #include "engine/core/engine.h"
 #include "engine/program/execution.h"
 #include "engine/program/program_record.h"
+#include "engine/program/ui/program_editor_text.h"
 #include "engine/program/ui/program_panel.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/rail.h"
@@ -126,6 +130,40 @@ private Q_SLOTS:
     // A cancelled dialog changes nothing.
     program.openFile();
     QCOMPARE(QString::fromStdString(p.e.program.text), QString("movej NEW speed=500 fine wobj=wobj0"));
+  }
+
+  void theTargetPickerChoosesWhatMovesInsert() {
+    OperatorFixture p;
+    ProgramPanel program(p.e, p.ui);
+    p.ui.registerPanel(program.record());
+    p.ui.show("program");
+    std::size_t straight = 0;
+    while (commandReference().at(straight).title != "Straight line") ++straight;
+
+    QVERIFY(!p.window.findChild<QComboBox*>("programTarget"));
+    bool noTargets = false;
+    for (QLabel* l : p.window.findChildren<QLabel*>()) noTargets |= l->text() == "No targets yet";
+    QVERIFY(noTargets);
+    program.insertCommand(straight);
+    QCOMPARE(QString::fromStdString(p.e.toast.items().back().text),
+             QString("Teach a target first: jog the robot, then Teach in the template bar"));
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString());
+
+    p.e.program.teach(*p.e.ctl.rb, "P1");
+    p.e.program.teach(*p.e.ctl.rb, "P2");
+    p.e.bus.emit(ev::programTargets);
+    QComboBox* pick = p.window.findChild<QComboBox*>("programTarget");
+    QVERIFY(pick);
+    QCOMPARE(pick->count(), 2);
+    QCOMPARE(pick->currentText(), QString("P2"));  // by default the last target
+    pick->setCurrentIndex(0);
+    Q_EMIT pick->activated(0);  // as a choice from the list does
+    program.insertCommand(straight);
+    QVERIFY(QString::fromStdString(p.e.program.text).startsWith("movel P1 speed="));
+    // The choice outlives the rebuild that the insertion causes.
+    pick = p.window.findChild<QComboBox*>("programTarget");
+    QVERIFY(pick);
+    QCOMPARE(pick->currentText(), QString("P1"));
   }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/program/ui/program_panel.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,8 +188,7 @@ void ProgramPanel::insertCommand(std::size_t index) {
     insertLine(joinLines(c.example));
     return;
   }
-  std::string t = target;
-  if (t.empty() && !e_.program.targets.empty()) t = e_.program.targets.back().name;
+  const std::string t = chosenTarget();
   const bool needsTarget = c.op == "movel" || c.op == "movej" || c.op == "movec" || c.op == "offs";
   if (needsTarget && t.empty()) {
     e_.toast.show("Teach a target first: jog the robot, then Teach in the template bar", "warn");
@@ -200,6 +200,21 @@ void ProgramPanel::insertCommand(std::size_t index) {
   insertLine(templateFor(c.op, t, e_.program.tpl, std::nullopt, joints));
 }
 
+std::string ProgramPanel::chosenTarget() const {
+  if (const Target* t = e_.program.target(target); t && !target.empty()) return t->name;
+  return e_.program.targets.empty() ? std::string() : e_.program.targets.back().name;
+}
+
+QWidget* ProgramPanel::targetPicker(const F& f) {
+  if (e_.program.targets.empty()) return f.row("Target", {f.hint("No targets yet", true)});
+  std::vector<SelOption> names;
+  for (const Target& t : e_.program.targets) names.emplace_back(t.name);
+  QComboBox* pick = f.sel(names, chosenTarget(), [this](const std::string& name) { target = name; });
+  pick->setObjectName("programTarget");
+  pick->setToolTip("The target for inserted moves");
+  return f.row("Target", {pick});
+}
+
 QWidget* ProgramPanel::commandPane(const F& f) {
   auto* pane = new QWidget;
   auto* column = new QVBoxLayout(pane);
@@ -209,6 +224,7 @@ QWidget* ProgramPanel::commandPane(const F& f) {
   search->setPlaceholderText("Search commands");
   search->setClearButtonEnabled(true);
   column->addWidget(search);
+  column->addWidget(targetPicker(f));
   QLabel* none = f.hint("No command matches", true);
   none->hide();
   std::vector<QPushButton*> buttons;

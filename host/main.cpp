@@ -18,6 +18,7 @@
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/qt_executor.h"
+#include "engine/shell/qt_file_pick.h"
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/view_widget.h"
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
   vantor::QtExecutor executor;
   vantor::DialogsRelay dialogs;
   vantor::StreamConsole console;
-  vantor::Engine engine({&console, &dialogs, &executor, nullptr});
+  vantor::QtFilePick filePick;
+  vantor::Engine engine({&console, &dialogs, &executor, nullptr, &filePick});
 
   vantor::WindowState windowState;
   windowState.exit = [](int code) {

@@ -3,6 +3,7 @@
 #include "engine/core/queue_executor.h"
 #include "engine/core/recording_file_offer.h"
 #include "engine/core/scripted_dialogs.h"
+#include "engine/core/scripted_file_pick.h"
 
 namespace vantor {
 
@@ -11,6 +12,7 @@ struct Engine::StandIns {
   ScriptedDialogs dialogs;
   QueueExecutor executor;
   RecordingFileOffer fileOffer;
+  ScriptedFilePick filePick;
 };
 
 Engine::Engine(EngineSeams seams)
@@ -19,6 +21,7 @@ Engine::Engine(EngineSeams seams)
       dialogs(seams.dialogs ? *seams.dialogs : standIns_->dialogs),
       executor(seams.executor ? *seams.executor : standIns_->executor),
       fileOffer(seams.fileOffer ? *seams.fileOffer : standIns_->fileOffer),
+      filePick(seams.filePick ? *seams.filePick : standIns_->filePick),
       bus(console),
       log(clock, bus, console),
       toast(clock) {}

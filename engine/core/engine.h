@@ -3,10 +3,11 @@
 // order. Modules keep an Engine& and reach each other through it; there are no globals, so two
 // engines in one process are independent.
 //
-// The engine reaches its surroundings through four seams given at construction: the developer
-// console, the dialogs, the executor that brings work back to the engine's thread, and the file
-// offer. A seam left out is a stand-in owned by the engine (a stream on standard error, dialogs
-// that cancel, a queue nobody drains, a file offer that records), which is what tests want.
+// The engine reaches its surroundings through five seams given at construction: the developer
+// console, the dialogs, the executor that brings work back to the engine's thread, the file offer
+// and the file pick. A seam left out is a stand-in owned by the engine (a stream on standard error,
+// dialogs that cancel, a queue nobody drains, a file offer that records, a file pick that cancels
+// unless scripted), which is what tests want.
 #include <memory>
 
 #include "engine/core/app.h"
@@ -16,6 +17,7 @@
 #include "engine/core/dialogs.h"
 #include "engine/core/executor.h"
 #include "engine/core/file_offer.h"
+#include "engine/core/file_pick.h"
 #include "engine/core/log.h"
 #include "engine/core/next_frame.h"
 #include "engine/core/store.h"
@@ -38,6 +40,7 @@ struct EngineSeams {
   Dialogs* dialogs = nullptr;
   Executor* executor = nullptr;
   FileOffer* fileOffer = nullptr;
+  FilePick* filePick = nullptr;
 };
 
 struct Engine {
@@ -56,6 +59,7 @@ public:
   Dialogs& dialogs;
   Executor& executor;
   FileOffer& fileOffer;
+  FilePick& filePick;
 
   Clock clock;
   Bus bus;

@@ -1,6 +1,6 @@
 // The program editor's rules without widgets: Enter's indentation, insertLine of a multi-line
 // template below an indented line, the status line's precedence, the insert templates and the
-// command reference's search.
+// command reference's search, and the syntax colouring.
 #include <QTest>
 
 #include "engine/program/ui/program_editor_text.h"
@@ -73,6 +73,38 @@ private Q_SLOTS:
     const auto repeat = std::find_if(all.begin(), all.end(), [](const CommandRef& c) { return c.title == "Repeat"; });
     QCOMPARE(repeat->example.size(), std::size_t(3));
     QCOMPARE(q(repeat->example[1]), QString("  wait 0.1"));
+  }
+
+  // Each line's tokens as kind'text', plain words included, so that a word coloured wrongly shows.
+  void colouringFollowsTheScanRules() {
+    const auto isTarget = [](std::string_view w) { return w == "P1" || w == "Pick_2"; };
+    const char* names[] = {"plain", "comment", "string", "option", "move", "zone", "io", "keyword", "target", "number"};
+    const auto render = [&](std::string_view line) {
+      std::string out;
+      for (const Tok& t : progLine(line, isTarget))
+        out += (out.empty() ? "" : " ") + std::string(names[static_cast<int>(t.kind)]) + "'" +
+               std::string(line.substr(t.start, t.length)) + "'";
+      return out;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"movel P1 speed=200 z10 wobj=wobj0 # to P1",
+         "move'movel' target'P1' option'speed=' number'200' zone'z10' option'wobj=' plain'wobj0' comment'# to P1'"},
+        // Target names are matched exactly; zone and I/O words in any case.
+        {"movej p1 speed=500 FINE", "move'movej' plain'p1' option'speed=' number'500' zone'FINE'"},
+        {"if di1 == 1 and DO12 != 0", "keyword'if' io'di1' number'1' keyword'and' io'DO12' number'0'"},
+        {"zone z x9 z1a d1", "keyword'zone' plain'z' plain'x9' plain'z1a' plain'd1'"},
+        // An unterminated string runs to the end; a # inside a string is no comment.
+        {"robot* = \"MX58 left {", "keyword'robot*' string'\"MX58 left {'"},
+        {"gripper \"a # b\" # c", "keyword'gripper' string'\"a # b\"' comment'# c'"},
+        // Only a single = makes an option name, and it takes the = with it.
+        {"n=n+1.5", "option'n=' plain'n' number'1.5'"},
+        {"a==b", "plain'a' plain'b'"},
+        {"joint 1 = joint(1) + .5", "move'joint' number'1' move'joint' number'1' number'.5'"},
+        {"home_pos = 2 movel Pick_2", "plain'home_pos' number'2' move'movel' target'Pick_2'"},
+        {"   # only a note", "comment'# only a note'"},
+        {"", ""},
+    };
+    for (const auto& [line, expected] : cases) QCOMPARE(q(render(line)), q(expected));
   }
 };
 

@@ -1,10 +1,21 @@
 // The program editor as typed into: Enter after a for line indents, Tab gives two spaces, an error
 // line shows in the status line, a command inserts after the remembered caret, and typing while
 // paused stops the program.
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
+
+#include "engine/core/recording_file_offer.h"
+#include "engine/core/scripted_file_pick.h"
+
+#include "engine/core/bus_events.h"
 #include "engine/core/engine.h"
 #include "engine/program/execution.h"
+#include "engine/program/program_record.h"
+#include "engine/program/ui/program_editor_text.h"
 #include "engine/program/ui/program_panel.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/rail.h"
@@ -64,6 +75,95 @@ private Q_SLOTS:
     QCOMPARE(p.e.exec.state, RunState::paused);
     QTest::keyClicks(program.editor(), "#");
     QCOMPARE(p.e.exec.state, RunState::stopped);
+  }
+
+  void saveOffersTheProgramFile() {
+    OperatorFixture p;
+    ProgramPanel program(p.e, p.ui);
+    p.e.program.text = "home speed=500 fine";
+    program.saveFile();
+    const auto& offered = dynamic_cast<RecordingFileOffer&>(p.e.fileOffer).offered();
+    QCOMPARE(offered.size(), std::size_t(1));
+    const std::string robot = p.e.ctl.rb->name;
+    QCOMPARE(QString::fromStdString(offered[0].name), QString::fromStdString(programFileName(robot, "")));
+    QVERIFY(QString::fromStdString(offered[0].name).endsWith(".program.json"));
+    const auto saved = nlohmann::ordered_json::parse(offered[0].data);
+    QCOMPARE(QString::fromStdString(saved.at("text").get<std::string>()), QString("home speed=500 fine"));
+    QCOMPARE(QString::fromStdString(saved.at("app").get<std::string>()), QString("Vantor"));
+  }
+
+  void openReplacesTextAndTargetsOrShowsTheError() {
+    OperatorFixture p;
+    ProgramPanel program(p.e, p.ui);
+    p.ui.registerPanel(program.record());
+    p.ui.show("program");
+    // The file holds what save writes for a program with target NEW.
+    p.e.program.teach(*p.e.ctl.rb, "NEW");
+    ProgramRecord saved = p.e.program.serialize();
+    saved.text = "movej NEW speed=500 fine wobj=wobj0";
+    QTemporaryDir dir;
+    const std::string good = (dir.path() + "/cell.program.json").toStdString();
+    std::ofstream(good) << programFileText(saved, "mx58");
+
+    p.e.program.targets.clear();
+    p.e.program.teach(*p.e.ctl.rb, "OLD");
+    p.e.program.text = "movel OLD speed=200 fine wobj=wobj0";
+    const std::string bad = (dir.path() + "/notes.json").toStdString();
+    std::ofstream(bad) << "{ not json";
+
+    auto& pick = dynamic_cast<ScriptedFilePick&>(p.e.filePick);
+    pick.answer(bad);
+    program.openFile();
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("movel OLD speed=200 fine wobj=wobj0"));
+    QCOMPARE(p.e.program.targets.size(), std::size_t(1));
+    QVERIFY(!p.e.toast.items().empty());
+    QCOMPARE(QString::fromStdString(p.e.toast.items().back().kind), QString("error"));
+    QVERIFY(QString::fromStdString(p.e.toast.items().back().text).startsWith("Not a program file: "));
+
+    pick.answer(good);
+    program.openFile();
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("movej NEW speed=500 fine wobj=wobj0"));
+    QCOMPARE(p.e.program.targets.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(p.e.program.targets[0].name), QString("NEW"));
+    QCOMPARE(program.editor()->toPlainText(), QString("movej NEW speed=500 fine wobj=wobj0"));
+
+    // A cancelled dialog changes nothing.
+    program.openFile();
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("movej NEW speed=500 fine wobj=wobj0"));
+  }
+
+  void theTargetPickerChoosesWhatMovesInsert() {
+    OperatorFixture p;
+    ProgramPanel program(p.e, p.ui);
+    p.ui.registerPanel(program.record());
+    p.ui.show("program");
+    std::size_t straight = 0;
+    while (commandReference().at(straight).title != "Straight line") ++straight;
+
+    QVERIFY(!p.window.findChild<QComboBox*>("programTarget"));
+    bool noTargets = false;
+    for (QLabel* l : p.window.findChildren<QLabel*>()) noTargets |= l->text() == "No targets yet";
+    QVERIFY(noTargets);
+    program.insertCommand(straight);
+    QCOMPARE(QString::fromStdString(p.e.toast.items().back().text),
+             QString("Teach a target first: jog the robot, then Teach in the template bar"));
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString());
+
+    p.e.program.teach(*p.e.ctl.rb, "P1");
+    p.e.program.teach(*p.e.ctl.rb, "P2");
+    p.e.bus.emit(ev::programTargets);
+    QComboBox* pick = p.window.findChild<QComboBox*>("programTarget");
+    QVERIFY(pick);
+    QCOMPARE(pick->count(), 2);
+    QCOMPARE(pick->currentText(), QString("P2"));  // by default the last target
+    pick->setCurrentIndex(0);
+    Q_EMIT pick->activated(0);  // as a choice from the list does
+    program.insertCommand(straight);
+    QVERIFY(QString::fromStdString(p.e.program.text).startsWith("movel P1 speed="));
+    // The choice outlives the rebuild that the insertion causes.
+    pick = p.window.findChild<QComboBox*>("programTarget");
+    QVERIFY(pick);
+    QCOMPARE(pick->currentText(), QString("P1"));
   }
 };
 

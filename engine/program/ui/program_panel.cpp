@@ -1,5 +1,6 @@
 #include "engine/program/ui/program_panel.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,10 +9,18 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <variant>
+
 #include "engine/core/bus_events.h"
+#include "engine/core/download.h"
+#include "engine/core/error.h"
 #include "engine/core/engine.h"
 #include "engine/program/compiler.h"
 #include "engine/program/execution.h"
+#include "engine/program/program_record.h"
 #include "engine/program/ui/program_editor.h"
 #include "engine/program/ui/program_editor_text.h"
 #include "engine/shell/form.h"
@@ -63,6 +72,8 @@ Panel ProgramPanel::record() {
     row->addWidget(f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; },
                         "Start again from the first line when it finishes"));
     const bool paused = e_.exec.state == RunState::paused;
+    row->addWidget(f.ibtn("upload", [this] { openFile(); }, "Open a program (.json, .txt, .mod)"));
+    row->addWidget(f.ibtn("download", [this] { saveFile(); }, "Save the program"));
     QPushButton* run = f.btn(paused ? "Resume" : "Run", [this] { e_.exec.run(false); }, "primary", "play");
     run->setObjectName("programRun");
     row->addWidget(run);
@@ -98,6 +109,38 @@ void ProgramPanel::render(Body& b) {
   b.add(box);
   b.add(commandPane(b.f));
   refreshMarks();
+}
+
+void ProgramPanel::saveFile() {
+  const RobotInstance* rb = e_.ctl.rb;
+  const std::string model = rb && rb->model ? rb->model->name : std::string();
+  download(e_, programFileName(rb ? rb->name : std::string(), model), programFileText(e_.program.serialize(), model),
+           "application/json");
+}
+
+void ProgramPanel::openFile() {
+  e_.filePick.pick("Open a program", "Programs (*.json *.txt *.mod);;All files (*)",
+                   [this](std::optional<std::string> path) {
+                     if (path) openPath(*path);
+                   });
+}
+
+void ProgramPanel::openPath(const std::string& path) {
+  try {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in) throw Error("Could not read " + path);
+    const std::string name = std::filesystem::path(path).filename().string();
+    auto opened = openProgramFile(name, content.str());
+    // A plain text file holds only the program's lines: its targets stay.
+    if (auto* text = std::get_if<std::string>(&opened))
+      e_.program.load({{"text", *text}, {"loop", e_.program.loop}});
+    else
+      e_.program.load(std::get<nlohmann::ordered_json>(opened));
+  } catch (const Error& ex) {
+    e_.toast.show(ex.what(), "error");
+  }
 }
 
 void ProgramPanel::textChanged() {
@@ -145,8 +188,7 @@ void ProgramPanel::insertCommand(std::size_t index) {
     insertLine(joinLines(c.example));
     return;
   }
-  std::string t = target;
-  if (t.empty() && !e_.program.targets.empty()) t = e_.program.targets.back().name;
+  const std::string t = chosenTarget();
   const bool needsTarget = c.op == "movel" || c.op == "movej" || c.op == "movec" || c.op == "offs";
   if (needsTarget && t.empty()) {
     e_.toast.show("Teach a target first: jog the robot, then Teach in the template bar", "warn");
@@ -158,6 +200,21 @@ void ProgramPanel::insertCommand(std::size_t index) {
   insertLine(templateFor(c.op, t, e_.program.tpl, std::nullopt, joints));
 }
 
+std::string ProgramPanel::chosenTarget() const {
+  if (const Target* t = e_.program.target(target); t && !target.empty()) return t->name;
+  return e_.program.targets.empty() ? std::string() : e_.program.targets.back().name;
+}
+
+QWidget* ProgramPanel::targetPicker(const F& f) {
+  if (e_.program.targets.empty()) return f.row("Target", {f.hint("No targets yet", true)});
+  std::vector<SelOption> names;
+  for (const Target& t : e_.program.targets) names.emplace_back(t.name);
+  QComboBox* pick = f.sel(names, chosenTarget(), [this](const std::string& name) { target = name; });
+  pick->setObjectName("programTarget");
+  pick->setToolTip("The target for inserted moves");
+  return f.row("Target", {pick});
+}
+
 QWidget* ProgramPanel::commandPane(const F& f) {
   auto* pane = new QWidget;
   auto* column = new QVBoxLayout(pane);
@@ -167,6 +224,7 @@ QWidget* ProgramPanel::commandPane(const F& f) {
   search->setPlaceholderText("Search commands");
   search->setClearButtonEnabled(true);
   column->addWidget(search);
+  column->addWidget(targetPicker(f));
   QLabel* none = f.hint("No command matches", true);
   none->hide();
   std::vector<QPushButton*> buttons;

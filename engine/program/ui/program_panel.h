@@ -26,7 +26,13 @@ public:
   void insertLine(const std::string& lines);
   // What a click on a command of the reference inserts.
   void insertCommand(std::size_t index);
-  std::string target;  // the target for inserted moves; empty: the last one
+  std::string target;  // the target for inserted moves; empty or no longer there: the last one
+  // Asks for a program file and loads it; a file that cannot be read or is no program shows its
+  // error and changes nothing.
+  void openFile();
+  void openPath(const std::string& path);
+  // Offers the program file of the active robot.
+  void saveFile();
   ProgramEditor* editor() const { return editor_; }
   QLabel* status() const { return status_; }
 
@@ -35,6 +41,8 @@ private:
   void textChanged();
   void refreshMarks();
   QWidget* commandPane(const F& f);
+  QWidget* targetPicker(const F& f);
+  std::string chosenTarget() const;
 
   Engine& e_;
   UI& ui_;

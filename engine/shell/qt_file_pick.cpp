@@ -1,0 +1,20 @@
+#include "engine/shell/qt_file_pick.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace vantor {
+
+void QtFilePick::pick(std::string title, std::string filters, std::function<void(std::optional<std::string>)> done) {
+  auto* dialog = new QFileDialog(QApplication::activeWindow(), QString::fromStdString(title), {},
+                                 QString::fromStdString(filters));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                   [done](const QString& path) { if (done) done(path.toStdString()); });
+  QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] { if (done) done(std::nullopt); });
+  dialog->open();
+}
+
+}  // namespace vantor

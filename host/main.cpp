@@ -18,6 +18,7 @@
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/qt_executor.h"
+#include "engine/shell/qt_file_offer.h"
 #include "engine/shell/qt_file_pick.h"
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
   vantor::DialogsRelay dialogs;
   vantor::StreamConsole console;
   vantor::QtFilePick filePick;
-  vantor::Engine engine({&console, &dialogs, &executor, nullptr, &filePick});
+  vantor::QtFileOffer fileOffer;
+  vantor::Engine engine({&console, &dialogs, &executor, &fileOffer, &filePick});
 
   vantor::WindowState windowState;
   windowState.exit = [](int code) {

@@ -10,8 +10,8 @@
 #include "engine/core/bus_events.h"
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
-#include "engine/core/number_format.h"
 #include "engine/core/pose.h"
+#include "engine/program/ui/teach_move.h"
 
 namespace vantor {
 namespace {
@@ -104,11 +104,6 @@ ScriptAction parseLine(int line, std::string_view s) {
   return a;
 }
 
-void appendLine(std::string& text, const std::string& line) {
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += line;
-}
-
 }  // namespace
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
@@ -139,12 +134,8 @@ void applyScriptAction(Engine& e, const ScriptAction& a) {
     }
     case ScriptAction::Kind::teach: {
       if (!e.ctl.rb) fail(a.line, "no robot to teach with");
-      const std::string name = e.program.teach(*e.ctl.rb);
-      const TeachTemplate& t = e.program.tpl;
-      appendLine(e.program.text, t.op + " " + name + " speed=" + nf(t.speed) + " " + t.zone + " wobj=" + t.wobj);
-      e.bus.emit(ev::programTargets);
-      e.bus.emit(ev::programText);
-      e.log.info("Added " + t.op + " " + name);
+      // A script has no editor caret: the line goes at the end of the text.
+      teachMove(e, *e.ctl.rb, std::nullopt);
       return;
     }
     case ScriptAction::Kind::type:

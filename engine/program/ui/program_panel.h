@@ -9,6 +9,7 @@
 
 #include "engine/core/bus.h"
 #include "engine/program/ui/program_editor.h"
+#include "engine/program/ui/program_editor_text.h"
 #include "engine/shell/panel.h"
 
 
@@ -26,6 +27,8 @@ public:
   void insertLine(const std::string& lines);
   // What a click on a command of the reference inserts.
   void insertCommand(std::size_t index);
+  // Teach move with the teach template, after the remembered caret.
+  void teach();
   std::string target;  // the target for inserted moves; empty or no longer there: the last one
   // Asks for a program file and loads it; a file that cannot be read or is no program shows its
   // error and changes nothing.
@@ -42,6 +45,9 @@ private:
   void refreshMarks();
   QWidget* commandPane(const F& f);
   QWidget* targetPicker(const F& f);
+  // The teach template's move, speed, zone and work object chips with the Teach move button.
+  QWidget* templateChips(const F& f);
+  void showInserted(const Inserted& r);
   std::string chosenTarget() const;
 
   Engine& e_;

@@ -20,6 +20,18 @@
 
 namespace vantor::test {
 
+// One revolute joint about Z carrying a 0.2 m red cube centred 0.4 m out and 0.1 m up.
+inline constexpr const char* kRedCubeArmUrdf = R"(<?xml version="1.0"?>
+<robot name="arm">
+  <material name="red"><color rgba="0.8 0.2 0.1 1"/></material>
+  <link name="base"/>
+  <joint name="j1" type="revolute"><parent link="base"/><child link="arm"/><axis xyz="0 0 1"/>
+    <limit lower="-3" upper="3" effort="1" velocity="1"/></joint>
+  <link name="arm"><visual><origin xyz="0.4 0 0.1"/><geometry><box size="0.2 0.2 0.2"/></geometry>
+    <material name="red"/></visual></link>
+</robot>
+)";
+
 using Rgb = std::array<double, 3>;  // 0…1
 
 // The colour LIT gives a surface point W with unit normal N facing the eye E.

@@ -11,18 +11,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// One revolute joint about Z carrying a 0.2 m red cube centred 0.4 m out and 0.1 m up.
-const char* kArmUrdf = R"(<?xml version="1.0"?>
-<robot name="arm">
-  <material name="red"><color rgba="0.8 0.2 0.1 1"/></material>
-  <link name="base"/>
-  <joint name="j1" type="revolute"><parent link="base"/><child link="arm"/><axis xyz="0 0 1"/>
-    <limit lower="-3" upper="3" effort="1" velocity="1"/></joint>
-  <link name="arm"><visual><origin xyz="0.4 0 0.1"/><geometry><box size="0.2 0.2 0.2"/></geometry>
-    <material name="red"/></visual></link>
-</robot>
-)";
-
 // Two overlapping 0.2 m cubes floating at z = 0.5 on one fixed link.
 const char* kCubesUrdf = R"(<?xml version="1.0"?>
 <robot name="cubes">
@@ -99,7 +87,7 @@ public:
 };
 
 TEST_F(Scene3d, TheRobotIsDrawnWhereTheCameraProjectsItInItsMaterialColour) {
-  auto rb = robotFromUrdf(kArmUrdf);
+  auto rb = robotFromUrdf(kRedCubeArmUrdf);
   ASSERT_TRUE(rb);
   rb->q = {kPi / 2};  // the cube swings from (0.4, 0, 0.1) to (0, 0.4, 0.1)
   render->show.grid = render->show.shadows = false;
@@ -112,7 +100,7 @@ TEST_F(Scene3d, TheRobotIsDrawnWhereTheCameraProjectsItInItsMaterialColour) {
 }
 
 TEST_F(Scene3d, EachColourGroupOfAMeshIsDrawnInItsOwnColour) {
-  auto rb = robotFromUrdf(kArmUrdf);
+  auto rb = robotFromUrdf(kRedCubeArmUrdf);
   ASSERT_TRUE(rb);
   // Two cubes in one soup: the first group red, the second without a colour of its own.
   TriangleSoup soup;
@@ -182,7 +170,7 @@ TEST_F(Scene3d, TheGridGrowsWithTheStation) {
       for (int dx = -1; dx <= 1; ++dx) d = std::min(d, pixel(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy)[1]);
     return d;
   };
-  auto rb = robotFromUrdf(kArmUrdf);
+  auto rb = robotFromUrdf(kRedCubeArmUrdf);
   ASSERT_TRUE(rb);
   frame(solo(rb.get()));
   read();

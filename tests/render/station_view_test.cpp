@@ -20,18 +20,6 @@ const char* kBareUrdf = R"(<?xml version="1.0"?>
 </robot>
 )";
 
-// A 0.2 m red cube 0.4 m out along X, 0.1 m up.
-const char* kCubeArmUrdf = R"(<?xml version="1.0"?>
-<robot name="arm">
-  <material name="red"><color rgba="0.8 0.2 0.1 1"/></material>
-  <link name="base"/>
-  <joint name="j1" type="revolute"><parent link="base"/><child link="arm"/><axis xyz="0 0 1"/>
-    <limit lower="-3" upper="3" effort="1" velocity="1"/></joint>
-  <link name="arm"><visual><origin xyz="0.4 0 0.1"/><geometry><box size="0.2 0.2 0.2"/></geometry>
-    <material name="red"/></visual></link>
-</robot>
-)";
-
 // Joint origins 0.5 m and 0.4 m apart and the tool 0.17 m beyond the last: a 1.07 m arm.
 const char* kArm107Urdf = R"(<?xml version="1.0"?>
 <robot name="arm107">
@@ -93,7 +81,7 @@ TEST_F(StationView, PartsShadeTheFloorOnceWhereTheirShadowsOverlap) {
 // A Qt widget's framebuffer has alpha, and the compositor shows the window through what is less
 // than opaque: the blended grid and shadows must leave alpha at 1.
 TEST_F(StationView, TheFrameStaysOpaqueWhereTheGridAndShadowsBlend) {
-  auto rb = robotFromUrdf(kCubeArmUrdf);
+  auto rb = robotFromUrdf(kRedCubeArmUrdf);
   ASSERT_TRUE(rb);
   e.sceneObjs.add("box");
   render->draw({W, H, 1}, solo(rb.get()), &e);
@@ -129,7 +117,7 @@ TEST_F(StationView, AFrameInsideAPartShowsFadedThroughIt) {
 }
 
 TEST_F(StationView, AHiddenActiveRobotDrawsNothingButItsOverlays) {
-  auto rb = robotFromUrdf(kCubeArmUrdf);
+  auto rb = robotFromUrdf(kRedCubeArmUrdf);
   ASSERT_TRUE(rb);
   render->show.grid = false;
   render->show.safety = false;

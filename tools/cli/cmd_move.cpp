@@ -185,18 +185,9 @@ int run(const Args& args, std::ostream& out) {
   rb->kin->seedRandom(1);
 
   std::vector<std::string> stops;
-  Subscription onState = e.bus.on(ev::ctlState, [&](const BusArgs& a) {
-    if (e.ctl.state == CtlState::stopped && a.has(0)) stops.push_back(a.get<std::string>(0));
-  });
+  Subscription onState = onProtectiveStop(e, [&](std::string msg) { stops.push_back(std::move(msg)); });
 
-  std::ofstream csv;
-  if (args.has("csv")) {
-    csv.open(args.value("csv"));
-    if (!csv) throw Error("cannot write " + args.value("csv"));
-    csv << "t,x,y,z";
-    for (const KinDof& d : rb->kin->dofs) csv << ',' << d.name;
-    csv << '\n';
-  }
+  std::ofstream csv = openTraceCsv(args, *rb, "t,x,y,z");
   const int n = rb->kin->n;
   std::vector<double> peak(n, 0);
   size_t samples = 0;

@@ -94,18 +94,9 @@ int run(const Args& args, std::ostream& out) {
     const LogRecord& r = a.get<LogRecord>(0);
     log.push_back({{"t", t}, {"level", std::string(levelName(r.level))}, {"msg", r.msg}});
   });
-  Subscription onState = e.bus.on(ev::ctlState, [&](const BusArgs& a) {
-    if (e.ctl.state == CtlState::stopped && a.has(0)) stops.push_back(a.get<std::string>(0));
-  });
+  Subscription onState = onProtectiveStop(e, [&](std::string msg) { stops.push_back(std::move(msg)); });
 
-  std::ofstream csv;
-  if (args.has("csv")) {
-    csv.open(args.value("csv"));
-    if (!csv) throw Error("cannot write " + args.value("csv"));
-    csv << "t,line,x,y,z";
-    for (const KinDof& d : rb->kin->dofs) csv << ',' << d.name;
-    csv << '\n';
-  }
+  std::ofstream csv = openTraceCsv(args, *rb, "t,line,x,y,z");
 
   e.exec.run(false);
   while (e.exec.state == RunState::running && t < maxTime) {

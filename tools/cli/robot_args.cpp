@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/core/queue_executor.h"
 #include "engine/robot/robot_load.h"
@@ -50,6 +51,23 @@ std::unique_ptr<RobotInstance> loadRobot(const Args& args, bool positionalFile) 
   executor.runUntil([&] { return rb != nullptr; }, std::chrono::minutes(5));
   if (!rb) throw Error("the robot did not finish loading");
   return rb;
+}
+
+Subscription onProtectiveStop(Engine& e, std::function<void(std::string)> add) {
+  return e.bus.on(ev::ctlState, [&e, add = std::move(add)](const BusArgs& a) {
+    if (e.ctl.state == CtlState::stopped && a.has(0)) add(a.get<std::string>(0));
+  });
+}
+
+std::ofstream openTraceCsv(const Args& args, const RobotInstance& rb, const std::string& leadingColumns) {
+  std::ofstream csv;
+  if (!args.has("csv")) return csv;
+  csv.open(args.value("csv"));
+  if (!csv) throw Error("cannot write " + args.value("csv"));
+  csv << leadingColumns;
+  for (const KinDof& d : rb.kin->dofs) csv << ',' << d.name;
+  csv << '\n';
+  return csv;
 }
 
 }  // namespace vantor::cli

@@ -19,7 +19,6 @@ using test::runCli;
 
 namespace fs = std::filesystem;
 
-
 class MoveCli : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -18,7 +18,6 @@ namespace {
 using test::CliRun;
 using test::runCli;
 
-
 // In a folder of its own: a robot file outside any package is read with the files beside it.
 std::string writeTemp(const std::string& name, const std::string& text) {
   auto dir = std::filesystem::temp_directory_path() / ("vantor_compile_cli_" + std::to_string(getpid()));

@@ -17,7 +17,6 @@ namespace {
 using vantor::test::CliRun;
 using vantor::test::runCli;
 
-
 fs::path writeTemp(const std::string& name, const std::string& text) {
   fs::path dir = fs::temp_directory_path() / ("vantor_mesh_cli_" + std::to_string(::getpid()));
   fs::create_directories(dir);

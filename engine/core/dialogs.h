@@ -35,11 +35,15 @@ struct AskRequest {
 
 struct NumberRequest {
   std::string title{};
+  std::string message{};  // the line above the field, saying what the number is
   double value = 0;
   std::optional<double> min{}, max{};
   int dp = 3;
   std::string unit{};  // shown after the number
   std::string okLabel = "OK";
+  // Called with every valid value while it is typed, and with nothing when the dialog is cancelled,
+  // so that the caller can preview a value and undo the preview.
+  std::function<void(std::optional<double>)> live{};
 };
 
 struct PickRequest {
@@ -58,7 +62,7 @@ public:
   virtual void choose(ChoiceRequest request, std::function<void(std::optional<std::size_t>)> answer) = 0;
   // The text typed (untrimmed); nothing when cancelled.
   virtual void ask(AskRequest request, std::function<void(std::optional<std::string>)> answer) = 0;
-  // The number entered, in the unit shown; nothing when cancelled.
+  // The number entered, in the unit shown and within [min, max]; nothing when cancelled.
   virtual void askNumber(NumberRequest request, std::function<void(std::optional<double>)> answer) = 0;
   // The index of the option picked; nothing when cancelled.
   virtual void pick(PickRequest request, std::function<void(std::optional<std::size_t>)> answer) = 0;

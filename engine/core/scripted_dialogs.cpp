@@ -49,7 +49,7 @@ void ScriptedDialogs::ask(AskRequest request, std::function<void(std::optional<s
 }
 
 void ScriptedDialogs::askNumber(NumberRequest request, std::function<void(std::optional<double>)> answer) {
-  DialogQuestion q{DialogKind::askNumber, std::move(request.title), {}, request.value, {}};
+  DialogQuestion q{DialogKind::askNumber, std::move(request.title), std::move(request.message), request.value, {}};
   const Answer a = next(q);
   answer(expect<double>(a, q));
 }

@@ -16,7 +16,7 @@ enum class DialogKind { confirm, choose, ask, askNumber, pick };
 struct DialogQuestion {
   DialogKind kind = DialogKind::confirm;
   std::string title;
-  std::string text;                  // the message, or the proposed text
+  std::string text;                  // the message (a number's too), or the proposed text
   double number = 0;                 // the proposed number
   std::vector<std::string> options;  // the buttons, or the options to pick from
 };

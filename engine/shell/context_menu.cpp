@@ -13,10 +13,20 @@ void ContextMenu::open(int x, int y) {
 }
 
 PopupMenu* ContextMenu::openItems(const std::vector<MenuItem>& list, const QPoint& pos) {
+  return openAt(list, [pos](const QSize&) { return pos; });
+}
+
+PopupMenu* ContextMenu::openAbove(const std::vector<MenuItem>& list, const QWidget* anchor) {
+  const QPoint top = anchor->mapTo(window_, QPoint(0, 0));
+  return openAt(list, [top](const QSize& size) { return QPoint(top.x(), top.y() - size.height() - menuGap); });
+}
+
+PopupMenu* ContextMenu::openAt(const std::vector<MenuItem>& list, const std::function<QPoint(const QSize&)>& place) {
   close();
   PopupMenu* menu = build(list);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const QPoint at = menuPos(pos, menu->sizeHint(), QRect(QPoint(0, 0), window_->size()));
+  const QSize size = menu->sizeHint();
+  const QPoint at = menuPos(place(size), size, QRect(QPoint(0, 0), window_->size()));
   open_ = menu;
   menu->popup(window_->mapToGlobal(at));
   return menu;

@@ -4,7 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 
 #include "engine/shell/menu_item.h"
 #include "engine/shell/popup_menu.h"
@@ -28,6 +30,8 @@ public:
   void open(int x, int y);
   // Any menu at window position pos, moved left or up to stay 6 px inside the window.
   PopupMenu* openItems(const std::vector<MenuItem>& items, const QPoint& pos);
+  // A dropdown above anchor (a status-bar chip), its left edge on the anchor's, kept inside the window.
+  PopupMenu* openAbove(const std::vector<MenuItem>& items, const QWidget* anchor);
   void close();
   // Re-evaluates the open menu's ticks.
   void refresh();
@@ -35,6 +39,10 @@ public:
   PopupMenu* el() const { return open_.data(); }
 
 private:
+  static constexpr int menuGap = 4;  // between a dropdown and its chip
+  // Opens a menu where place puts a menu of the given size, kept inside the window.
+  PopupMenu* openAt(const std::vector<MenuItem>& items, const std::function<QPoint(const QSize&)>& place);
+
   QWidget* window_;
   const IconSet& icons_;
   QPointer<PopupMenu> open_;

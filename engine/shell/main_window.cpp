@@ -16,6 +16,7 @@
 #include "engine/shell/modal.h"
 #include "engine/shell/rail.h"
 #include "engine/shell/side_pane.h"
+#include "engine/shell/status_bar.h"
 #include "engine/shell/toast_stack.h"
 #include "engine/shell/top_bar.h"
 #include "engine/shell/view_widget.h"
@@ -59,6 +60,8 @@ MainWindow::MainWindow(Engine& e, const IconSet& icons, bool with3d) {
   centre->addWidget(drawer_);
   body->addLayout(centre, 1);
   column->addLayout(body, 1);
+  statusBar_ = new StatusBar(e, this);
+  column->addWidget(statusBar_);
 
   toasts_ = new ToastStack(e.toast, this);
   modal_ = new Modal(this, e.toast);

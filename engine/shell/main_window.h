@@ -1,6 +1,6 @@
 #pragma once
 // The studio's one window: undecorated, with its own top bar and window buttons; the panel rail,
-// the side pane, the 3D view and the bottom drawer; the toasts, the dialog, the drop hint and the
+// the side pane, the 3D view and the bottom drawer; the status bar; the toasts, the dialog, the drop hint and the
 // boot screen over them.
 #include <functional>
 #include <string>
@@ -22,6 +22,7 @@ class IconSet;
 class Modal;
 class Rail;
 class SidePane;
+class StatusBar;
 class ToastStack;
 class TopBar;
 class ViewWidget;
@@ -47,6 +48,7 @@ public:
   ViewWidget* view() const { return view_; }
   QWidget* viewArea() const { return viewArea_; }
   Drawer* drawer() const { return drawer_; }
+  StatusBar* statusBar() const { return statusBar_; }
   ToastStack* toasts() const { return toasts_; }
   Modal* modal() const { return modal_; }
   BootScreen* bootScreen() const { return boot_; }
@@ -70,6 +72,7 @@ private:
   ViewWidget* view_ = nullptr;
   QWidget* viewArea_;
   Drawer* drawer_;
+  StatusBar* statusBar_;
   ToastStack* toasts_;
   Modal* modal_;
   QPointer<BootScreen> boot_;  // gone once it has faded out

@@ -10,6 +10,7 @@ struct MenuItem {
   std::string label;
   std::string icon;                 // not shown for a toggle
   std::function<bool()> check;      // a toggle: ticked while it answers true
+  bool choice = false;              // with check: one of a set of choices; choosing it closes the menu
   std::function<void()> run;
   std::vector<MenuItem> sub;        // a submenu
   std::string key;                  // shortcut text shown at the right
@@ -33,7 +34,9 @@ struct MenuItem {
   }
   // Entries without label, heading or separator are skipped.
   bool empty() const { return label.empty() && head.empty() && !separator; }
-  bool toggle() const { return static_cast<bool>(check); }
+  bool ticked() const { return static_cast<bool>(check); }
+  // A ticked item that stays open when run.
+  bool toggle() const { return ticked() && !choice; }
 };
 
 }  // namespace vantor

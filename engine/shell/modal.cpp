@@ -15,8 +15,10 @@
 #include <QVBoxLayout>
 
 #include "engine/core/ask_name.h"
+#include "engine/core/toast.h"
 #include "engine/shell/field_edit.h"
 #include "engine/shell/num_box.h"
+#include "engine/shell/number_text.h"
 
 namespace vantor {
 
@@ -94,7 +96,8 @@ void Modal::open(const std::string& title, QWidget* body, std::vector<ModalButto
     button->setAutoDefault(true);
     if (!b.cls.empty()) button->setProperty("cls", qs(b.cls));
     if (b.isDefault) default_ = button;
-    connect(button, &QPushButton::clicked, this, [this, run = std::move(b.onClick)] {
+    connect(button, &QPushButton::clicked, this, [this, run = std::move(b.onClick), accepts = std::move(b.accepts)] {
+      if (accepts && !accepts()) return;
       close();
       if (run) run();
     });
@@ -210,17 +213,36 @@ void Modal::choose(ChoiceRequest r, std::function<void(std::optional<std::size_t
 void Modal::askNumber(NumberRequest r, std::function<void(std::optional<double>)> answer) {
   using A = std::optional<double>;
   auto once = std::make_shared<Once<A>>(Once<A>{std::move(answer)});
-  NumOpts opts;
-  opts.dp = r.dp;
-  opts.min = r.min;
-  opts.max = r.max;
-  opts.suf = r.unit;
-  auto* box = new NumBox(r.value, nullptr, opts);
-  open(r.title, box, {{"Cancel", nullptr, "", false}, {r.okLabel, [once, box, limits = NumLimits{r.min, r.max}] {
-                        std::optional<double> v = parseTyped(box->edit()->text().toStdString());
-                        (*once)(v ? std::optional<double>(bounded(*v, limits)) : std::optional<double>(box->value()));
-                      }, "primary", true}});
-  onClose = [once] { QTimer::singleShot(0, [once] { once->cancel(); }); };
+  const NumLimits limits{r.min, r.max};
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  if (!r.message.empty()) column->addWidget(message(r.message));
+  auto* row = new QHBoxLayout;
+  auto* edit = new FieldEdit(qs(shownNumber(r.value, r.dp)));
+  edit->setObjectName("numberField");
+  row->addWidget(edit, 1);
+  if (!r.unit.empty()) row->addWidget(new QLabel(qs(r.unit)));
+  column->addLayout(row);
+  if (r.live)
+    connect(edit, &QLineEdit::textEdited, edit, [live = r.live, limits](const QString& text) {
+      if (const A v = acceptedNumber(text.toStdString(), limits)) live(v);
+    });
+  auto accepts = [this, edit, limits] {
+    if (acceptedNumber(edit->text().toStdString(), limits)) return true;
+    toast_.show(numberRangeHint(limits), "warn");
+    return false;
+  };
+  open(r.title, body, {{"Cancel", nullptr, "", false}, {r.okLabel, [once, edit, limits] {
+                         (*once)(acceptedNumber(edit->text().toStdString(), limits));
+                       }, "primary", true, accepts}});
+  onClose = [once, live = r.live] {
+    QTimer::singleShot(0, [once, live] {
+      if (!once->done && live) live(std::nullopt);
+      once->cancel();
+    });
+  };
 }
 
 void Modal::pick(PickRequest r, std::function<void(std::optional<std::size_t>)> answer) {

@@ -24,6 +24,7 @@ struct ModalButton {
   std::function<void()> onClick;  // runs after the dialog has closed; none: the button just closes
   std::string cls;                // "primary", "danger" or none
   bool isDefault = false;         // Enter presses it; it has focus when the dialog opens
+  std::function<bool()> accepts{};  // when it answers false the dialog stays open and onClick does not run
 };
 
 class Modal : public QWidget, public Dialogs {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/number_format.h"
+
 namespace vantor {
 
 std::optional<double> parseTyped(const std::string& text) {
@@ -24,6 +26,19 @@ double bounded(double v, const NumLimits& limits) {
   if (limits.max) v = std::min(v, *limits.max);
   if (limits.min) v = std::max(v, *limits.min);
   return v;
+}
+
+std::optional<double> acceptedNumber(const std::string& text, const NumLimits& limits) {
+  const std::optional<double> v = parseTyped(text);
+  if (!v || (limits.min && *v < *limits.min) || (limits.max && *v > *limits.max)) return std::nullopt;
+  return v;
+}
+
+std::string numberRangeHint(const NumLimits& limits) {
+  if (limits.min && limits.max) return "Type a number from " + nf(*limits.min) + " to " + nf(*limits.max);
+  if (limits.min) return "Type a number of at least " + nf(*limits.min);
+  if (limits.max) return "Type a number up to " + nf(*limits.max);
+  return "Type a number";
 }
 
 std::string shownNumber(double v, int dp) {

@@ -18,6 +18,11 @@ std::optional<double> parseTyped(const std::string& text);
 // v bounded by the limits that are given.
 double bounded(double v, const NumLimits& limits);
 
+// The number typed when it lies within the limits; nothing otherwise (a dialog refuses it).
+std::optional<double> acceptedNumber(const std::string& text, const NumLimits& limits);
+// The warning for a refused number: "Type a number from {min} to {max}".
+std::string numberRangeHint(const NumLimits& limits);
+
 // v with dp decimals; minus zero shows as zero.
 std::string shownNumber(double v, int dp);
 

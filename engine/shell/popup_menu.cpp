@@ -51,7 +51,7 @@ PopupMenu::PopupMenu(const std::vector<MenuItem>& items, const IconSet& icons, Q
     } else {
       action = addAction(text);
     }
-    if (item.toggle()) {
+    if (item.ticked()) {
       action->setCheckable(true);
       action->setChecked(item.check());
     } else if (!item.icon.empty()) {
@@ -81,7 +81,7 @@ void PopupMenu::setPreview(QAction* action) {
 
 void PopupMenu::refresh() {
   for (Entry& e : entries_)
-    if (e.item.toggle()) e.action->setChecked(e.item.check());
+    if (e.item.ticked()) e.action->setChecked(e.item.check());
   for (PopupMenu* sub : subs_) sub->refresh();
 }
 

@@ -107,6 +107,12 @@ QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
 QScrollBar::handle:vertical { background: @border; border-radius: 4px; min-height: 24px; margin: 2px; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 QSplitter::handle { background: @border; }
+QWidget#statusBar { background: @surface; border-top: 1px solid @border; }
+QWidget#statusBar QLabel { font-size: 12px; }
+QToolButton[role="chip"] { background: @sunken; border: 1px solid @border; border-radius: 11px; padding: 2px 22px 2px 9px;
+                           font-size: 12px; }
+QToolButton[role="chip"]:hover { border-color: @accent; }
+QPushButton[size="small"] { padding: 2px 10px; font-size: 12px; }
 )";
   s.replace("@accentHover", c(t.accent.darker(110)));
   s.replace("@accentSoft", c(t.accentSoft));

@@ -31,7 +31,7 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsTheQuestions) {
   d.choose({"Save changes?", "\"Cell\" has unsaved changes.", {{"Cancel"}, {"Don't save"}, {"Save"}}},
            [&](std::optional<std::size_t> i) { chosen = i; });
   d.ask({"Rename the station", "Cell", "Rename"}, [&](std::optional<std::string> s) { text = s; });
-  d.askNumber({"Speed", 100, 1, 1000, 0, "mm/s"}, [&](std::optional<double> v) { number = v; });
+  d.askNumber({"Speed", "TCP speed in mm/s", 100, 1, 1000, 0, "mm/s"}, [&](std::optional<double> v) { number = v; });
   d.pick({"Tool", {"Gripper", "Pointer"}, 0}, [&](std::optional<std::size_t> i) { picked = i; });
 
   EXPECT_EQ(confirmed, true);

@@ -83,6 +83,43 @@ private Q_SLOTS:
     QCOMPARE(got, std::optional<std::string>("Place"));
   }
 
+  // Only a finite number within the limits is taken; anything else warns and the dialog stays.
+  // Typing previews the valid values, and a cancel withdraws the preview.
+  void askNumberTakesOnlyANumberWithinTheLimits() {
+    Dialog d;
+    std::optional<std::optional<double>> got;
+    std::vector<std::optional<double>> previews;
+    NumberRequest q{.title = "Speed", .message = "TCP speed in mm/s", .value = 100, .min = 1, .max = 10000, .dp = 0};
+    q.live = [&](std::optional<double> v) { previews.push_back(v); };
+    d.modal->askNumber(q, [&](std::optional<double> v) { got = v; });
+    QCOMPARE(d.field()->selectedText(), QString("100"));
+    QVERIFY(d.modal->card()->findChild<QLabel*>() != nullptr);
+    for (const char* refused : {"0", "10001", "fast", "nan"}) {
+      d.type(refused);
+      QVERIFY2(d.modal->isOpen(), refused);
+      QVERIFY(!got);
+      QCOMPARE(d.e.toast.items().back().text, std::string("Type a number from 1 to 10000"));
+      QCOMPARE(d.e.toast.items().back().kind, std::string("warn"));
+    }
+    d.type("333.6");
+    QTRY_VERIFY(got.has_value());
+    QCOMPARE(*got, std::optional<double>(333.6));
+    QVERIFY(!d.modal->isOpen());
+    QVERIFY(!previews.empty());
+    QCOMPARE(previews.back(), std::optional<double>(333.6));
+    for (const std::optional<double>& v : previews) QVERIFY(v && *v >= 1 && *v <= 10000);
+
+    got.reset();
+    previews.clear();
+    d.modal->askNumber(q, [&](std::optional<double> v) { got = v; });
+    d.field()->selectAll();
+    QTest::keyClicks(d.field(), "250");
+    QTest::keyClick(d.field(), Qt::Key_Escape);
+    QTRY_VERIFY(got.has_value());
+    QCOMPARE(*got, std::optional<double>());
+    QCOMPARE(previews.back(), std::optional<double>());
+  }
+
   void confirmAnswersByEnterEscAndBackdrop() {
     Dialog d;
     auto* before = new QLineEdit(&d.window);

@@ -1,15 +1,10 @@
-// Teach move: the line goes below the caret's line with its indentation, the target is taught in
-// the template's work object (wobj0 once that one is gone), and the program panel's Teach move
-// button and speed chip drive it.
-#include <QComboBox>
-#include <QPushButton>
+// Teach move: the line goes below the caret's line with its indentation, and the target is taught
+// in the template's work object (wobj0 once that one is gone).
 #include <QTest>
 
 #include "engine/core/bus_events.h"
 #include "engine/core/engine.h"
-#include "engine/program/ui/program_panel.h"
 #include "engine/program/ui/teach_move.h"
-#include "engine/shell/ui.h"
 #include "tests/gui/gui_suite.h"
 #include "tests/gui/operator_fixture.h"
 
@@ -52,26 +47,6 @@ private Q_SLOTS:
     QCOMPARE(QString::fromStdString(e.program.text),
              QString("movej P1 speed=50 z10 wobj=table\nmovej P2 speed=50 z10 wobj=wobj0"));
     QCOMPARE(QString::fromStdString(e.program.target("P2")->wobj), QString("wobj0"));
-  }
-
-  void panelButtonTeachesAndSpeedChipSetsTheTemplate() {
-    OperatorFixture p;
-    ProgramPanel program(p.e, p.ui);
-    p.ui.registerPanel(program.record());
-    p.ui.show("program");
-    auto* speed = p.window.findChild<QComboBox*>("tplSpeed");
-    QVERIFY(speed);
-    QCOMPARE(speed->count(), 23);
-    QCOMPARE(speed->currentText(), QString("speed=200"));
-    const int fast = speed->findText("speed=1500");
-    speed->setCurrentIndex(fast);
-    Q_EMIT speed->activated(fast);  // as a choice from the list does
-    QCOMPARE(p.e.program.tpl.speed, 1500.0);
-    auto* teach = p.window.findChild<QPushButton*>("teachMove");
-    QVERIFY(teach);
-    QTest::mouseClick(teach, Qt::LeftButton);
-    QCOMPARE(QString::fromStdString(p.e.program.text), QString("movel P1 speed=1500 fine wobj=wobj0"));
-    QCOMPARE(program.editor()->toPlainText(), QString("movel P1 speed=1500 fine wobj=wobj0"));
   }
 };
 

@@ -5,7 +5,9 @@
 #include "engine/motion/ui/drawer_tabs.h"
 #include "engine/motion/ui/robot_controls.h"
 #include "engine/shell/drawer.h"
+#include "engine/program/ui/template_chips.h"
 #include "engine/shell/shell.h"
+#include "engine/shell/status_bar.h"
 #include "engine/shell/top_bar.h"
 
 namespace vantor {
@@ -16,7 +18,10 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       io(e, shell.ui),
       safety(e, shell.ui),
       program(e, shell.ui),
-      controls(new RobotControls(e, shell.icons, shell.window.topBar()->controls(), &shell.window)) {
+      controls(new RobotControls(e, shell.icons, shell.window.topBar()->controls(), &shell.window)),
+      templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
+  shell.window.statusBar()->addItem(templateChips);
+  QObject::connect(shell.window.statusBar(), &StatusBar::refreshed, templateChips, &TemplateChips::refresh);
   shell.ui.registerPanel(jog.record());
   shell.ui.registerPanel(control.record());
   shell.ui.registerPanel(io.record());

@@ -1,6 +1,6 @@
 #pragma once
 // The operator's part of the studio: the Jog, Control, I/O, Safety and Program panels registered with the UI, the
-// top bar's robot controls and the drawer's Jacobian and Readouts tabs. Built once the shell
+// top bar's robot controls, the status bar's teach template and the drawer's Jacobian and Readouts tabs. Built once the shell
 // exists and before it starts, so the rail shows the panels.
 #include <memory>
 
@@ -14,6 +14,7 @@ namespace vantor {
 
 struct Engine;
 class RobotControls;
+class TemplateChips;
 class Shell;
 
 class OperatorUi {
@@ -26,6 +27,7 @@ public:
   SafetyView safety;
   ProgramPanel program;
   RobotControls* controls;  // owned by the window
+  TemplateChips* templateChips;  // owned by the status bar
 };
 
 }  // namespace vantor

@@ -17,7 +17,6 @@
 #include "engine/core/bus_events.h"
 #include "engine/core/download.h"
 #include "engine/core/error.h"
-#include "engine/core/number_format.h"
 #include "engine/core/engine.h"
 #include "engine/program/compiler.h"
 #include "engine/program/execution.h"
@@ -25,7 +24,6 @@
 #include "engine/program/ui/program_editor.h"
 #include "engine/program/ui/program_editor_text.h"
 #include "engine/program/ui/teach_move.h"
-#include "engine/program/zones.h"
 #include "engine/shell/form.h"
 #include "engine/shell/ui.h"
 
@@ -214,46 +212,6 @@ void ProgramPanel::teach() {
   showInserted(r);
 }
 
-QWidget* ProgramPanel::templateChips(const F& f) {
-  TeachTemplate& t = e_.program.tpl;
-  if (t.wobj != "wobj0" && !e_.frames.byName(t.wobj)) t.wobj = "wobj0";
-  QComboBox* move = f.sel({{"movel", "MoveL"}, {"movej", "MoveJ"}}, t.op, [this](const std::string& v) {
-    e_.program.tpl.op = v;
-  });
-  move->setObjectName("tplMove");
-  move->setToolTip("Move instruction: MoveL goes in a straight line, MoveJ moves the joints");
-  auto* star = new QLabel("*");
-  star->setToolTip("A new target is taught at the current pose");
-  std::vector<SelOption> speeds;
-  bool listed = false;
-  for (double s : {5, 10, 20, 30, 40, 50, 60, 80, 100, 150, 200, 300, 400, 500, 600, 800, 1000, 1500, 2000, 2500, 3000,
-                   4000, 5000}) {
-    speeds.emplace_back(nf(s), "speed=" + nf(s));
-    listed = listed || s == t.speed;
-  }
-  if (!listed) speeds.emplace_back(nf(t.speed), "speed=" + nf(t.speed));
-  QComboBox* speed = f.sel(speeds, nf(t.speed), [this](const std::string& v) { e_.program.tpl.speed = std::stod(v); });
-  speed->setObjectName("tplSpeed");
-  std::vector<SelOption> zones;
-  for (std::string_view z : ZONE_NAMES) zones.emplace_back(std::string(z), z == "fine" ? "fine (stop)" : std::string(z));
-  QComboBox* zone = f.sel(zones, t.zone, [this](const std::string& v) { e_.program.tpl.zone = v; });
-  zone->setObjectName("tplZone");
-  std::vector<SelOption> wobjs{{"wobj0", "wobj0 (world)"}};
-  for (const WorkObject& u : e_.frames.user) wobjs.emplace_back(u.name, "wobj=" + u.name);
-  QComboBox* wobj = f.sel(wobjs, t.wobj, [this](const std::string& v) { e_.program.tpl.wobj = v; });
-  wobj->setObjectName("tplWobj");
-  QPushButton* teachBtn = f.btn("Teach move", [this] { teach(); }, "primary");
-  teachBtn->setObjectName("teachMove");
-  teachBtn->setEnabled(e_.ctl.rb != nullptr);
-  auto* bar = new QWidget;
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
-  for (QWidget* w : std::initializer_list<QWidget*>{move, star, speed, zone, wobj, teachBtn}) row->addWidget(w);
-  row->addStretch(1);
-  return bar;
-}
-
 std::string ProgramPanel::chosenTarget() const {
   if (const Target* t = e_.program.target(target); t && !target.empty()) return t->name;
   return e_.program.targets.empty() ? std::string() : e_.program.targets.back().name;
@@ -278,7 +236,6 @@ QWidget* ProgramPanel::commandPane(const F& f) {
   search->setPlaceholderText("Search commands");
   search->setClearButtonEnabled(true);
   column->addWidget(search);
-  column->addWidget(templateChips(f));
   column->addWidget(targetPicker(f));
   QLabel* none = f.hint("No command matches", true);
   none->hide();

@@ -45,8 +45,6 @@ private:
   void refreshMarks();
   QWidget* commandPane(const F& f);
   QWidget* targetPicker(const F& f);
-  // The teach template's move, speed, zone and work object chips with the Teach move button.
-  QWidget* templateChips(const F& f);
   void showInserted(const Inserted& r);
   std::string chosenTarget() const;
 

@@ -83,8 +83,10 @@ int main(int argc, char** argv) {
   vantor::QtExecutor executor;
   vantor::DialogsRelay dialogs;
   vantor::StreamConsole console;
-  vantor::QtFilePick filePick;
-  vantor::QtFileOffer fileOffer;
+  vantor::WorkerPool hostThreads(2);
+  const vantor::BackgroundIo fileIo{executor, [&hostThreads](std::function<void()> job) { hostThreads.run(std::move(job)); }};
+  vantor::QtFilePick filePick(fileIo);
+  vantor::QtFileOffer fileOffer(fileIo);
   vantor::Engine engine({&console, &dialogs, &executor, &fileOffer, &filePick});
 
   vantor::WindowState windowState;
@@ -93,7 +95,6 @@ int main(int argc, char** argv) {
   };
   vantor::CommandTable commands;
   vantor::addWindowCommands(commands, windowState);
-  vantor::WorkerPool hostThreads(2);
   vantor::HostRunner host(commands, executor, [&hostThreads](std::function<void()> job) { hostThreads.run(std::move(job)); });
 
   vantor::applyStudioStyle("light");

@@ -2,14 +2,14 @@
 
 namespace vantor {
 
-void ScriptedFilePick::pick(std::string title, std::string, std::function<void(std::optional<std::string>)> done) {
+void ScriptedFilePick::pick(std::string title, std::string, std::function<void(std::optional<PickedFile>)> done) {
   asked_.push_back(std::move(title));
-  std::optional<std::string> path;
+  std::optional<PickedFile> file;
   if (!answers_.empty()) {
-    path = std::move(answers_.front());
+    if (answers_.front()) file = readPickedFile(*answers_.front());
     answers_.pop_front();
   }
-  if (done) done(std::move(path));
+  if (done) done(std::move(file));
 }
 
 }  // namespace vantor

@@ -1,6 +1,6 @@
 #pragma once
-// A FilePick for tests and the headless tool: answers at once from a queue of scripted paths
-// (cancelled when the queue is empty) and remembers every title it was asked with.
+// A FilePick for tests and the headless tool: answers at once from a queue of scripted paths, read
+// on the calling thread (cancelled when the queue is empty), and remembers every title it was asked with.
 #include <deque>
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@ namespace vantor {
 
 class ScriptedFilePick : public FilePick {
 public:
-  void pick(std::string title, std::string filters, std::function<void(std::optional<std::string>)> done) override;
+  void pick(std::string title, std::string filters, std::function<void(std::optional<PickedFile>)> done) override;
 
   void answer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
   const std::vector<std::string>& asked() const { return asked_; }

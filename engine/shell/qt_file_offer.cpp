@@ -21,11 +21,12 @@ void QtFileOffer::offer(std::string name, std::string data, std::string type,
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->selectFile(QString::fromStdString(name));
-  QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                   [done, data = std::move(data)](const QString& path) {
-                     FileOfferOutcome outcome = writeOfferedFile(path, data);
-                     if (done) done(std::move(outcome));
-                   });
+  QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [this, done, data = std::move(data)](const QString& path) {
+    io_.then([path, data] { return writeOfferedFile(path, data); },
+             [done](FileOfferOutcome outcome) {
+               if (done) done(std::move(outcome));
+             });
+  });
   QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] {
     if (done) done(FileOfferOutcome::cancelled());
   });

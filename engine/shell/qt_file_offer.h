@@ -1,9 +1,11 @@
 #pragma once
 // The studio's Save-as dialog: a window-modal file dialog with the suggested name; the file is
-// written through a temporary file and renamed into place, so a failed write never leaves half a file.
+// written on a worker thread through a temporary file renamed into place, so a failed write never
+// leaves half a file.
 #include <QString>
 
 #include "engine/core/file_offer.h"
+#include "engine/shell/background_io.h"
 
 namespace vantor {
 
@@ -13,7 +15,11 @@ FileOfferOutcome writeOfferedFile(const QString& path, const std::string& data);
 
 class QtFileOffer : public FileOffer {
 public:
+  explicit QtFileOffer(BackgroundIo io) : io_(std::move(io)) {}
   void offer(std::string name, std::string data, std::string type, std::function<void(FileOfferOutcome)> done) override;
+
+private:
+  BackgroundIo io_;
 };
 
 }  // namespace vantor

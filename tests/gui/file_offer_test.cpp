@@ -1,13 +1,43 @@
-// The Save-as dialog's write: the whole file lands or none of it does.
+// The Save-as and Open dialogs: the whole file lands or none of it does, and the file work runs
+// on a worker thread with the answer coming back on the engine's thread.
+#include <thread>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "engine/core/queue_executor.h"
 #include "engine/shell/qt_file_offer.h"
+#include "engine/shell/qt_file_pick.h"
 #include "tests/gui/gui_suite.h"
 
 namespace vantor::gui {
+
+namespace {
+
+// Jobs run on a thread of their own; the test records which thread did the file work.
+struct WorkerRig {
+  QueueExecutor executor;
+  std::vector<std::thread> threads;
+  BackgroundIo io{executor, [this](std::function<void()> job) { threads.emplace_back(std::move(job)); }};
+  ~WorkerRig() {
+    for (std::thread& t : threads) t.join();
+  }
+  // The open file dialog, answered with path.
+  static void answerDialog(const QString& path) {
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    QVERIFY(dialog);
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+  }
+};
+
+}  // namespace
 
 class FileOfferTest : public QObject {
   Q_OBJECT
@@ -27,6 +57,37 @@ private Q_SLOTS:
     QVERIFY(failed.status == FileOfferOutcome::Status::failed);
     QVERIFY(!failed.text.empty());
     QVERIFY(!QFile::exists(dir.filePath("missing/folder/x.txt")));
+  }
+
+  void dialogsReadAndWriteOnAWorkerAndAnswerOnTheEnginesThread() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cell.program.json");
+    WorkerRig rig;
+    const std::thread::id engineThread = std::this_thread::get_id();
+
+    QtFileOffer offer(rig.io);
+    std::optional<FileOfferOutcome> saved;
+    std::thread::id answeredOn;
+    offer.offer("cell.program.json", "{\"text\": \"home\"}", "application/json", [&](FileOfferOutcome o) {
+      saved = std::move(o);
+      answeredOn = std::this_thread::get_id();
+    });
+    WorkerRig::answerDialog(path);
+    QVERIFY(!saved);  // not before the engine's thread runs the answer
+    QVERIFY(rig.executor.runUntil([&] { return saved.has_value(); }));
+    QVERIFY(saved->status == FileOfferOutcome::Status::saved);
+    QVERIFY(answeredOn == engineThread);
+    QCOMPARE(rig.threads.size(), std::size_t(1));
+    QVERIFY(rig.threads[0].get_id() != engineThread);
+
+    QtFilePick pick(rig.io);
+    std::optional<PickedFile> opened;
+    pick.pick("Open a program", "Programs (*.json)", [&](std::optional<PickedFile> f) { opened = std::move(f); });
+    WorkerRig::answerDialog(path);
+    QVERIFY(rig.executor.runUntil([&] { return opened.has_value(); }));
+    QCOMPARE(QString::fromStdString(opened->data), QString("{\"text\": \"home\"}"));
+    QVERIFY(opened->error.empty());
+    QCOMPARE(rig.threads.size(), std::size_t(2));
   }
 };
 

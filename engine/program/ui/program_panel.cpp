@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <variant>
 
 #include "engine/core/bus_events.h"
@@ -121,19 +119,16 @@ void ProgramPanel::saveFile() {
 
 void ProgramPanel::openFile() {
   e_.filePick.pick("Open a program", "Programs (*.json *.txt *.mod);;All files (*)",
-                   [this](std::optional<std::string> path) {
-                     if (path) openPath(*path);
+                   [this](std::optional<PickedFile> file) {
+                     if (file) open(*file);
                    });
 }
 
-void ProgramPanel::openPath(const std::string& path) {
+void ProgramPanel::open(const PickedFile& file) {
   try {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!in) throw Error("Could not read " + path);
-    const std::string name = std::filesystem::path(path).filename().string();
-    auto opened = openProgramFile(name, content.str());
+    if (!file.error.empty()) throw Error(file.error);
+    const std::string name = std::filesystem::path(file.path).filename().string();
+    auto opened = openProgramFile(name, file.data);
     // A plain text file holds only the program's lines: its targets stay.
     if (auto* text = std::get_if<std::string>(&opened))
       e_.program.load({{"text", *text}, {"loop", e_.program.loop}});

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "engine/core/bus.h"
+#include "engine/core/file_pick.h"
 #include "engine/program/ui/program_editor.h"
 #include "engine/program/ui/program_editor_text.h"
 #include "engine/shell/panel.h"
@@ -33,7 +34,7 @@ public:
   // Asks for a program file and loads it; a file that cannot be read or is no program shows its
   // error and changes nothing.
   void openFile();
-  void openPath(const std::string& path);
+  void open(const PickedFile& file);
   // Offers the program file of the active robot.
   void saveFile();
   ProgramEditor* editor() const { return editor_; }

@@ -17,6 +17,7 @@
 #include "engine/core/ask_name.h"
 #include "engine/shell/field_edit.h"
 #include "engine/shell/num_box.h"
+#include "engine/shell/theme.h"
 
 namespace vantor {
 
@@ -64,7 +65,7 @@ bool Modal::eventFilter(QObject* watched, QEvent* event) {
 
 void Modal::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(16, 20, 28, 90));
+  p.fillRect(rect(), activeTheme().backdrop);
 }
 
 void Modal::open(const std::string& title, QWidget* body, std::vector<ModalButton> buttons, bool wide) {

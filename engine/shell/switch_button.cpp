@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "engine/shell/theme.h"
+
 namespace vantor {
 
 SwitchButton::SwitchButton(QWidget* parent) : QAbstractButton(parent) {
@@ -22,7 +24,7 @@ void SwitchButton::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
   const double d = track.height() - 4;
   const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
-  p.setBrush(Qt::white);
+  p.setBrush(activeTheme().knob);
   p.drawEllipse(QRectF(x, track.top() + 2, d, d));
 }
 

@@ -19,6 +19,7 @@
 #include "engine/motion/ui/readouts_text.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/seg_buttons.h"
+#include "engine/shell/theme.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -29,20 +30,17 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const ROWS[6] = {"vx", "vy", "vz", "\u03c9x", "\u03c9y", "\u03c9z"};
 
-QString toneColor(Tone t) {
+// The tone's colours are the theme's: the style sheet styles labels and bars by this property.
+QString toneName(Tone t) {
   switch (t) {
-    case Tone::warn: return "#b7791f";
-    case Tone::fault: return "#c62828";
+    case Tone::warn: return "warn";
+    case Tone::fault: return "fault";
     case Tone::ok: break;
   }
   return {};
 }
 
-void setTone(QWidget* w, Tone t) {
-  const QString c = toneColor(t);
-  const QString css = c.isEmpty() ? QString() : "color:" + c + ";font-weight:600;";
-  if (w->styleSheet() != css) w->setStyleSheet(css);
-}
+void setTone(QWidget* w, Tone t) { setStyleProperty(w, "tone", toneName(t)); }
 
 void setText(QLabel* l, const std::string& text) {
   const QString t = qs(text);
@@ -82,10 +80,7 @@ QProgressBar* bar(int width) {
 
 void setBar(QProgressBar* b, double fraction, Tone tone) {
   b->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
-  const QString c = toneColor(tone).isEmpty() ? QString("#3b82f6") : toneColor(tone);
-  const QString css = "QProgressBar{border:none;background:rgba(128,128,128,0.22);border-radius:3px;}"
-                      "QProgressBar::chunk{border-radius:3px;background:" + c + ";}";
-  if (b->styleSheet() != css) b->setStyleSheet(css);
+  setTone(b, tone);
 }
 
 }  // namespace

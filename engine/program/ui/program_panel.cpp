@@ -314,7 +314,7 @@ QWidget* ProgramPanel::commandPane(const F& f) {
     }
     none->setVisible(shown == 0);
   });
-  return f.fold("prog.commands", "Commands", "Click one to insert it after the cursor", {pane}, true);
+  return f.fold("p-cmds", "Commands", "Click one to insert it after the cursor", {pane}, true);
 }
 
 }  // namespace vantor

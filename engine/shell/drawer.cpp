@@ -87,6 +87,7 @@ QPushButton* Drawer::tabButton(const std::string& id) const {
 bool Drawer::consoleVisible() const { return open_ && tab_ == "console"; }
 
 void Drawer::showTab(const std::string& id) {
+  if (!tabButton(id)) return;
   tab_ = id;
   setOpen(true);
 }

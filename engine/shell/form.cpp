@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "engine/shell/icon_set.h"
+#include "engine/shell/select_box.h"
 #include "engine/shell/theme.h"
 
 namespace vantor {
@@ -103,7 +104,7 @@ QWidget* F::swRow(const std::string& text, bool on, std::function<void(bool)> on
 
 QComboBox* F::sel(const std::vector<SelOption>& options, const std::string& value,
                   std::function<void(const std::string&)> onChange, const std::string& cls) const {
-  auto* box = new QComboBox;
+  auto* box = new SelectBox;
   if (!cls.empty()) box->setProperty("cls", qs(cls));
   for (const SelOption& o : options) box->addItem(qs(o.label), qs(o.value));
   box->setCurrentIndex(box->findData(qs(value)));

@@ -1,7 +1,4 @@
 #include <QApplication>
-#include <QComboBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
@@ -13,8 +10,7 @@ namespace vantor {
 namespace {
 
 // Menu aim: while the pointer heads for an open submenu across other rows, the submenu stays for
-// 220 ms before another row's opens. Drop-down arrows are a thin chevron in the muted text colour,
-// like the rest of the studio's line icons.
+// 220 ms before another row's opens.
 class StudioStyle : public QProxyStyle {
 public:
   StudioStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
@@ -29,27 +25,6 @@ public:
       case SH_Menu_SubMenuResetWhenReenteringParent: return 0;
       default: return QProxyStyle::styleHint(hint, option, widget, ret);
     }
-  }
-
-  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-    if (element != PE_IndicatorArrowDown || !qobject_cast<const QComboBox*>(widget))
-      return QProxyStyle::drawPrimitive(element, option, painter, widget);
-    const QRectF r = option->rect;
-    const QPointF c = r.center();
-    const qreal w = 4, h = 2.5;
-    QPainterPath chevron;
-    chevron.moveTo(c.x() - w, c.y() - h / 2);
-    chevron.lineTo(c.x(), c.y() + h / 2 + 0.5);
-    chevron.lineTo(c.x() + w, c.y() - h / 2);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    QColor color = activeTheme().muted;
-    if (!(option->state & State_Enabled)) color = activeTheme().faint;
-    painter->setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(chevron);
-    painter->restore();
   }
 };
 

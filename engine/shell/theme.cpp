@@ -216,11 +216,11 @@ QLineEdit:focus { border: 1px solid @accent; }
 QPlainTextEdit, QTextEdit { background: @surface; border: 1px solid @border; border-radius: 6px;
                             selection-background-color: @accentSoft; selection-color: @text; }
 QPlainTextEdit:focus { border: 1px solid @accent; }
-QComboBox { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 3px 6px 3px 8px;
+QComboBox { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 3px 20px 3px 8px;
             min-height: 20px; }
 QComboBox:hover { border-color: @faint; }
 QComboBox:focus, QComboBox:on { border: 1px solid @accent; }
-QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 18px; border: none;
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none;
                        background: transparent; }
 QComboBox QAbstractItemView { background: @surface; border: 1px solid @border; selection-background-color: @accentSoft;
                               selection-color: @text; outline: none; padding: 2px; }

@@ -19,6 +19,7 @@
 #include "engine/motion/ui/readouts_text.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/seg_buttons.h"
+#include "engine/shell/select_box.h"
 #include "engine/shell/theme.h"
 #include "engine/shell/ui.h"
 
@@ -52,8 +53,13 @@ QTableWidget* makeTable(int rows, int cols) {
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setSelectionMode(QAbstractItemView::NoSelection);
   t->setFocusPolicy(Qt::NoFocus);
-  t->verticalHeader()->setDefaultSectionSize(20);
+  t->verticalHeader()->setDefaultSectionSize(19);
+  t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  t->horizontalHeader()->setFixedHeight(22);
+  // The drawer is sized for the whole table: it never scrolls.
+  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   t->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   return t;
 }
@@ -87,23 +93,31 @@ void setBar(QProgressBar* b, double fraction, Tone tone) {
 
 JacobianTab::JacobianTab(Engine& e, QWidget* parent) : QWidget(parent), e_(e) {
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 8, 12, 8);
+  row->setContentsMargins(12, 6, 12, 6);
   row->setSpacing(16);
   auto* left = new QVBoxLayout;
+  left->setSpacing(4);
   title_ = head("Geometric Jacobian");
   left->addWidget(title_);
   jac_ = makeTable(6, 0);
   left->addWidget(jac_, 1);
   row->addLayout(left, 3);
   auto* right = new QVBoxLayout;
+  right->setSpacing(4);
   right->addWidget(head("TCP transform (world)"));
   tcp_ = makeTable(4, 4);
   tcp_->horizontalHeader()->hide();
   tcp_->verticalHeader()->hide();
-  right->addWidget(tcp_, 1);
+  tcp_->setFixedHeight(4 * 19 + 2);
+  right->addWidget(tcp_);
   row->addLayout(right, 2);
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) tcp_->setItem(r, c, new QTableWidgetItem);
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QTableWidgetItem;
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      tcp_->setItem(r, c, item);
+    }
+  right->addStretch(1);
 }
 
 void JacobianTab::rebuild() {
@@ -196,7 +210,7 @@ void ReadoutsTab::rebuild() {
   auto* poseHead = new QHBoxLayout;
   poseHead->addWidget(head("TCP pose"));
   poseHead->addStretch(1);
-  auto* frame = new QComboBox;
+  auto* frame = new SelectBox;
   for (const std::string& n : e_.frames.list()) frame->addItem(qs(e_.frames.label(n)), qs(n));
   frame->setCurrentIndex(std::max(0, frame->findData(qs(ui_.dispFrame))));
   QObject::connect(frame, &QComboBox::activated, this, [this, frame](int i) {
@@ -236,8 +250,8 @@ void ReadoutsTab::rebuild() {
   auto* jointCol = new QVBoxLayout;
   jointCol->addWidget(head("Joints"));
   auto* grid = new QGridLayout;
-  grid->setVerticalSpacing(2);
-  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(3);
+  grid->setHorizontalSpacing(12);
   int line = 0;
   auto addJoint = [&](int d, bool chain) {
     const KinDof& dof = rb->kin->dofs[d];
@@ -268,6 +282,10 @@ void ReadoutsTab::rebuild() {
     grid->addWidget(muted("Auxiliary"), line++, 0, 1, 2);
     for (int d : aux) addJoint(d, false);
   }
+  // Spare room goes right of and below the table, so the columns stay together.
+  grid->setColumnStretch(6, 1);
+  grid->setRowStretch(line, 1);
+  grid->setContentsMargins(0, 0, 8, 0);
   auto* jointBox = new QWidget;
   jointBox->setLayout(grid);
   auto* scroll = new QScrollArea;

@@ -21,6 +21,7 @@
 #include "engine/core/engine.h"
 #include "engine/motion/controller_display.h"
 #include "engine/shell/icon_set.h"
+#include "engine/shell/select_box.h"
 #include "engine/shell/theme.h"
 
 namespace vantor {
@@ -43,7 +44,7 @@ const char* lookName(PillLook l) {
 
 RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into, QWidget* window)
     : QObject(window), e_(e), icons_(icons), window_(window) {
-  selector_ = new QComboBox;
+  selector_ = new SelectBox;
   selector_->setObjectName("robotSelector");
   selector_->setToolTip("Active robot");
   selector_->setMinimumWidth(150);

@@ -62,6 +62,8 @@ Panel ProgramPanel::record() {
   p.title = "Program";
   p.icon = "program";
   p.shortLabel = "Prog";
+  // The editor and the command lines want more room than the other panels.
+  p.paneWidth = 460;
   p.heading = [this] {
     const RobotInstance* rb = e_.ctl.rb;
     return rb ? "Program \u00b7 " + rb->name : std::string("Program");
@@ -72,11 +74,17 @@ Panel ProgramPanel::record() {
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; },
-                        "Start again from the first line when it finishes"));
+    const std::string loopTip = "Start again from the first line when it finishes";
+    auto* loop = new QLabel("Loop");
+    loop->setProperty("role", "fieldLabel");
+    loop->setToolTip(qs(loopTip));
+    row->addWidget(loop);
+    row->addWidget(f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; }, loopTip));
+    row->addSpacing(6);
     const bool paused = e_.exec.state == RunState::paused;
     row->addWidget(f.ibtn("upload", [this] { openFile(); }, "Open a program (.json, .txt, .mod)"));
     row->addWidget(f.ibtn("download", [this] { saveFile(); }, "Save the program"));
+    row->addStretch(1);
     QPushButton* run = f.btn(paused ? "Resume" : "Run", [this] { e_.exec.run(false); }, "primary", "play");
     run->setObjectName("programRun");
     row->addWidget(run);

@@ -147,6 +147,8 @@ void applyScriptAction(Engine& e, const ScriptAction& a) {
     case ScriptAction::Kind::type:
       e.program.text += a.text;
       e.bus.emit(ev::programTyped);
+      // Nothing was typed into the editor itself: it is shown the new text.
+      e.bus.emit(ev::programText);
       return;
     case ScriptAction::Kind::run:
       e.exec.run();

@@ -23,6 +23,7 @@
 #include "engine/program/execution.h"
 #include "engine/program/program_record.h"
 #include "engine/program/ui/program_editor.h"
+#include "engine/program/ui/program_editor_example.h"
 #include "engine/program/ui/program_editor_text.h"
 #include "engine/program/ui/teach_move.h"
 #include "engine/program/zones.h"
@@ -280,7 +281,8 @@ QWidget* ProgramPanel::targetPicker(const F& f) {
 QWidget* ProgramPanel::commandPane(const F& f) {
   auto* pane = new QWidget;
   auto* column = new QVBoxLayout(pane);
-  column->setContentsMargins(14, 4, 14, 10);
+  // The fold already indents its content.
+  column->setContentsMargins(0, 0, 0, 4);
   column->setSpacing(4);
   auto* search = new QLineEdit;
   search->setPlaceholderText("Search commands");
@@ -300,13 +302,24 @@ QWidget* ProgramPanel::commandPane(const F& f) {
       group = c.group;
       auto* head = new QLabel(qs(group));
       head->setProperty("role", "secTitle");
+      head->setContentsMargins(0, 8, 0, 0);
       column->addWidget(head);
     }
-    auto* b = new QPushButton(qs(c.title + "   " + c.example.front()));
+    // The title and the example's first line, the example cut to the pane's width.
+    auto* b = new QPushButton;
     b->setProperty("cls", "ghost");
-    b->setStyleSheet("text-align:left;");
+    b->setProperty("role", "command");
+    b->setAccessibleName(qs(c.title));
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setFixedHeight(28);
     b->setToolTip(qs(c.explanation));
+    auto* line = new QHBoxLayout(b);
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setSpacing(10);
+    auto* title = new QLabel(qs(c.title));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(title);
+    line->addWidget(new ExampleLine(c.example.front()), 1);
     QObject::connect(b, &QPushButton::clicked, b, [this, i] { insertCommand(i); });
     column->addWidget(b);
     buttons.push_back(b);

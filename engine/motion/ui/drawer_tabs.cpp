@@ -29,6 +29,9 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// The readouts' column heads are as tall as the pose head with its frame selector, so they line up.
+constexpr int headHeight = 28;
+
 const char* const ROWS[6] = {"vx", "vy", "vz", "\u03c9x", "\u03c9y", "\u03c9z"};
 
 // The tone's colours are the theme's: the style sheet styles labels and bars by this property.
@@ -199,7 +202,9 @@ void ReadoutsTab::rebuild() {
   const Units& u = e_.units;
 
   // Units and TCP pose.
+  // Nested layouts take the row's wide spacing unless given their own.
   auto* poseCol = new QVBoxLayout;
+  poseCol->setSpacing(4);
   auto* units = new SegButtons({{"mm", "mm \u00b7 \u00b0", "Millimetres and degrees"}, {"m", "m \u00b7 rad", "Metres and radians"}},
                                u.metric ? "mm" : "m", [this](const std::string& v) {
                                  e_.units.metric = v == "mm";
@@ -248,7 +253,10 @@ void ReadoutsTab::rebuild() {
 
   // Joints.
   auto* jointCol = new QVBoxLayout;
-  jointCol->addWidget(head("Joints"));
+  jointCol->setSpacing(4);
+  QLabel* jointHead = head("Joints");
+  jointHead->setFixedHeight(headHeight);
+  jointCol->addWidget(jointHead);
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(3);
   grid->setHorizontalSpacing(12);
@@ -299,8 +307,11 @@ void ReadoutsTab::rebuild() {
   // Kinematics and control.
   auto* kinCol = new QGridLayout;
   kinCol->setVerticalSpacing(4);
+  kinCol->setHorizontalSpacing(16);
   int k = 0;
-  kinCol->addWidget(head("Kinematics"), k++, 0, 1, 2);
+  QLabel* kinHead = head("Kinematics");
+  kinHead->setFixedHeight(headHeight);
+  kinCol->addWidget(kinHead, k++, 0, 1, 2);
   auto value = [&](const char* label, QLabel*& out) {
     kinCol->addWidget(muted(label), k, 0);
     out = new QLabel;

@@ -262,6 +262,14 @@ QLabel[role="badge"] { background: @danger; color: @onAccent; border-radius: 8px
                        font-weight: 600; }
 QPlainTextEdit#console { background: @surface; border: none; border-radius: 0;
                          font-family: "DejaVu Sans Mono", monospace; font-size: 12px; }
+QSlider { min-height: 18px; }
+QSlider::groove:horizontal { height: 4px; background: @border; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: @accent; border-radius: 2px; }
+QSlider::add-page:horizontal { background: @border; border-radius: 2px; }
+QSlider::handle:horizontal { width: 10px; margin: -5px 0; border-radius: 7px; background: @surface;
+                             border: 2px solid @accent; }
+QSlider::handle:horizontal:hover { background: @accentSoft; }
+QSlider[role="bipolar"]::sub-page:horizontal { background: @border; }
 QProgressBar { border: none; background: @border; border-radius: 3px; }
 QProgressBar::chunk { background: @accent; border-radius: 3px; }
 QProgressBar[tone="warn"]::chunk { background: @warn; }

@@ -115,7 +115,8 @@ QWidget* ControlPanel::pidFold(const F& f) {
   kids.push_back(f.hint("Auto-tune uses the mass matrix at the current pose to reach the bandwidth without overshoot."));
   if (ctl.rb) {
     const std::vector<int>& group = ctl.rb->groupDofs();
-    kids.push_back(f.vecHead("P", "I", "D", ""));
+    // Over the gain boxes, which start after the joint labels.
+    kids.push_back(f.row("", {f.vecHead("P", "I", "D", "")}));
     for (std::size_t k = 0; k < group.size(); ++k) {
       const int d = group[k];
       if (static_cast<std::size_t>(d) >= ctl.pid.kp.size()) continue;
@@ -165,6 +166,7 @@ QWidget* ControlPanel::velocityFold(const F& f) {
       const bool prismatic = ctl.rb->kin->dofs[d].prismatic;
       const double L = ctl.limitsOf(d).v;
       auto* s = new ZeroSlider(Qt::Horizontal);
+      s->setProperty("role", "bipolar");  // from -L to +L: no fill from the left end
       s->setRange(-100, 100);
       s->setValue(static_cast<int>(std::lround(ctl.velCmd[d] / L * 100)));
       auto* text = new QLabel;

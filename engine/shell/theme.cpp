@@ -151,6 +151,7 @@ void announceTheme(const QString& name) {
     if (!w) continue;
     QEvent event(themeEventType());
     QCoreApplication::sendEvent(w, &event);
+    if (w) w->update();  // widgets that paint themselves read the new theme when they paint
   }
 }
 

@@ -206,6 +206,8 @@ QLabel#statePill[look="running"] { background: @infoTintBg; color: @infoTintText
 QLabel#statePill[look="fault"] { background: @dangerTintBg; color: @dangerTintText; border-color: @dangerTintBorder; }
 QLabel#statePill[look="off"] { background: @offTintBg; color: @offTintText; border-color: @offTintBorder; }
 QWidget[role="card"] { border: 1px solid @border; border-radius: 8px; background: @surface; }
+QWidget[role="card"][tone="warn"] { border-color: @warnTintBorder; background: @warnTintBg; }
+QWidget[role="card"][tone="fault"] { border-color: @dangerTintBorder; background: @dangerTintBg; }
 QLabel[role="cardTitle"] { font-weight: 600; }
 QFrame[role="numBox"] { background: @surface; border: 1px solid @border; border-radius: 6px; }
 QFrame[role="numBox"][focused="true"] { border: 1px solid @accent; }

@@ -152,7 +152,7 @@ void JacobianTab::refresh() {
   if (rb != builtFor_ || n != builtN_ || (rb && rb->version != builtVersion_)) rebuild();
   if (!rb) return;
   const Jacobian J = rb->kin->jacobian(rb->q, rb->toolMat());
-  const QColor dim = palette().color(QPalette::PlaceholderText), plain = palette().color(QPalette::Text);
+  const QColor dim = activeTheme().faint, plain = activeTheme().text;
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < n; ++c) {
       const double v = J.J[static_cast<std::size_t>(r * n + c)];

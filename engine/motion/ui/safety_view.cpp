@@ -11,6 +11,7 @@
 #include "engine/motion/safety_panel.h"
 #include "engine/motion/ui/pad.h"
 #include "engine/shell/form.h"
+#include "engine/shell/theme.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -37,6 +38,7 @@ void SafetyView::render(Body& b) {
   const F& f = b.f;
   Pad pad;
   auto* card = new QWidget;
+  card_ = card;
   card->setObjectName("safetyStatus");
   card->setProperty("role", "card");
   card->setAttribute(Qt::WA_StyledBackground);
@@ -142,6 +144,8 @@ void SafetyView::tick() {
   if (text_->text() != qs(s.text)) text_->setText(qs(s.text));
   text_->setVisible(!s.text.empty());
   reset_->setVisible(s.reset);
+  // A protective stop shows in the fault tone, limits being hit in the warning tone.
+  if (card_) setStyleProperty(card_, "tone", s.reset ? "fault" : e_.safety.hits.empty() ? "" : "warn");
 }
 
 }  // namespace vantor

@@ -65,6 +65,9 @@ void SidePane::setHeader(const QString& heading, QWidget* actions) {
 void SidePane::placeActions() {
   below_ = false;
   if (actions_) {
+    // Measured with the style sheet's fonts and paddings, which polishing applies.
+    heading_->ensurePolished();
+    actions_->ensurePolished();
     const int room = width() - marginLeft - marginRight;
     below_ = heading_->sizeHint().width() + gap + actions_->sizeHint().width() > room;
     headingRow_->removeWidget(actions_);

@@ -24,7 +24,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override {
-    const ShellTheme& t = shellTheme("light");
+    const ShellTheme& t = activeTheme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -69,7 +69,7 @@ bool BootScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void BootScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), shellTheme("light").window);
+  p.fillRect(rect(), activeTheme().window);
 }
 
 void BootScreen::setMessage(const QString& text) { message_->setText(text); }

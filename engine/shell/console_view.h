@@ -1,6 +1,7 @@
 #pragma once
 // The console tab: one line per log record, the time in an eight-character column, coloured by
-// level; at most 400 lines; it follows new lines while it was at the end.
+// level; at most 400 lines; it follows new lines while it was at the end. Each line keeps its level,
+// so a theme switch recolours the lines already shown.
 #include <QPlainTextEdit>
 
 #include "engine/core/log.h"
@@ -15,6 +16,12 @@ public:
   explicit ConsoleView(QWidget* parent = nullptr);
   void add(const LogRecord& record);
   void clearLines() { clear(); }
+  // The colour line n (0-based, among those kept) shows its message in.
+  QColor messageColor(int n) const;
+
+private:
+  void paintLine(const QTextBlock& block);
+  void recolour();
 };
 
 }  // namespace vantor

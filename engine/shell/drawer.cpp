@@ -46,8 +46,11 @@ Drawer::Drawer(Engine& e, QWidget* parent) : QWidget(parent), e_(e) {
 
   badgeLabel_ = new QLabel;
   badgeLabel_->setProperty("role", "badge");
+  badgeLabel_->setAlignment(Qt::AlignCenter);
+  badgeLabel_->setFixedHeight(16);
+  badgeLabel_->setMinimumWidth(16);
   badgeLabel_->hide();
-  tabRow_->insertWidget(1, badgeLabel_);
+  tabRow_->insertWidget(1, badgeLabel_, 0, Qt::AlignVCenter);
 
   logSub_ = ScopedSubscription(e_.bus.on(ev::log, [this](const BusArgs& args) {
     if (const LogRecord* r = args.find<LogRecord>(0)) {
@@ -87,6 +90,7 @@ QPushButton* Drawer::tabButton(const std::string& id) const {
 bool Drawer::consoleVisible() const { return open_ && tab_ == "console"; }
 
 void Drawer::showTab(const std::string& id) {
+  if (!tabButton(id)) return;
   tab_ = id;
   setOpen(true);
 }

@@ -29,7 +29,7 @@ public:
 
   // Adds a tab; tools (may be null) show at the right while it is current.
   void addTab(const std::string& id, const std::string& title, QWidget* page, QWidget* tools);
-  // Opens on the tab.
+  // Opens on the tab; an id without a tab changes nothing.
   void showTab(const std::string& id);
   // What a click on a tab does: open on it, or close when it is the open one.
   void clickTab(const std::string& id);

@@ -21,7 +21,7 @@ bool DropHint::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DropHint::paintEvent(QPaintEvent*) {
-  const ShellTheme& t = shellTheme("light");
+  const ShellTheme& t = activeTheme();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   QColor veil = t.accent;

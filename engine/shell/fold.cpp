@@ -19,7 +19,8 @@ namespace {
 // The badge: the icon in its family colour on a soft square of the same colour.
 QPixmap badgePixmap(const IconSet& icons, std::string_view id, qreal ratio) {
   const FoldBadge b = foldBadge(id);
-  const QColor color = familyColor(b.family);
+  const ShellTheme& t = activeTheme();
+  const QColor color = familyColor(t, b.family);
   const int size = 22;
   QPixmap pm(qRound(size * ratio), qRound(size * ratio));
   pm.setDevicePixelRatio(ratio);
@@ -58,7 +59,6 @@ Fold::Fold(FoldMemory& memory, const IconSet& icons, std::string id, const std::
   head->setContentsMargins(12, 8, 10, 8);
   head->setSpacing(8);
   auto* badge = new QLabel(header_);
-  badge->setPixmap(badgePixmap(icons_, id_, devicePixelRatioF()));
   head->addWidget(badge);
   auto* title_ = new QLabel(QString::fromStdString(title), header_);
   title_->setProperty("role", "foldTitle");
@@ -81,11 +81,14 @@ Fold::Fold(FoldMemory& memory, const IconSet& icons, std::string id, const std::
     if (child) body->addWidget(child);
   column->addWidget(content_);
   content_->setVisible(open_);
-  updateChevron();
+  followTheme(this, [this, badge] {
+    badge->setPixmap(badgePixmap(icons_, id_, devicePixelRatioF()));
+    updateChevron();
+  });
 }
 
 void Fold::updateChevron() {
-  chevron_->setPixmap(icons_.pixmap(open_ ? "chevronDown" : "chevron", palette().color(QPalette::PlaceholderText), 14,
+  chevron_->setPixmap(icons_.pixmap(open_ ? "chevronDown" : "chevron", activeTheme().faint, 14,
                                     devicePixelRatioF()));
 }
 

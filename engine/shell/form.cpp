@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "engine/shell/icon_set.h"
+#include "engine/shell/select_box.h"
+#include "engine/shell/theme.h"
 
 namespace vantor {
 
@@ -102,7 +104,7 @@ QWidget* F::swRow(const std::string& text, bool on, std::function<void(bool)> on
 
 QComboBox* F::sel(const std::vector<SelOption>& options, const std::string& value,
                   std::function<void(const std::string&)> onChange, const std::string& cls) const {
-  auto* box = new QComboBox;
+  auto* box = new SelectBox;
   if (!cls.empty()) box->setProperty("cls", qs(cls));
   for (const SelOption& o : options) box->addItem(qs(o.label), qs(o.value));
   box->setCurrentIndex(box->findData(qs(value)));
@@ -124,10 +126,11 @@ QPushButton* F::btn(const std::string& text, std::function<void()> onClick, cons
   auto* b = new QPushButton(qs(text));
   b->setCursor(Qt::PointingHandCursor);
   if (!cls.empty()) b->setProperty("cls", qs(cls));
-  if (!icon.empty()) {
-    const QColor color = cls == "primary" || cls == "danger" ? QColor(Qt::white) : b->palette().color(QPalette::Text);
-    b->setIcon(icons_.icon(qs(icon), color, 16));
-  }
+  if (!icon.empty())
+    followTheme(b, [b, &icons = icons_, name = qs(icon), onFill = cls == "primary" || cls == "danger"] {
+      const ShellTheme& t = activeTheme();
+      b->setIcon(icons.icon(name, onFill ? t.onAccent : t.text, 16));
+    });
   QObject::connect(b, &QPushButton::clicked, b, [onClick = std::move(onClick)] {
     if (onClick) onClick();
   });
@@ -138,7 +141,7 @@ QToolButton* F::ibtn(const std::string& icon, std::function<void()> onClick, con
                      const std::string& cls) const {
   auto* b = new QToolButton;
   b->setCursor(Qt::PointingHandCursor);
-  b->setIcon(icons_.icon(qs(icon), b->palette().color(QPalette::Text), 18));
+  followTheme(b, [b, &icons = icons_, name = qs(icon)] { b->setIcon(icons.icon(name, activeTheme().text, 18)); });
   b->setIconSize(QSize(18, 18));
   if (!title.empty()) b->setToolTip(qs(title));
   if (!cls.empty()) b->setProperty("cls", qs(cls));

@@ -7,6 +7,7 @@
 
 #include "engine/core/units.h"
 #include "engine/render/gizmo.h"
+#include "engine/shell/theme.h"
 
 namespace vantor {
 
@@ -34,11 +35,12 @@ void paintGizmoCard(QPainter& painter, const Gizmo& gizmo, QPoint pointer, QRect
   card.moveTop(std::clamp(card.top(), view.top(), std::max(view.top(), view.bottom() - card.height())));
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(20, 24, 30, 220));
+  const ShellTheme& t = activeTheme();
+  painter.setBrush(t.tip);
   painter.drawRoundedRect(card, 6, 6);
   for (int i = 0; i < lines.size(); ++i) {
     const bool refusal = !r.why.empty() && i == lines.size() - 1;
-    painter.setPen(refusal ? QColor(255, 150, 120) : QColor(235, 238, 242));
+    painter.setPen(refusal ? t.tipWarn : t.tipText);
     painter.drawText(card.left() + pad, card.top() + pad + fm.ascent() + i * lineH, lines[i]);
   }
 }

@@ -17,8 +17,9 @@
 #include "engine/core/ask_name.h"
 #include "engine/core/toast.h"
 #include "engine/shell/field_edit.h"
-#include "engine/shell/num_box.h"
 #include "engine/shell/number_text.h"
+#include "engine/shell/select_box.h"
+#include "engine/shell/theme.h"
 
 namespace vantor {
 
@@ -66,7 +67,7 @@ bool Modal::eventFilter(QObject* watched, QEvent* event) {
 
 void Modal::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(16, 20, 28, 90));
+  p.fillRect(rect(), activeTheme().backdrop);
 }
 
 void Modal::open(const std::string& title, QWidget* body, std::vector<ModalButton> buttons, bool wide) {
@@ -248,7 +249,7 @@ void Modal::askNumber(NumberRequest r, std::function<void(std::optional<double>)
 void Modal::pick(PickRequest r, std::function<void(std::optional<std::size_t>)> answer) {
   using A = std::optional<std::size_t>;
   auto once = std::make_shared<Once<A>>(Once<A>{std::move(answer)});
-  auto* list = new QComboBox;
+  auto* list = new SelectBox;
   for (const std::string& o : r.options) list->addItem(qs(o));
   if (r.current) list->setCurrentIndex(int(*r.current));
   open(r.title, list, {{"Cancel", nullptr, "", false}, {r.okLabel, [once, list] {

@@ -40,6 +40,7 @@ struct Panel {
   std::function<void()> tick;             // about every 66 ms while shown and a robot exists
   std::function<std::string()> tab;       // the side pane tab's text (it may name the selection)
   bool noRobot = false;                   // also works in a station without a robot
+  int paneWidth = 0;                      // a wider side pane while shown, in px; 0: the standard width
 };
 
 // The side pane tab's text: tab() when given, else the title.

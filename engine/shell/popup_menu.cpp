@@ -23,7 +23,7 @@ PopupMenu::PopupMenu(const std::vector<MenuItem>& items, const IconSet& icons, Q
     : QMenu(parentMenu ? static_cast<QWidget*>(parentMenu) : window), window_(window), parentMenu_(parentMenu) {
   setAttribute(Qt::WA_NoMouseReplay);
   setToolTipsVisible(true);
-  const QColor iconColor = palette().color(QPalette::Text);
+  const QColor iconColor = activeTheme().text;
   for (const MenuItem& item : items) {
     if (item.empty()) continue;
     if (item.separator) {
@@ -55,7 +55,7 @@ PopupMenu::PopupMenu(const std::vector<MenuItem>& items, const IconSet& icons, Q
       action->setCheckable(true);
       action->setChecked(item.check());
     } else if (!item.icon.empty()) {
-      action->setIcon(icons.icon(qs(item.icon), item.danger ? shellTheme("light").danger : iconColor, 16));
+      action->setIcon(icons.icon(qs(item.icon), item.danger ? activeTheme().danger : iconColor, 16));
     }
     if (!item.desc.empty()) action->setToolTip(qs(item.desc));
     action->setEnabled(!item.disabled);
@@ -147,7 +147,7 @@ void PopupMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* act
   const Entry* e = entryOf(action);
   if (!e) return;
   if (e->item.bold) option->font.setBold(true);
-  if (e->item.danger) option->palette.setColor(QPalette::Text, shellTheme("light").danger);
+  if (e->item.danger) option->palette.setColor(QPalette::Text, activeTheme().danger);
 }
 
 }  // namespace vantor

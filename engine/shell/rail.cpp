@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "engine/shell/icon_set.h"
+#include "engine/shell/theme.h"
 
 namespace vantor {
 
@@ -28,10 +29,11 @@ void Rail::setItems(const std::vector<RailItem>& items) {
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setText(QString::fromStdString(item.label));
     b->setToolTip(QString::fromStdString(item.tooltip));
-    b->setIcon(icons_.icon(QString::fromStdString(item.icon), palette().color(QPalette::Text), 20));
+    followTheme(b, [this, b, name = QString::fromStdString(item.icon)] {
+      b->setIcon(icons_.icon(name, activeTheme().text, 20));
+    });
     b->setIconSize(QSize(20, 20));
     b->setFixedWidth(48);
-    b->setStyleSheet("font-size: 10px;");
     connect(b, &QToolButton::clicked, this, [this, id = item.id] { Q_EMIT chosen(QString::fromStdString(id)); });
     column_->insertWidget(at++, b);
     buttons_.emplace_back(item.id, b);

@@ -93,12 +93,18 @@ ScriptAction parseLine(int line, std::string_view s) {
   } else if (verb == "teach" || verb == "run") {
     if (w.size() != 1) fail(line, "\"" + std::string(verb) + "\" takes nothing after it");
     a.kind = verb == "teach" ? ScriptAction::Kind::teach : ScriptAction::Kind::run;
+  } else if (verb == "theme") {
+    a.kind = ScriptAction::Kind::theme;
+    if (w.size() != 2 || (w[1] != "light" && w[1] != "dark"))
+      fail(line, "expected \"theme light\" or \"theme dark\"" +
+                     (w.size() == 2 ? ", not \"" + std::string(w[1]) + "\"" : std::string()));
+    a.text = std::string(w[1]);
   } else if (verb == "wait") {
     a.kind = ScriptAction::Kind::wait;
     if (w.size() != 2 || !number(w[1], a.seconds) || a.seconds < 0 || a.seconds > 600)
       fail(line, "expected \"wait <seconds>\" with 0 … 600 seconds");
   } else {
-    fail(line, "unknown action \"" + std::string(s) + "\" (known: jog, teach, type, run, wait)");
+    fail(line, "unknown action \"" + std::string(s) + "\" (known: jog, teach, type, run, theme, wait)");
   }
   a.line = line;
   return a;
@@ -141,9 +147,14 @@ void applyScriptAction(Engine& e, const ScriptAction& a) {
     case ScriptAction::Kind::type:
       e.program.text += a.text;
       e.bus.emit(ev::programTyped);
+      // Nothing was typed into the editor itself: it is shown the new text.
+      e.bus.emit(ev::programText);
       return;
     case ScriptAction::Kind::run:
       e.exec.run();
+      return;
+    case ScriptAction::Kind::theme:
+      e.app.setTheme(a.text);
       return;
     case ScriptAction::Kind::wait:
       return;

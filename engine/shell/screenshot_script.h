@@ -5,6 +5,7 @@
 //   teach          Teach move: a target at the current pose and its move line at the end of the program
 //   type "…"       text appended to the program as typed (\n, \" and \\ escapes)
 //   run            runs the program
+//   theme dark     switches the studio to the dark (or light) theme
 //   wait 2         lets two seconds of real frames pass
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
@@ -20,11 +21,11 @@ namespace vantor {
 struct Engine;
 
 struct ScriptAction {
-  enum class Kind { jog, teach, type, run, wait };
+  enum class Kind { jog, teach, type, run, theme, wait };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain
   double amount = 0;    // jog: degrees or mm
-  std::string text;     // type: the text with its escapes resolved
+  std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"
   double seconds = 0;   // wait
   int line = 0;         // 1-based line of the script, for messages
 };

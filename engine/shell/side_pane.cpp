@@ -2,10 +2,17 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantor {
+
+namespace {
+
+constexpr int rowHeight = 44, actionsRowHeight = 38, marginLeft = 14, marginRight = 8, gap = 10;
+
+}  // namespace
 
 SidePane::SidePane(QWidget* parent) : QWidget(parent) {
   setObjectName("sidePane");
@@ -13,16 +20,27 @@ SidePane::SidePane(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* header = new QWidget(this);
-  header->setObjectName("paneHeader");
-  header->setAttribute(Qt::WA_StyledBackground);
-  header->setFixedHeight(44);
-  headerRow_ = new QHBoxLayout(header);
-  headerRow_->setContentsMargins(14, 0, 8, 0);
-  heading_ = new QLabel(header);
+  header_ = new QWidget(this);
+  header_->setObjectName("paneHeader");
+  header_->setAttribute(Qt::WA_StyledBackground);
+  auto* headerColumn = new QVBoxLayout(header_);
+  headerColumn->setContentsMargins(marginLeft, 0, marginRight, 0);
+  headerColumn->setSpacing(0);
+  auto* top = new QWidget(header_);
+  top->setFixedHeight(rowHeight);
+  headingRow_ = new QHBoxLayout(top);
+  headingRow_->setContentsMargins(0, 0, 0, 0);
+  headingRow_->setSpacing(gap);
+  heading_ = new QLabel(top);
   heading_->setObjectName("paneHeading");
-  headerRow_->addWidget(heading_, 1);
-  column->addWidget(header);
+  heading_->setMinimumWidth(0);
+  heading_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  headingRow_->addWidget(heading_, 1);
+  headerColumn->addWidget(top);
+  actionsRow_ = new QHBoxLayout;
+  actionsRow_->setContentsMargins(0, 0, 0, 8);
+  headerColumn->addLayout(actionsRow_);
+  column->addWidget(header_);
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -33,9 +51,45 @@ SidePane::SidePane(QWidget* parent) : QWidget(parent) {
 
 void SidePane::setHeader(const QString& heading, QWidget* actions) {
   heading_->setText(heading);
-  if (actions_) actions_->deleteLater();
+  heading_->setToolTip(heading);
+  if (actions_) {
+    headingRow_->removeWidget(actions_);
+    actionsRow_->removeWidget(actions_);
+    actions_->hide();
+    actions_->deleteLater();
+  }
   actions_ = actions;
-  if (actions_) headerRow_->addWidget(actions_);
+  placeActions();
+}
+
+void SidePane::placeActions() {
+  below_ = false;
+  if (actions_) {
+    // Measured with the style sheet's fonts and paddings, which polishing applies.
+    heading_->ensurePolished();
+    actions_->ensurePolished();
+    const int room = width() - marginLeft - marginRight;
+    below_ = heading_->sizeHint().width() + gap + actions_->sizeHint().width() > room;
+    headingRow_->removeWidget(actions_);
+    actionsRow_->removeWidget(actions_);
+    if (below_)
+      actionsRow_->addWidget(actions_, 1);
+    else
+      headingRow_->addWidget(actions_);
+    actions_->show();
+  }
+  header_->setFixedHeight(rowHeight + (below_ ? actionsRowHeight : 0));
+}
+
+void SidePane::setPanelWidth(int px) {
+  if (!standardWidth_) standardWidth_ = minimumWidth();
+  const int w = px > 0 ? px : standardWidth_;
+  if (w > 0 && w != width()) setFixedWidth(w);
+}
+
+void SidePane::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width()) placeActions();
 }
 
 QString SidePane::heading() const { return heading_->text(); }
@@ -47,7 +101,11 @@ QWidget* SidePane::newBody() {
   }
   body_ = new QWidget;
   body_->setObjectName("paneBody");
+  // The body takes the viewport's width whatever its rows would like: a row too wide for the
+  // pane is cut at its own right edge instead of pushing every other row out of view.
+  body_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(body_);
+  column->setSizeConstraint(QLayout::SetNoConstraint);
   column->setContentsMargins(0, 0, 0, 8);
   column->setSpacing(0);
   scroll_->setWidget(body_);

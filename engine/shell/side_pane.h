@@ -1,11 +1,13 @@
 #pragma once
 // The pane that shows the current panel: a header with the heading and the panel's actions, and a
-// scrolling body that a redraw replaces.
+// scrolling body that a redraw replaces. The body always fits the pane's width (it scrolls only up
+// and down); actions that do not fit beside the heading go on a row of their own under it.
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace vantor {
 
@@ -16,19 +18,33 @@ public:
 
   // Sets the header; actions (may be null) replaces the previous ones.
   void setHeader(const QString& heading, QWidget* actions);
+  // Widens the pane for a panel that needs the room; 0 gives back the width the window gave it.
+  void setPanelWidth(int px);
   // Replaces the body (the old one is deleted later, so a control that caused the redraw may
   // still return from its own handler) and answers the new one.
   QWidget* newBody();
   QWidget* body() const { return body_; }
   QScrollArea* scroll() const { return scroll_; }
   QString heading() const;
+  QWidget* header() const { return header_; }
+  // Whether the actions sit on their own row under the heading.
+  bool actionsBelow() const { return below_; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void placeActions();
+
+  QWidget* header_;
   QLabel* heading_;
-  QHBoxLayout* headerRow_;
+  QHBoxLayout* headingRow_;
+  QHBoxLayout* actionsRow_;
   QWidget* actions_ = nullptr;
+  bool below_ = false;
   QScrollArea* scroll_;
   QWidget* body_ = nullptr;
+  int standardWidth_ = 0;
 };
 
 }  // namespace vantor

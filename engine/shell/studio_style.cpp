@@ -42,10 +42,19 @@ void applyStudioStyle(const QString& themeName) {
   pal.setColor(QPalette::ButtonText, t.text);
   pal.setColor(QPalette::PlaceholderText, t.faint);
   pal.setColor(QPalette::Highlight, t.accent);
-  pal.setColor(QPalette::HighlightedText, Qt::white);
+  pal.setColor(QPalette::HighlightedText, t.onAccent);
   pal.setColor(QPalette::Mid, t.border);
+  pal.setColor(QPalette::AlternateBase, t.sunken);
+  pal.setColor(QPalette::Light, t.surface);
+  pal.setColor(QPalette::Dark, t.border);
+  pal.setColor(QPalette::Midlight, t.sunken);
+  pal.setColor(QPalette::Shadow, t.border.darker(130));
+  pal.setColor(QPalette::ToolTipBase, t.tip);
+  pal.setColor(QPalette::ToolTipText, t.tipText);
+  pal.setColor(QPalette::Link, t.accent);
   QApplication::setPalette(pal);
   qApp->setStyleSheet(styleSheet(t));
+  announceTheme(themeName == "dark" ? "dark" : "light");
 }
 
 }  // namespace vantor

@@ -1,5 +1,14 @@
 #include "engine/shell/theme.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QVariant>
+#include <QWidget>
+
 #include "engine/render/theme.h"
 
 namespace vantor {
@@ -8,17 +17,115 @@ namespace {
 
 QColor fromRgb(const std::array<float, 3>& c) { return QColor::fromRgbF(c[0], c[1], c[2]); }
 
+QColor rgba(int r, int g, int b, int a) { return QColor(r, g, b, a); }
+
 ShellTheme makeLight() {
-  return {QColor("#f6f7f9"), QColor("#ffffff"), QColor("#f1f3f6"), QColor("#e1e4ea"), QColor("#1d2129"),
-          QColor("#667085"), QColor("#98a1b2"), QColor("#2e6bff"), QColor("#e8efff"), QColor("#d92d20"),
-          QColor("#12a150"), QColor("#dc8a00"), fromRgb(LIGHT_THEME.background)};
+  ShellTheme t;
+  t.window = QColor("#f6f7f9");
+  t.surface = QColor("#ffffff");
+  t.sunken = QColor("#f1f3f6");
+  t.border = QColor("#e1e4ea");
+  t.text = QColor("#1d2129");
+  t.muted = QColor("#667085");
+  t.faint = QColor("#98a1b2");
+  t.accent = QColor("#2e6bff");
+  t.accentSoft = QColor("#e8efff");
+  t.danger = QColor("#d92d20");
+  t.ok = QColor("#12a150");
+  t.warn = QColor("#dc8a00");
+  t.viewBackground = fromRgb(LIGHT_THEME.background);
+  t.okTint = {QColor("#e6f6ec"), QColor("#1f7a45"), QColor("#b7e2c6")};
+  t.infoTint = {QColor("#e3efff"), QColor("#1d5fd1"), QColor("#b9d3fb")};
+  t.warnTint = {QColor("#fbf3df"), QColor("#9a6700"), QColor("#f0dca8")};
+  t.dangerTint = {QColor("#fde8e8"), QColor("#c62828"), QColor("#f5b5b5")};
+  t.offTint = {QColor("#eceef1"), QColor("#6b7280"), QColor("#d6d9de")};
+  t.toast = QColor("#ffffff");
+  t.toastText = QColor("#1d2129");
+  t.toastEdge = rgba(0, 0, 0, 28);
+  t.toastNeutral = QColor("#1f232b");
+  t.toastNeutralText = QColor("#f3f4f6");
+  t.tip = rgba(20, 24, 30, 225);
+  t.tipText = QColor("#ebeef2");
+  t.tipWarn = QColor("#ff9678");
+  t.backdrop = rgba(16, 20, 28, 90);
+  t.knob = QColor("#ffffff");
+  t.onAccent = QColor("#ffffff");
+  t.closeHover = QColor("#e5484d");
+  t.familyB = QColor("#2e6bff");
+  t.familyV = QColor("#7a5af8");
+  t.familyT = QColor("#0e9384");
+  t.familyA = QColor("#dc8a00");
+  t.familyN = QColor("#7a8394");
+  t.syntax = {QColor("#8a8f98"), QColor("#b45309"), QColor("#7c3aed"), QColor("#1d5fd1"), QColor("#0e7490"),
+              QColor("#b91c1c"), QColor("#9d174d"), QColor("#15803d"), QColor("#c2410c")};
+  return t;
 }
 
 ShellTheme makeDark() {
-  return {QColor("#17191d"), QColor("#1f2227"), QColor("#15171a"), QColor("#30343b"), QColor("#e6e8ec"),
-          QColor("#9aa3b2"), QColor("#6b7382"), QColor("#4d82ff"), QColor("#1f2a44"), QColor("#f04438"),
-          QColor("#32c26b"), QColor("#f0a020"), fromRgb(DARK_THEME.background)};
+  ShellTheme t;
+  t.window = QColor("#17191d");
+  t.surface = QColor("#1f2227");
+  t.sunken = QColor("#15171a");
+  t.border = QColor("#30343b");
+  t.text = QColor("#e6e8ec");
+  t.muted = QColor("#9aa3b2");
+  t.faint = QColor("#6b7382");
+  t.accent = QColor("#4d82ff");
+  t.accentSoft = QColor("#1f2a44");
+  t.danger = QColor("#f04438");
+  t.ok = QColor("#32c26b");
+  t.warn = QColor("#f0a020");
+  t.viewBackground = fromRgb(DARK_THEME.background);
+  t.okTint = {QColor("#14301f"), QColor("#6fdc9a"), QColor("#22553a")};
+  t.infoTint = {QColor("#1b2a4a"), QColor("#9dbcff"), QColor("#2f4c88")};
+  t.warnTint = {QColor("#35290f"), QColor("#f5c462"), QColor("#5c4718")};
+  t.dangerTint = {QColor("#3b1a1a"), QColor("#ff938a"), QColor("#6e2b2b")};
+  t.offTint = {QColor("#2a2e35"), QColor("#a3abb8"), QColor("#3b4048")};
+  t.toast = QColor("#2a2e35");
+  t.toastText = QColor("#e6e8ec");
+  t.toastEdge = rgba(255, 255, 255, 24);
+  t.toastNeutral = QColor("#3a3f48");
+  t.toastNeutralText = QColor("#f3f4f6");
+  t.tip = rgba(52, 57, 66, 235);
+  t.tipText = QColor("#f3f4f6");
+  t.tipWarn = QColor("#ffa08a");
+  t.backdrop = rgba(0, 0, 0, 140);
+  t.knob = QColor("#f3f4f6");
+  t.onAccent = QColor("#ffffff");
+  t.closeHover = QColor("#e5484d");
+  t.familyB = QColor("#6b96ff");
+  t.familyV = QColor("#a08cff");
+  t.familyT = QColor("#2ec4b0");
+  t.familyA = QColor("#f0a020");
+  t.familyN = QColor("#8d96a6");
+  t.syntax = {QColor("#7d8590"), QColor("#e3a56a"), QColor("#b69cff"), QColor("#79a8ff"), QColor("#4fc3d9"),
+              QColor("#ff7b72"), QColor("#f078b0"), QColor("#6fdc9a"), QColor("#f0a36a")};
+  return t;
 }
+
+// The theme name lives on the application object, beside the palette and the style sheet it goes with.
+constexpr const char* themeProperty = "studioTheme";
+
+QEvent::Type themeEventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+class ThemeFollower : public QObject {
+public:
+  ThemeFollower(QWidget* owner, std::function<void()> apply) : QObject(owner), apply_(std::move(apply)) {
+    owner->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == themeEventType()) apply_();
+    return false;
+  }
+
+private:
+  std::function<void()> apply_;
+};
 
 }  // namespace
 
@@ -27,24 +134,59 @@ const ShellTheme& shellTheme(const QString& name) {
   return name == "dark" ? dark : light;
 }
 
-QColor familyColor(char family) {
+QString activeThemeName() {
+  const QVariant v = qApp ? qApp->property(themeProperty) : QVariant();
+  return v.isValid() ? v.toString() : QString("light");
+}
+
+const ShellTheme& activeTheme() { return shellTheme(activeThemeName()); }
+
+void announceTheme(const QString& name) {
+  if (!qApp) return;
+  qApp->setProperty(themeProperty, name);
+  // A follower may rebuild (and so delete) other widgets: each is checked before it is told.
+  std::vector<QPointer<QWidget>> all;
+  for (QWidget* w : QApplication::allWidgets()) all.emplace_back(w);
+  for (const QPointer<QWidget>& w : all) {
+    if (!w) continue;
+    QEvent event(themeEventType());
+    QCoreApplication::sendEvent(w, &event);
+    if (w) w->update();  // widgets that paint themselves read the new theme when they paint
+  }
+}
+
+void followTheme(QWidget* owner, std::function<void()> apply) {
+  apply();
+  new ThemeFollower(owner, std::move(apply));
+}
+
+void setStyleProperty(QWidget* w, const char* name, const QString& value) {
+  if (w->property(name).toString() == value) return;
+  w->setProperty(name, value);
+  w->style()->unpolish(w);
+  w->style()->polish(w);
+  w->update();
+}
+
+QColor familyColor(const ShellTheme& t, char family) {
   switch (family) {
-    case 'b': return QColor("#2e6bff");
-    case 'v': return QColor("#7a5af8");
-    case 't': return QColor("#0e9384");
-    case 'a': return QColor("#dc8a00");
-    default: return QColor("#7a8394");
+    case 'b': return t.familyB;
+    case 'v': return t.familyV;
+    case 't': return t.familyT;
+    case 'a': return t.familyA;
+    default: return t.familyN;
   }
 }
 
 QString styleSheet(const ShellTheme& t) {
-  auto c = [](const QColor& col) { return col.name(QColor::HexRgb); };
-  QString s = R"(
+  const QString sheet = R"(
 * { font-size: 13px; color: @text; }
 QWidget#studio { background: @window; }
 QWidget#topBar { background: @surface; border-bottom: 1px solid @border; }
 QLabel#productName { font-size: 14px; font-weight: 600; }
 QWidget#rail { background: @surface; border-right: 1px solid @border; }
+QWidget#rail QToolButton { font-size: 10px; color: @muted; padding: 5px 2px 4px 2px; }
+QWidget#rail QToolButton:checked { color: @accent; font-weight: 600; }
 QWidget#sidePane { background: @surface; border-right: 1px solid @border; }
 QLabel#paneHeading { font-size: 14px; font-weight: 600; }
 QWidget#paneHeader { border-bottom: 1px solid @border; }
@@ -53,6 +195,20 @@ QLabel[role="muted"], QLabel[role="unit"] { color: @muted; }
 QLabel[role="hint"] { color: @muted; font-size: 12px; }
 QLabel[role="fieldLabel"] { color: @muted; }
 QLabel[role="secTitle"] { color: @muted; font-size: 11px; font-weight: 600; text-transform: uppercase; }
+QLabel[role="warnCard"] { color: @warnTintText; background: @warnTintBg; border: 1px solid @warnTintBorder;
+                          border-radius: 6px; padding: 8px 10px; }
+QLabel[tone="warn"] { color: @warnTintText; font-weight: 600; }
+QLabel[tone="fault"] { color: @dangerTintText; font-weight: 600; }
+QLabel[tone="on"] { color: @okTintText; font-weight: 600; }
+QLabel#statePill { border-radius: 11px; padding: 3px 12px; font-weight: 600;
+                   background: @okTintBg; color: @okTintText; border: 1px solid @okTintBorder; }
+QLabel#statePill[look="running"] { background: @infoTintBg; color: @infoTintText; border-color: @infoTintBorder; }
+QLabel#statePill[look="fault"] { background: @dangerTintBg; color: @dangerTintText; border-color: @dangerTintBorder; }
+QLabel#statePill[look="off"] { background: @offTintBg; color: @offTintText; border-color: @offTintBorder; }
+QWidget[role="card"] { border: 1px solid @border; border-radius: 8px; background: @surface; }
+QWidget[role="card"][tone="warn"] { border-color: @warnTintBorder; background: @warnTintBg; }
+QWidget[role="card"][tone="fault"] { border-color: @dangerTintBorder; background: @dangerTintBg; }
+QLabel[role="cardTitle"] { font-weight: 600; }
 QFrame[role="numBox"] { background: @surface; border: 1px solid @border; border-radius: 6px; }
 QFrame[role="numBox"][focused="true"] { border: 1px solid @accent; }
 QFrame[role="numBox"] QLineEdit { border: none; background: transparent; padding: 0; }
@@ -60,40 +216,72 @@ QFrame[role="numBox"] QLabel { color: @faint; }
 QLineEdit { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 4px 8px;
             selection-background-color: @accentSoft; selection-color: @text; }
 QLineEdit:focus { border: 1px solid @accent; }
-QComboBox { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 3px 8px; min-height: 20px; }
-QComboBox:focus { border: 1px solid @accent; }
+QPlainTextEdit, QTextEdit { background: @surface; border: 1px solid @border; border-radius: 6px;
+                            selection-background-color: @accentSoft; selection-color: @text; }
+QPlainTextEdit:focus { border: 1px solid @accent; }
+QComboBox { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 3px 20px 3px 8px;
+            min-height: 20px; }
+QComboBox:hover { border-color: @faint; }
+QComboBox:focus, QComboBox:on { border: 1px solid @accent; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none;
+                       background: transparent; }
 QComboBox QAbstractItemView { background: @surface; border: 1px solid @border; selection-background-color: @accentSoft;
-                              selection-color: @text; outline: none; }
+                              selection-color: @text; outline: none; padding: 2px; }
 QPushButton { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 5px 12px; }
 QPushButton:hover { background: @sunken; }
 QPushButton:pressed { background: @border; }
 QPushButton:disabled { color: @faint; }
-QPushButton[cls="primary"] { background: @accent; border-color: @accent; color: white; }
+QPushButton[cls="primary"] { background: @accent; border-color: @accent; color: @onAccent; }
 QPushButton[cls="primary"]:hover { background: @accentHover; }
-QPushButton[cls="danger"] { background: @danger; border-color: @danger; color: white; }
+QPushButton[cls="primary"]:disabled { background: @accentSoft; border-color: @accentSoft; color: @faint; }
+QPushButton[cls="danger"] { background: @danger; border-color: @danger; color: @onAccent; }
+QPushButton[cls="danger"]:hover { background: @dangerHover; }
 QPushButton[cls="ghost"] { background: transparent; border-color: transparent; }
 QPushButton[cls="ghost"]:hover { background: @sunken; }
+QPushButton[role="command"] { text-align: left; padding: 4px 8px; }
 QToolButton { background: transparent; border: none; border-radius: 6px; padding: 4px; }
 QToolButton:hover { background: @sunken; }
 QToolButton:checked { background: @accentSoft; }
+QToolButton:disabled { background: transparent; }
 QToolButton[role="winButton"] { border-radius: 0; padding: 0; }
 QToolButton[role="winClose"] { border-radius: 0; padding: 0; }
-QToolButton[role="winClose"]:hover { background: #e5484d; }
+QToolButton[role="winClose"]:hover { background: @closeHover; }
 QWidget[role="seg"] { background: @sunken; border: 1px solid @border; border-radius: 6px; }
-QWidget[role="seg"] QPushButton { border: none; border-radius: 5px; background: transparent; padding: 3px 10px; }
-QWidget[role="seg"] QPushButton:checked { background: @surface; border: 1px solid @border; font-weight: 600; }
+QWidget[role="seg"] QPushButton { border: none; border-radius: 5px; background: transparent; padding: 3px 10px;
+                                  color: @muted; }
+QWidget[role="seg"] QPushButton:checked { background: @surface; border: 1px solid @border; font-weight: 600;
+                                          color: @text; }
 QWidget[role="fold"] { border-bottom: 1px solid @border; }
 QWidget[role="foldHead"]:hover { background: @sunken; }
 QLabel[role="foldTitle"] { font-weight: 600; }
 QLabel[role="foldSummary"] { color: @muted; font-size: 12px; }
 QWidget#drawer { background: @surface; border-top: 1px solid @border; }
-QWidget#drawerTabs { background: @surface; }
+QWidget#drawerTabs { background: @surface; border-bottom: 1px solid @border; }
 QPushButton[role="drawerTab"] { border: none; border-radius: 0; background: transparent; padding: 6px 12px; color: @muted;
                                 border-bottom: 2px solid transparent; }
+QPushButton[role="drawerTab"]:hover { color: @text; }
 QPushButton[role="drawerTab"]:checked { color: @text; border-bottom: 2px solid @accent; }
-QLabel[role="badge"] { background: @danger; color: white; border-radius: 8px; padding: 0 5px; font-size: 11px;
+QLabel[role="badge"] { background: @danger; color: @onAccent; border-radius: 8px; padding: 0 5px; font-size: 11px;
                        font-weight: 600; }
-QPlainTextEdit#console { background: @surface; border: none; font-family: "DejaVu Sans Mono", monospace; font-size: 12px; }
+QPlainTextEdit#console { background: @surface; border: none; border-radius: 0;
+                         font-family: "DejaVu Sans Mono", monospace; font-size: 12px; }
+QSlider { min-height: 18px; }
+QSlider::groove:horizontal { height: 4px; background: @border; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: @accent; border-radius: 2px; }
+QSlider::add-page:horizontal { background: @border; border-radius: 2px; }
+QSlider::handle:horizontal { width: 10px; margin: -5px 0; border-radius: 7px; background: @surface;
+                             border: 2px solid @accent; }
+QSlider::handle:horizontal:hover { background: @accentSoft; }
+QSlider[role="bipolar"]::sub-page:horizontal { background: @border; }
+QProgressBar { border: none; background: @border; border-radius: 3px; }
+QProgressBar::chunk { background: @accent; border-radius: 3px; }
+QProgressBar[tone="warn"]::chunk { background: @warn; }
+QProgressBar[tone="fault"]::chunk { background: @danger; }
+QTableView { background: @surface; border: 1px solid @border; border-radius: 6px; gridline-color: @border; }
+QHeaderView { background: transparent; }
+QHeaderView::section { background: @sunken; color: @muted; border: none; border-right: 1px solid @border;
+                       border-bottom: 1px solid @border; padding: 1px 6px; }
+QTableCornerButton::section { background: @sunken; border: none; border-bottom: 1px solid @border; }
 QWidget#modalCard { background: @surface; border: 1px solid @border; border-radius: 10px; }
 QLabel#modalTitle { font-size: 15px; font-weight: 600; }
 QMenu { background: @surface; border: 1px solid @border; border-radius: 8px; padding: 4px; }
@@ -102,10 +290,14 @@ QMenu::item:selected { background: @accentSoft; }
 QMenu::item:disabled { color: @faint; }
 QMenu::separator { height: 1px; background: @border; margin: 4px 6px; }
 QMenu::indicator { width: 14px; height: 14px; left: 6px; }
-QToolTip { background: #1d2129; color: white; border: none; padding: 4px 8px; border-radius: 4px; }
+QToolTip { background: @tipSolid; color: @tipText; border: none; padding: 4px 8px; border-radius: 4px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
 QScrollBar::handle:vertical { background: @border; border-radius: 4px; min-height: 24px; margin: 2px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }
+QScrollBar::handle:horizontal { background: @border; border-radius: 4px; min-width: 24px; margin: 2px; }
+QScrollBar::handle:hover { background: @faint; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QSplitter::handle { background: @border; }
 QWidget#statusBar { background: @surface; border-top: 1px solid @border; }
 QWidget#statusBar QLabel { font-size: 12px; }
@@ -114,18 +306,54 @@ QToolButton[role="chip"] { background: @sunken; border: 1px solid @border; borde
 QToolButton[role="chip"]:hover { border-color: @accent; }
 QPushButton[size="small"] { padding: 2px 10px; font-size: 12px; }
 )";
-  s.replace("@accentHover", c(t.accent.darker(110)));
-  s.replace("@accentSoft", c(t.accentSoft));
-  s.replace("@accent", c(t.accent));
-  s.replace("@window", c(t.window));
-  s.replace("@surface", c(t.surface));
-  s.replace("@sunken", c(t.sunken));
-  s.replace("@border", c(t.border));
-  s.replace("@text", c(t.text));
-  s.replace("@muted", c(t.muted));
-  s.replace("@faint", c(t.faint));
-  s.replace("@danger", c(t.danger));
-  return s;
+  auto hex = [](const QColor& col) { return col.name(QColor::HexRgb); };
+  QColor tipSolid = t.tip;
+  tipSolid.setAlpha(255);
+  const QHash<QString, QString> values{
+      {"window", hex(t.window)},
+      {"surface", hex(t.surface)},
+      {"sunken", hex(t.sunken)},
+      {"border", hex(t.border)},
+      {"text", hex(t.text)},
+      {"muted", hex(t.muted)},
+      {"faint", hex(t.faint)},
+      {"accent", hex(t.accent)},
+      {"accentSoft", hex(t.accentSoft)},
+      {"accentHover", hex(t.accent.darker(110))},
+      {"danger", hex(t.danger)},
+      {"dangerHover", hex(t.danger.darker(110))},
+      {"warn", hex(t.warn)},
+      {"okTintBg", hex(t.okTint.background)},
+      {"okTintText", hex(t.okTint.text)},
+      {"okTintBorder", hex(t.okTint.border)},
+      {"infoTintBg", hex(t.infoTint.background)},
+      {"infoTintText", hex(t.infoTint.text)},
+      {"infoTintBorder", hex(t.infoTint.border)},
+      {"warnTintBg", hex(t.warnTint.background)},
+      {"warnTintText", hex(t.warnTint.text)},
+      {"warnTintBorder", hex(t.warnTint.border)},
+      {"dangerTintBg", hex(t.dangerTint.background)},
+      {"dangerTintText", hex(t.dangerTint.text)},
+      {"dangerTintBorder", hex(t.dangerTint.border)},
+      {"offTintBg", hex(t.offTint.background)},
+      {"offTintText", hex(t.offTint.text)},
+      {"offTintBorder", hex(t.offTint.border)},
+      {"tipSolid", hex(tipSolid)},
+      {"tipText", hex(t.tipText)},
+      {"closeHover", hex(t.closeHover)},
+      {"onAccent", hex(t.onAccent)},
+  };
+  static const QRegularExpression token("@([A-Za-z]+)");
+  QString out;
+  qsizetype at = 0;
+  for (auto it = token.globalMatch(sheet); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += sheet.mid(at, m.capturedStart() - at);
+    out += values.value(m.captured(1), m.captured(0));
+    at = m.capturedEnd();
+  }
+  out += sheet.mid(at);
+  return out;
 }
 
 }  // namespace vantor

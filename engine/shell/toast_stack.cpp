@@ -14,13 +14,12 @@ namespace {
 
 constexpr int padX = 14, padY = 10, accentW = 3;
 
-QColor lookColor(ToastLook look) {
-  const ShellTheme& t = shellTheme("light");
+QColor lookColor(const ShellTheme& t, ToastLook look) {
   switch (look) {
     case ToastLook::ok: return t.ok;
     case ToastLook::warn: return t.warn;
     case ToastLook::error: return t.danger;
-    default: return QColor("#9aa3b2");
+    default: return t.muted;
   }
 }
 
@@ -55,6 +54,7 @@ void ToastStack::paintEvent(QPaintEvent*) {
   std::vector<int> heights;
   for (const ToastItem& item : items) heights.push_back(heightFor(QString::fromStdString(item.text), w));
   drawn_ = toastRects(heights, rect().adjusted(0, 0, 0, -bottomInset_));
+  const ShellTheme& t = activeTheme();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -63,17 +63,17 @@ void ToastStack::paintEvent(QPaintEvent*) {
     p.setOpacity(opacity);
     const QRectF r = drawn_[i];
     const ToastLook look = Toast::look(items[i].kind);
-    // The neutral look is dark; the others are light cards with a coloured edge.
+    // The neutral look stands out from the window; the others are cards with a coloured edge.
     const bool neutral = look == ToastLook::neutral;
-    p.setPen(neutral ? Qt::NoPen : QPen(QColor(0, 0, 0, 28)));
-    p.setBrush(neutral ? QColor("#1f232b") : QColor("#ffffff"));
+    p.setPen(neutral ? Qt::NoPen : QPen(t.toastEdge));
+    p.setBrush(neutral ? t.toastNeutral : t.toast);
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     if (!neutral) {
       p.setPen(Qt::NoPen);
-      p.setBrush(lookColor(look));
+      p.setBrush(lookColor(t, look));
       p.drawRoundedRect(QRectF(r.left() + 6, r.top() + 8, accentW, r.height() - 16), 1.5, 1.5);
     }
-    p.setPen(neutral ? QColor("#f3f4f6") : QColor("#1d2129"));
+    p.setPen(neutral ? t.toastNeutralText : t.toastText);
     p.drawText(r.adjusted(padX + accentW, padY, -padX, -padY), Qt::TextWordWrap | Qt::AlignVCenter,
                QString::fromStdString(items[i].text));
   }

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "engine/shell/icon_set.h"
+#include "engine/shell/theme.h"
 #include "engine/shell/window_buttons.h"
 
 namespace vantor {
@@ -18,7 +19,9 @@ TopBar::TopBar(const IconSet& icons, QWidget* window, QWidget* parent) : QWidget
   row->setContentsMargins(14, 0, 0, 0);
   row->setSpacing(10);
   auto* mark = new QLabel(this);
-  mark->setPixmap(icons.pixmap("robot", palette().color(QPalette::Highlight), 20, devicePixelRatioF()));
+  followTheme(mark, [mark, &icons] {
+    mark->setPixmap(icons.pixmap("robot", activeTheme().accent, 20, mark->devicePixelRatioF()));
+  });
   mark->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(mark);
   auto* name = new QLabel("Vantor", this);

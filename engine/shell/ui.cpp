@@ -64,7 +64,10 @@ void UI::show(std::optional<std::string> id) {
   e_.store.set("panel", id ? nlohmann::json(*id) : nlohmann::json(nullptr));
   if (rail_) rail_->setCurrent(id.value_or(""));
   if (onShow) onShow(id);
-  if (pane_) pane_->setVisible(id.has_value());
+  if (pane_) {
+    pane_->setPanelWidth(id ? panels.at(*id).paneWidth : 0);
+    pane_->setVisible(id.has_value());
+  }
   renderPanel();
 }
 

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "engine/shell/icon_set.h"
+#include "engine/shell/theme.h"
 
 namespace vantor {
 
@@ -28,20 +29,22 @@ WindowButtons::WindowButtons(const IconSet& icons, QWidget* window, QWidget* par
   max_ = make("winButton");
   close_ = make("winClose");
   close_->setToolTip("Close");
-  const QColor c = palette().color(QPalette::Text);
-  min_->setIcon(icons_.icon("winMin", c, 16));
-  close_->setIcon(icons_.icon("x", c, 16));
   connect(min_, &QToolButton::clicked, window_, &QWidget::showMinimized);
   connect(max_, &QToolButton::clicked, window_, [w = window_] { w->isMaximized() ? w->showNormal() : w->showMaximized(); });
   connect(close_, &QToolButton::clicked, window_, &QWidget::close);
   window_->installEventFilter(this);
-  sync();
+  followTheme(this, [this] {
+    const QColor c = activeTheme().text;
+    min_->setIcon(icons_.icon("winMin", c, 16));
+    close_->setIcon(icons_.icon("x", c, 16));
+    sync();
+  });
 }
 
 void WindowButtons::sync() {
   const bool maximized = window_->isMaximized();
   max_->setToolTip(maximizeLabel(maximized));
-  max_->setIcon(icons_.icon(maximized ? "winRestore" : "winMax", palette().color(QPalette::Text), 16));
+  max_->setIcon(icons_.icon(maximized ? "winRestore" : "winMax", activeTheme().text, 16));
 }
 
 bool WindowButtons::eventFilter(QObject* watched, QEvent* event) {

@@ -75,8 +75,9 @@ private Q_SLOTS:
         "teach\n"
         "type \"movej P1\\nwait 0.5 \\\"x\\\" \\\\\"\n"
         "run\n"
+        "theme dark\n"
         "wait 2\n");
-    QCOMPARE(actions.size(), size_t(6));
+    QCOMPARE(actions.size(), size_t(7));
     using K = ScriptAction::Kind;
     QVERIFY(actions[0].kind == K::jog && actions[0].joint == 1 && actions[0].amount == 10 && actions[0].line == 2);
     QVERIFY(actions[1].kind == K::jog && actions[1].joint == 6 && actions[1].amount == -2.5 && actions[1].line == 3);
@@ -84,14 +85,15 @@ private Q_SLOTS:
     QVERIFY(actions[3].kind == K::type);
     QCOMPARE(actions[3].text, std::string("movej P1\nwait 0.5 \"x\" \\"));
     QVERIFY(actions[4].kind == K::run);
-    QVERIFY(actions[5].kind == K::wait && actions[5].seconds == 2 && actions[5].line == 8);
+    QVERIFY(actions[5].kind == K::theme && actions[5].text == "dark" && actions[5].line == 8);
+    QVERIFY(actions[6].kind == K::wait && actions[6].seconds == 2 && actions[6].line == 9);
     QVERIFY(parseScreenshotScript("").empty());
   }
 
   void badLinesNameTheirLine() {
     const std::string jogUsage = "expected \"jog J<joint> <step>\", e.g. \"jog J1 +10\"";
     const std::pair<std::string, std::string> cases[] = {
-        {"wait 1\nfly away", "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, wait)"},
+        {"wait 1\nfly away", "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait)"},
         {"jog", "Script line 1: " + jogUsage},
         {"jog J0 10", "Script line 1: " + jogUsage},
         {"jog X1 10", "Script line 1: " + jogUsage},
@@ -103,12 +105,15 @@ private Q_SLOTS:
         {"\n\nrun fast", "Script line 3: \"run\" takes nothing after it"},
         {"wait", "Script line 1: expected \"wait <seconds>\" with 0 … 600 seconds"},
         {"wait -1", "Script line 1: expected \"wait <seconds>\" with 0 … 600 seconds"},
+        {"theme", "Script line 1: expected \"theme light\" or \"theme dark\""},
+        {"\ntheme solarized", "Script line 2: expected \"theme light\" or \"theme dark\", not \"solarized\""},
+        {"theme dark light", "Script line 1: expected \"theme light\" or \"theme dark\""},
         {"type hello", "Script line 1: expected \"type \\\"text\\\"\""},
         {"type \"a\"b\"", "Script line 1: a quote inside the text must be written \\\""},
         {"type \"a\\q\"", "Script line 1: unknown escape \\q"},
         {"type \"a\\\"", "Script line 1: the text ends in a lone backslash"},
     };
-      for (const auto& [script, message] : cases) {
+    for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);
       QVERIFY2(got == message, (script + " → " + got).c_str());
     }

@@ -85,7 +85,7 @@ void ControlPanel::render(Body& b) {
     QLabel* warn = f.hint(estimatedInertiaText(*ctl.rb->estimatedInertia), true);
     warn->setObjectName("estimatedInertia");
     warn->setWordWrap(true);
-    warn->setStyleSheet("color:#9a6700;background:rgba(212,167,44,0.14);border-radius:6px;padding:8px 10px;");
+    warn->setProperty("role", "warnCard");
     Pad note;
     note.add(warn);
     b.add(note.widget);
@@ -115,7 +115,8 @@ QWidget* ControlPanel::pidFold(const F& f) {
   kids.push_back(f.hint("Auto-tune uses the mass matrix at the current pose to reach the bandwidth without overshoot."));
   if (ctl.rb) {
     const std::vector<int>& group = ctl.rb->groupDofs();
-    kids.push_back(f.vecHead("P", "I", "D", ""));
+    // Over the gain boxes, which start after the joint labels.
+    kids.push_back(f.row("", {f.vecHead("P", "I", "D", "")}));
     for (std::size_t k = 0; k < group.size(); ++k) {
       const int d = group[k];
       if (static_cast<std::size_t>(d) >= ctl.pid.kp.size()) continue;
@@ -131,7 +132,7 @@ QWidget* ControlPanel::pidFold(const F& f) {
   }
   kids.push_back(f.hint(
       "Torque = P\u00b7error + I\u00b7\u222berror + D\u00b7error rate + feed-forward, limited to each joint\u2019s effort limit."));
-  return f.fold("ctl.pid", "PID gains", pidSummary(ctl.bandwidth), kids, true);
+  return f.fold("c-pid", "PID gains", pidSummary(ctl.bandwidth), kids, true);
 }
 
 QWidget* ControlPanel::feedForwardFold(const F& f) {
@@ -149,7 +150,7 @@ QWidget* ControlPanel::feedForwardFold(const F& f) {
     kids.push_back(f.row("Armature", {f.num(ctl.rb->dyn->armature, [this](double v) {
       if (e_.ctl.rb && e_.ctl.rb->dyn) e_.ctl.rb->dyn->armature = v;
     }, minZero(3, "kg\u00b7m\u00b2", "Rotor inertia added to each joint"))}));
-  return f.fold("ctl.ff", "Feed-forward", feedForwardSummary(ctl.gravComp, ctl.ctFF), kids);
+  return f.fold("c-ff", "Feed-forward", feedForwardSummary(ctl.gravComp, ctl.ctFF), kids);
 }
 
 QWidget* ControlPanel::velocityFold(const F& f) {
@@ -165,6 +166,7 @@ QWidget* ControlPanel::velocityFold(const F& f) {
       const bool prismatic = ctl.rb->kin->dofs[d].prismatic;
       const double L = ctl.limitsOf(d).v;
       auto* s = new ZeroSlider(Qt::Horizontal);
+      s->setProperty("role", "bipolar");  // from -L to +L: no fill from the left end
       s->setRange(-100, 100);
       s->setValue(static_cast<int>(std::lround(ctl.velCmd[d] / L * 100)));
       auto* text = new QLabel;
@@ -194,7 +196,7 @@ QWidget* ControlPanel::velocityFold(const F& f) {
   lag.suf = "ms";
   lag.title = "Time constant of the velocity loop";
   kids.push_back(f.row("Loop lag", {f.num(ctl.velTau * 1000, [this](double v) { e_.ctl.velTau = v / 1000; }, lag)}));
-  return f.fold("ctl.vel", "Velocity commands", velocitySummary(u), kids, true);
+  return f.fold("c-vel", "Velocity commands", velocitySummary(u), kids, true);
 }
 
 QWidget* ControlPanel::jogLimitsFold(const F& f) {
@@ -211,13 +213,13 @@ QWidget* ControlPanel::jogLimitsFold(const F& f) {
         ui_.renderPanel();
       }, minZero(u.angDp(), au))}),
       f.hint("Top TCP speed when jogging at 100 % jog speed and 100 % override.")};
-  return f.fold("ctl.jog", "Cartesian jog limits", cartLimitsSummary(u, ctl.cartJogLin, ctl.cartJogAng), kids);
+  return f.fold("c-cart", "Cartesian jog limits", cartLimitsSummary(u, ctl.cartJogLin, ctl.cartJogAng), kids);
 }
 
 QWidget* ControlPanel::payloadFold(const F& f) {
   Ctl& ctl = e_.ctl;
   RobotInstance* rb = ctl.rb;
-  if (!rb) return f.fold("ctl.payload", "Gravity and payload", payloadSummary(0), {f.hint(noRobotLine, true)});
+  if (!rb) return f.fold("c-dyn", "Gravity and payload", payloadSummary(0), {f.hint(noRobotLine, true)});
   const Units& u = e_.units;
   NumOpts g;
   g.dp = 2;
@@ -246,7 +248,7 @@ QWidget* ControlPanel::payloadFold(const F& f) {
                                 e_.ctl.rb->syncPayload();
                               }, cog)));
   kids.push_back(f.hint("Measured in the frame of the arm\u2019s last link."));
-  return f.fold("ctl.payload", "Gravity and payload", payloadSummary(rb->payload.mass), kids);
+  return f.fold("c-dyn", "Gravity and payload", payloadSummary(rb->payload.mass), kids);
 }
 
 }  // namespace vantor

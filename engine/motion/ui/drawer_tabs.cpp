@@ -19,6 +19,8 @@
 #include "engine/motion/ui/readouts_text.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/seg_buttons.h"
+#include "engine/shell/select_box.h"
+#include "engine/shell/theme.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -27,22 +29,22 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// The readouts' column heads are as tall as the pose head with its frame selector, so they line up.
+constexpr int headHeight = 28;
+
 const char* const ROWS[6] = {"vx", "vy", "vz", "\u03c9x", "\u03c9y", "\u03c9z"};
 
-QString toneColor(Tone t) {
+// The tone's colours are the theme's: the style sheet styles labels and bars by this property.
+QString toneName(Tone t) {
   switch (t) {
-    case Tone::warn: return "#b7791f";
-    case Tone::fault: return "#c62828";
+    case Tone::warn: return "warn";
+    case Tone::fault: return "fault";
     case Tone::ok: break;
   }
   return {};
 }
 
-void setTone(QWidget* w, Tone t) {
-  const QString c = toneColor(t);
-  const QString css = c.isEmpty() ? QString() : "color:" + c + ";font-weight:600;";
-  if (w->styleSheet() != css) w->setStyleSheet(css);
-}
+void setTone(QWidget* w, Tone t) { setStyleProperty(w, "tone", toneName(t)); }
 
 void setText(QLabel* l, const std::string& text) {
   const QString t = qs(text);
@@ -54,8 +56,13 @@ QTableWidget* makeTable(int rows, int cols) {
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setSelectionMode(QAbstractItemView::NoSelection);
   t->setFocusPolicy(Qt::NoFocus);
-  t->verticalHeader()->setDefaultSectionSize(20);
+  t->verticalHeader()->setDefaultSectionSize(19);
+  t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  t->horizontalHeader()->setFixedHeight(22);
+  // The drawer is sized for the whole table: it never scrolls.
+  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   t->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   return t;
 }
@@ -82,33 +89,38 @@ QProgressBar* bar(int width) {
 
 void setBar(QProgressBar* b, double fraction, Tone tone) {
   b->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
-  const QString c = toneColor(tone).isEmpty() ? QString("#3b82f6") : toneColor(tone);
-  const QString css = "QProgressBar{border:none;background:rgba(128,128,128,0.22);border-radius:3px;}"
-                      "QProgressBar::chunk{border-radius:3px;background:" + c + ";}";
-  if (b->styleSheet() != css) b->setStyleSheet(css);
+  setTone(b, tone);
 }
 
 }  // namespace
 
 JacobianTab::JacobianTab(Engine& e, QWidget* parent) : QWidget(parent), e_(e) {
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 8, 12, 8);
+  row->setContentsMargins(12, 6, 12, 6);
   row->setSpacing(16);
   auto* left = new QVBoxLayout;
+  left->setSpacing(4);
   title_ = head("Geometric Jacobian");
   left->addWidget(title_);
   jac_ = makeTable(6, 0);
   left->addWidget(jac_, 1);
   row->addLayout(left, 3);
   auto* right = new QVBoxLayout;
+  right->setSpacing(4);
   right->addWidget(head("TCP transform (world)"));
   tcp_ = makeTable(4, 4);
   tcp_->horizontalHeader()->hide();
   tcp_->verticalHeader()->hide();
-  right->addWidget(tcp_, 1);
+  tcp_->setFixedHeight(4 * 19 + 2);
+  right->addWidget(tcp_);
   row->addLayout(right, 2);
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) tcp_->setItem(r, c, new QTableWidgetItem);
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QTableWidgetItem;
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      tcp_->setItem(r, c, item);
+    }
+  right->addStretch(1);
 }
 
 void JacobianTab::rebuild() {
@@ -140,7 +152,7 @@ void JacobianTab::refresh() {
   if (rb != builtFor_ || n != builtN_ || (rb && rb->version != builtVersion_)) rebuild();
   if (!rb) return;
   const Jacobian J = rb->kin->jacobian(rb->q, rb->toolMat());
-  const QColor dim = palette().color(QPalette::PlaceholderText), plain = palette().color(QPalette::Text);
+  const QColor dim = activeTheme().faint, plain = activeTheme().text;
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < n; ++c) {
       const double v = J.J[static_cast<std::size_t>(r * n + c)];
@@ -190,7 +202,9 @@ void ReadoutsTab::rebuild() {
   const Units& u = e_.units;
 
   // Units and TCP pose.
+  // Nested layouts take the row's wide spacing unless given their own.
   auto* poseCol = new QVBoxLayout;
+  poseCol->setSpacing(4);
   auto* units = new SegButtons({{"mm", "mm \u00b7 \u00b0", "Millimetres and degrees"}, {"m", "m \u00b7 rad", "Metres and radians"}},
                                u.metric ? "mm" : "m", [this](const std::string& v) {
                                  e_.units.metric = v == "mm";
@@ -201,7 +215,7 @@ void ReadoutsTab::rebuild() {
   auto* poseHead = new QHBoxLayout;
   poseHead->addWidget(head("TCP pose"));
   poseHead->addStretch(1);
-  auto* frame = new QComboBox;
+  auto* frame = new SelectBox;
   for (const std::string& n : e_.frames.list()) frame->addItem(qs(e_.frames.label(n)), qs(n));
   frame->setCurrentIndex(std::max(0, frame->findData(qs(ui_.dispFrame))));
   QObject::connect(frame, &QComboBox::activated, this, [this, frame](int i) {
@@ -239,10 +253,13 @@ void ReadoutsTab::rebuild() {
 
   // Joints.
   auto* jointCol = new QVBoxLayout;
-  jointCol->addWidget(head("Joints"));
+  jointCol->setSpacing(4);
+  QLabel* jointHead = head("Joints");
+  jointHead->setFixedHeight(headHeight);
+  jointCol->addWidget(jointHead);
   auto* grid = new QGridLayout;
-  grid->setVerticalSpacing(2);
-  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(3);
+  grid->setHorizontalSpacing(12);
   int line = 0;
   auto addJoint = [&](int d, bool chain) {
     const KinDof& dof = rb->kin->dofs[d];
@@ -273,6 +290,10 @@ void ReadoutsTab::rebuild() {
     grid->addWidget(muted("Auxiliary"), line++, 0, 1, 2);
     for (int d : aux) addJoint(d, false);
   }
+  // Spare room goes right of and below the table, so the columns stay together.
+  grid->setColumnStretch(6, 1);
+  grid->setRowStretch(line, 1);
+  grid->setContentsMargins(0, 0, 8, 0);
   auto* jointBox = new QWidget;
   jointBox->setLayout(grid);
   auto* scroll = new QScrollArea;
@@ -286,8 +307,11 @@ void ReadoutsTab::rebuild() {
   // Kinematics and control.
   auto* kinCol = new QGridLayout;
   kinCol->setVerticalSpacing(4);
+  kinCol->setHorizontalSpacing(16);
   int k = 0;
-  kinCol->addWidget(head("Kinematics"), k++, 0, 1, 2);
+  QLabel* kinHead = head("Kinematics");
+  kinHead->setFixedHeight(headHeight);
+  kinCol->addWidget(kinHead, k++, 0, 1, 2);
   auto value = [&](const char* label, QLabel*& out) {
     kinCol->addWidget(muted(label), k, 0);
     out = new QLabel;

@@ -9,6 +9,7 @@
 #include "engine/motion/ui/io_panel_text.h"
 #include "engine/shell/fold.h"
 #include "engine/shell/form.h"
+#include "engine/shell/theme.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -92,7 +93,7 @@ QWidget* IoPanel::section(const F& f, bool output) {
   }
   kids.push_back(f.hint(output ? "Set from a program with set_do 1 1 (output 1 on)."
                                : "Switch an input to simulate a sensor. Programs wait for it with wait_di 1 1."));
-  Fold* fold = f.fold(output ? "io.out" : "io.in", output ? "Outputs" : "Inputs", ioSummary(values), kids, true);
+  Fold* fold = f.fold(output ? "io-do" : "io-di", output ? "Outputs" : "Inputs", ioSummary(values), kids, true);
   s.fold = fold;
   for (int i = 0; i < IO::count; ++i) sync(output, i);
   return fold;
@@ -107,7 +108,7 @@ void IoPanel::sync(bool output, int i) {
     const QSignalBlocker quiet(sw);
     sw->setChecked(on);
   }
-  if (QWidget* label = s.rows[i]) label->setStyleSheet(on ? "color: #1f9d55; font-weight: 600;" : "");
+  if (QWidget* label = s.rows[i]) setStyleProperty(label, "tone", on ? "on" : "");
   if (Fold* fold = s.fold) setSummary(fold, ioSummary(values));
 }
 

@@ -322,7 +322,7 @@ QWidget* JogPanel::goToPoseFold(const F& f) {
     fillPose();
     ui_.renderPanel();
   }, "ghost", "refresh"));
-  return f.fold("jog.pose", "Go to pose", "in " + e_.frames.label(poseFrame()),
+  return f.fold("goto", "Go to pose", "in " + e_.frames.label(poseFrame()),
                 {f.vrow("Position", std::string(u.linU()), pos), f.vrow("Rotation", std::string(u.angU()), rot), buttons});
 }
 

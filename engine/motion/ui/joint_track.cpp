@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "engine/shell/theme.h"
+
 namespace vantor {
 
 namespace {
@@ -39,22 +41,22 @@ double JointTrack::valueAt(int x) const {
 void JointTrack::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QPalette& pal = palette();
+  const ShellTheme& t = activeTheme();
   const int y = 9;
   p.setPen(Qt::NoPen);
-  p.setBrush(pal.color(QPalette::Mid));
+  p.setBrush(t.border);
   p.drawRoundedRect(QRectF(margin, y - 2, width() - 2 * margin, 4), 2, 2);
   const int hx = xOf(value_);
   const int zx = xOf(std::clamp(0.0, lo_, hi_));
-  p.setBrush(pal.color(QPalette::Highlight));
+  p.setBrush(t.accent);
   p.drawRoundedRect(QRectF(std::min(zx, hx), y - 2, std::abs(hx - zx), 4), 2, 2);
-  p.setBrush(pal.color(QPalette::Base));
-  p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+  p.setBrush(t.surface);
+  p.setPen(QPen(t.accent, 2));
   p.drawEllipse(QPointF(hx, y), 5.5, 5.5);
   QFont small = font();
   small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
   p.setFont(small);
-  p.setPen(pal.color(QPalette::PlaceholderText));
+  p.setPen(t.faint);
   const QRect labels(0, y + 6, width(), height() - y - 6);
   p.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, loText_);
   p.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, hiText_);

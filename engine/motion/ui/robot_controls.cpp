@@ -21,6 +21,8 @@
 #include "engine/core/engine.h"
 #include "engine/motion/controller_display.h"
 #include "engine/shell/icon_set.h"
+#include "engine/shell/select_box.h"
+#include "engine/shell/theme.h"
 
 namespace vantor {
 
@@ -38,22 +40,11 @@ const char* lookName(PillLook l) {
   return "ready";
 }
 
-// The pill's colours per look; the top bar's other controls follow the theme's style sheet.
-QString pillStyle(PillLook l) {
-  switch (l) {
-    case PillLook::running: return "background:#e3efff;color:#1d5fd1;border:1px solid #b9d3fb;";
-    case PillLook::fault: return "background:#fde8e8;color:#c62828;border:1px solid #f5b5b5;";
-    case PillLook::off: return "background:#eceef1;color:#6b7280;border:1px solid #d6d9de;";
-    case PillLook::ready: break;
-  }
-  return "background:#e6f6ec;color:#1f7a45;border:1px solid #b7e2c6;";
-}
-
 }  // namespace
 
 RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into, QWidget* window)
     : QObject(window), e_(e), icons_(icons), window_(window) {
-  selector_ = new QComboBox;
+  selector_ = new SelectBox;
   selector_->setObjectName("robotSelector");
   selector_->setToolTip("Active robot");
   selector_->setMinimumWidth(150);
@@ -68,7 +59,9 @@ RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into,
   });
 
   auto* speedIcon = new QLabel;
-  speedIcon->setPixmap(icons_.pixmap("speed", speedIcon->palette().color(QPalette::WindowText), 16));
+  followTheme(speedIcon, [this, speedIcon] {
+    speedIcon->setPixmap(icons_.pixmap("speed", activeTheme().muted, 16, speedIcon->devicePixelRatioF()));
+  });
   override_ = new QSlider(Qt::Horizontal);
   override_->setObjectName("override");
   override_->setRange(1, 100);
@@ -95,7 +88,7 @@ RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into,
   });
   enable_ = new QPushButton;
   enable_->setObjectName("enable");
-    connect(enable_, &QPushButton::clicked, this, [this] {
+  connect(enable_, &QPushButton::clicked, this, [this] {
     pressEnable(e_.ctl);
     refresh();
   });
@@ -116,6 +109,7 @@ RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into,
     e_.app.setTheme(e_.app.theme == "dark" ? "light" : "dark");
     refresh();
   });
+  followTheme(theme_, [this] { syncThemeIcon(); });
   for (QWidget* w : std::initializer_list<QWidget*>{pill_, reset_, enable_, estop_, theme_})
     w->setFocusPolicy(Qt::NoFocus);
 
@@ -164,20 +158,20 @@ void RobotControls::refresh() {
     pill_->setText(text);
     pill_->setToolTip(text);
   }
-  const char* look = lookName(d.look);
-  if (pill_->property("look").toString() != look) {
-    pill_->setProperty("look", look);
-    pill_->setStyleSheet("QLabel{border-radius:11px;padding:3px 12px;font-weight:600;" + pillStyle(d.look) + "}");
-  }
+  // The pill's colours per look come from the theme's style sheet.
+  setStyleProperty(pill_, "look", lookName(d.look));
   reset_->setVisible(d.showReset);
   enable_->setText(QString::fromStdString(d.enableLabel));
-  enable_->setProperty("cls", d.enableEmphasis ? "primary" : "");
-  enable_->style()->polish(enable_);
+  setStyleProperty(enable_, "cls", d.enableEmphasis ? "primary" : "");
   estop_->setText(QString::fromStdString(d.estopLabel));
   const int pct = static_cast<int>(std::lround(e_.ctl.override * 100));
   if (override_->value() != pct) override_->setValue(pct);
   overrideText_->setText(QString::number(pct) + " %");
-  theme_->setIcon(icons_.icon(e_.app.theme == "dark" ? "sun" : "moon", theme_->palette().color(QPalette::ButtonText)));
+  syncThemeIcon();
+}
+
+void RobotControls::syncThemeIcon() {
+  theme_->setIcon(icons_.icon(e_.app.theme == "dark" ? "sun" : "moon", activeTheme().text));
 }
 
 bool RobotControls::spaceIsEstop(const QWidget* focus) {

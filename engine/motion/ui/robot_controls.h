@@ -43,6 +43,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void syncThemeIcon();
   Engine& e_;
   const IconSet& icons_;
   QComboBox* selector_;

@@ -11,6 +11,7 @@
 #include "engine/motion/safety_panel.h"
 #include "engine/motion/ui/pad.h"
 #include "engine/shell/form.h"
+#include "engine/shell/theme.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -37,13 +38,14 @@ void SafetyView::render(Body& b) {
   const F& f = b.f;
   Pad pad;
   auto* card = new QWidget;
+  card_ = card;
   card->setObjectName("safetyStatus");
+  card->setProperty("role", "card");
   card->setAttribute(Qt::WA_StyledBackground);
-  card->setStyleSheet("#safetyStatus{border:1px solid rgba(128,128,128,0.35);border-radius:8px;}");
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(12, 10, 12, 10);
   title_ = new QLabel;
-  title_->setStyleSheet("font-weight:600;");
+  title_->setProperty("role", "cardTitle");
   text_ = new QLabel;
   text_->setWordWrap(true);
   text_->setProperty("role", "hint");
@@ -60,7 +62,7 @@ void SafetyView::render(Body& b) {
 
   QLabel* note = f.hint(SafetyPanel::selfPairsNote(e_.safety), true);
   note->setWordWrap(true);
-  b.add(f.fold("safety.pairs", SafetyPanel::selfPairsTitle, SafetyPanel::selfPairsSummary(e_.safety),
+  b.add(f.fold("s-mon", SafetyPanel::selfPairsTitle, SafetyPanel::selfPairsSummary(e_.safety),
                {note, f.btn(SafetyPanel::relearnLabel, [this] {
                   SafetyPanel::relearn(e_);
                   ui_.renderPanel();
@@ -111,7 +113,7 @@ QWidget* SafetyView::planesFold(const F& f) {
     SafetyPanel::addPlane(e_.safety);
     ui_.renderPanel();
   }, "", "plus"));
-  return f.fold("safety.planes", SafetyPanel::planesTitle, SafetyPanel::planesSummary(e_.safety), kids, true);
+  return f.fold("s-planes", SafetyPanel::planesTitle, SafetyPanel::planesSummary(e_.safety), kids, true);
 }
 
 QWidget* SafetyView::boxFold(const F& f) {
@@ -126,7 +128,7 @@ QWidget* SafetyView::boxFold(const F& f) {
       e_.safety.box.*which = {e_.units.linIn(v[0]), e_.units.linIn(v[1]), e_.units.linIn(v[2])};
     }, o);
   };
-  return f.fold("safety.box", SafetyPanel::boxTitle, SafetyPanel::boxSummary(e_.safety),
+  return f.fold("s-box", SafetyPanel::boxTitle, SafetyPanel::boxSummary(e_.safety),
                 {f.swRow(SafetyPanel::boxOnLabel, box.on, [this](bool on) {
                    e_.safety.box.on = on;
                    ui_.renderPanel();
@@ -142,6 +144,8 @@ void SafetyView::tick() {
   if (text_->text() != qs(s.text)) text_->setText(qs(s.text));
   text_->setVisible(!s.text.empty());
   reset_->setVisible(s.reset);
+  // A protective stop shows in the fault tone, limits being hit in the warning tone.
+  if (card_) setStyleProperty(card_, "tone", s.reset ? "fault" : e_.safety.hits.empty() ? "" : "warn");
 }
 
 }  // namespace vantor

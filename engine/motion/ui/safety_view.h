@@ -26,6 +26,7 @@ private:
 
   Engine& e_;
   UI& ui_;
+  QPointer<QWidget> card_;
   QPointer<QLabel> title_, text_;
   QPointer<QPushButton> reset_;
 };

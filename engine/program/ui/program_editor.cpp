@@ -5,7 +5,10 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
+#include <utility>
+
 #include "engine/program/ui/program_editor_text.h"
+#include "engine/shell/theme.h"
 
 namespace vantor {
 
@@ -23,17 +26,17 @@ private:
   ProgramEditor* editor_;
 };
 
-QColor colorOf(TokKind k) {
+QColor colorOf(const SyntaxColors& s, TokKind k) {
   switch (k) {
-    case TokKind::comment: return QColor("#8a8f98");
-    case TokKind::string: return QColor("#b45309");
-    case TokKind::option: return QColor("#7c3aed");
-    case TokKind::move: return QColor("#1d5fd1");
-    case TokKind::zone: return QColor("#0e7490");
-    case TokKind::io: return QColor("#b91c1c");
-    case TokKind::keyword: return QColor("#9d174d");
-    case TokKind::target: return QColor("#15803d");
-    case TokKind::number: return QColor("#c2410c");
+    case TokKind::comment: return s.comment;
+    case TokKind::string: return s.string;
+    case TokKind::option: return s.option;
+    case TokKind::move: return s.move;
+    case TokKind::zone: return s.zone;
+    case TokKind::io: return s.io;
+    case TokKind::keyword: return s.keyword;
+    case TokKind::target: return s.target;
+    case TokKind::number: return s.number;
     case TokKind::plain: break;
   }
   return {};
@@ -46,10 +49,11 @@ public:
 protected:
   void highlightBlock(const QString& text) override {
     const std::string line = text.toStdString();
+    const SyntaxColors& colors = activeTheme().syntax;
     for (const Tok& t : progLine(line, editor_->isTarget)) {
       if (t.kind == TokKind::plain) continue;
       QTextCharFormat f;
-      f.setForeground(colorOf(t.kind));
+      f.setForeground(colorOf(colors, t.kind));
       if (t.kind == TokKind::move || t.kind == TokKind::keyword) f.setFontWeight(QFont::DemiBold);
       if (t.kind == TokKind::comment) f.setFontItalic(true);
       // Offsets are in UTF-8 bytes; the lines are ASCII where it matters and the rest stays plain.
@@ -71,7 +75,7 @@ ProgramEditor::ProgramEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setTabChangesFocus(false);
-  new Highlighter(document(), this);
+  auto* highlighter = new Highlighter(document(), this);
   connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(gutterWidth(), 0, 0, 0); });
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy)
@@ -82,6 +86,11 @@ ProgramEditor::ProgramEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(
   connect(this, &QPlainTextEdit::selectionChanged, this, [this] { remember(); });
   connect(this, &QPlainTextEdit::textChanged, this, [this] { remember(); });
   setViewportMargins(gutterWidth(), 0, 0, 0);
+  bool first = true;
+  followTheme(this, [this, highlighter, first]() mutable {
+    if (!std::exchange(first, false)) highlighter->rehighlight();
+    gutter_->update();
+  });
 }
 
 int ProgramEditor::gutterWidth() const {
@@ -102,20 +111,23 @@ void ProgramEditor::resizeEvent(QResizeEvent* event) {
 }
 
 void ProgramEditor::paintGutter(QPaintEvent* event) {
+  const ShellTheme& t = activeTheme();
   QPainter p(gutter_);
-  p.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+  p.fillRect(event->rect(), t.sunken);
   QTextBlock block = firstVisibleBlock();
   int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
   const int h = fontMetrics().height();
   while (block.isValid() && top <= event->rect().bottom()) {
     const int n = block.blockNumber();
     if (current_ && *current_ == n) {
-      p.fillRect(QRect(0, top, gutter_->width(), h), QColor(59, 130, 246, 60));
-      p.fillRect(QRect(0, top, 3, h), QColor("#3b82f6"));
+      QColor band = t.accent;
+      band.setAlpha(60);
+      p.fillRect(QRect(0, top, gutter_->width(), h), band);
+      p.fillRect(QRect(0, top, 3, h), t.accent);
     }
     const bool error = errors_.count(n) > 0;
-    if (error) p.fillRect(QRect(0, top, 3, h), QColor("#c62828"));
-    p.setPen(error ? QColor("#c62828") : palette().color(QPalette::PlaceholderText));
+    if (error) p.fillRect(QRect(0, top, 3, h), t.danger);
+    p.setPen(error ? t.danger : t.faint);
     p.drawText(QRect(0, top, gutter_->width() - 6, h), Qt::AlignRight | Qt::AlignVCenter, QString::number(n + 1));
     block = block.next();
     top += qRound(blockBoundingRect(block).height());

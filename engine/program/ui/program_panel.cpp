@@ -20,6 +20,7 @@
 #include "engine/program/execution.h"
 #include "engine/program/program_record.h"
 #include "engine/program/ui/program_editor.h"
+#include "engine/program/ui/program_editor_example.h"
 #include "engine/program/ui/program_editor_text.h"
 #include "engine/program/ui/teach_move.h"
 #include "engine/shell/form.h"
@@ -58,6 +59,8 @@ Panel ProgramPanel::record() {
   p.title = "Program";
   p.icon = "program";
   p.shortLabel = "Prog";
+  // The editor and the command lines want more room than the other panels.
+  p.paneWidth = 460;
   p.heading = [this] {
     const RobotInstance* rb = e_.ctl.rb;
     return rb ? "Program \u00b7 " + rb->name : std::string("Program");
@@ -68,11 +71,17 @@ Panel ProgramPanel::record() {
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; },
-                        "Start again from the first line when it finishes"));
+    const std::string loopTip = "Start again from the first line when it finishes";
+    auto* loop = new QLabel("Loop");
+    loop->setProperty("role", "fieldLabel");
+    loop->setToolTip(qs(loopTip));
+    row->addWidget(loop);
+    row->addWidget(f.sw(e_.program.loop, [this](bool on) { e_.program.loop = on; }, loopTip));
+    row->addSpacing(6);
     const bool paused = e_.exec.state == RunState::paused;
     row->addWidget(f.ibtn("upload", [this] { openFile(); }, "Open a program (.json, .txt, .mod)"));
     row->addWidget(f.ibtn("download", [this] { saveFile(); }, "Save the program"));
+    row->addStretch(1);
     QPushButton* run = f.btn(paused ? "Resume" : "Run", [this] { e_.exec.run(false); }, "primary", "play");
     run->setObjectName("programRun");
     row->addWidget(run);
@@ -225,7 +234,8 @@ QWidget* ProgramPanel::targetPicker(const F& f) {
 QWidget* ProgramPanel::commandPane(const F& f) {
   auto* pane = new QWidget;
   auto* column = new QVBoxLayout(pane);
-  column->setContentsMargins(14, 4, 14, 10);
+  // The fold already indents its content.
+  column->setContentsMargins(0, 0, 0, 4);
   column->setSpacing(4);
   auto* search = new QLineEdit;
   search->setPlaceholderText("Search commands");
@@ -244,13 +254,24 @@ QWidget* ProgramPanel::commandPane(const F& f) {
       group = c.group;
       auto* head = new QLabel(qs(group));
       head->setProperty("role", "secTitle");
+      head->setContentsMargins(0, 8, 0, 0);
       column->addWidget(head);
     }
-    auto* b = new QPushButton(qs(c.title + "   " + c.example.front()));
+    // The title and the example's first line, the example cut to the pane's width.
+    auto* b = new QPushButton;
     b->setProperty("cls", "ghost");
-    b->setStyleSheet("text-align:left;");
+    b->setProperty("role", "command");
+    b->setAccessibleName(qs(c.title));
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setFixedHeight(28);
     b->setToolTip(qs(c.explanation));
+    auto* line = new QHBoxLayout(b);
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setSpacing(10);
+    auto* title = new QLabel(qs(c.title));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(title);
+    line->addWidget(new ExampleLine(c.example.front()), 1);
     QObject::connect(b, &QPushButton::clicked, b, [this, i] { insertCommand(i); });
     column->addWidget(b);
     buttons.push_back(b);
@@ -266,7 +287,7 @@ QWidget* ProgramPanel::commandPane(const F& f) {
     }
     none->setVisible(shown == 0);
   });
-  return f.fold("prog.commands", "Commands", "Click one to insert it after the cursor", {pane}, true);
+  return f.fold("p-cmds", "Commands", "Click one to insert it after the cursor", {pane}, true);
 }
 
 }  // namespace vantor

@@ -12,11 +12,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/core/ask_name.h"
 #include "engine/core/toast.h"
 #include "engine/shell/field_edit.h"
+#include "engine/shell/icon_set.h"
 #include "engine/shell/number_text.h"
 #include "engine/shell/select_box.h"
 #include "engine/shell/theme.h"
@@ -54,7 +56,7 @@ struct Once {
 
 }  // namespace
 
-Modal::Modal(QWidget* window, Toast& toast) : QWidget(window), toast_(toast) {
+Modal::Modal(QWidget* window, Toast& toast, const IconSet& icons) : QWidget(window), toast_(toast), icons_(icons) {
   setObjectName("modal");
   hide();
   window->installEventFilter(this);
@@ -82,9 +84,19 @@ void Modal::open(const std::string& title, QWidget* body, std::vector<ModalButto
   auto* column = new QVBoxLayout(card_);
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(12);
+  auto* head = new QHBoxLayout;
   auto* heading = new QLabel(qs(title), card_);
   heading->setObjectName("modalTitle");
-  column->addWidget(heading);
+  head->addWidget(heading, 1);
+  auto* closer = new QToolButton(card_);
+  closer->setObjectName("modalClose");
+  closer->setToolTip("Close");
+  closer->setCursor(Qt::PointingHandCursor);
+  closer->setFocusPolicy(Qt::NoFocus);
+  closer->setIcon(icons_.icon("x", activeTheme().muted, 16));
+  connect(closer, &QToolButton::clicked, this, &Modal::close);
+  head->addWidget(closer, 0, Qt::AlignTop);
+  column->addLayout(head);
   if (body) column->addWidget(body);
 
   auto* row = new QHBoxLayout;
@@ -141,6 +153,8 @@ void Modal::close() {
   returnFocus_ = nullptr;
   if (std::function<void()> run = std::exchange(onClose, nullptr)) run();
 }
+
+QToolButton* Modal::closeButton() const { return card_ ? card_->findChild<QToolButton*>("modalClose") : nullptr; }
 
 QPushButton* Modal::button(const QString& label) const {
   if (!card_) return nullptr;

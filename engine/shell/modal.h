@@ -1,6 +1,6 @@
 #pragma once
-// The studio's dialog: one at a time, over a dimmed backdrop that covers the window. A click on the
-// backdrop or Esc closes it, Enter presses the default button, and focus goes back on close to
+// The studio's dialog: one at a time, over a dimmed backdrop that covers the window. Its close
+// button, a click on the backdrop or Esc closes it, Enter presses the default button, and focus goes back on close to
 // what had it before. It answers the engine's questions (Dialogs).
 #include <functional>
 #include <optional>
@@ -13,10 +13,12 @@
 #include "engine/core/dialogs.h"
 
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vantor {
 
+class IconSet;
 class Toast;
 
 struct ModalButton {
@@ -30,8 +32,8 @@ struct ModalButton {
 class Modal : public QWidget, public Dialogs {
   Q_OBJECT
 public:
-  // The dialog covers window; toast shows askName's refusals.
-  Modal(QWidget* window, Toast& toast);
+  // The dialog covers window; toast shows askName's refusals; icons draw the close button.
+  Modal(QWidget* window, Toast& toast, const IconSet& icons);
 
   // Shows the dialog (closing one already open). onClose is cleared here.
   void open(const std::string& title, QWidget* body, std::vector<ModalButton> buttons, bool wide = false);
@@ -61,6 +63,8 @@ public:
 
   QWidget* card() const { return card_; }
   QPushButton* button(const QString& label) const;
+  // The close button at the title's right.
+  QToolButton* closeButton() const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +74,7 @@ protected:
 
 private:
   Toast& toast_;
+  const IconSet& icons_;
   QWidget* card_ = nullptr;
   QPushButton* default_ = nullptr;
   QPointer<QWidget> returnFocus_;

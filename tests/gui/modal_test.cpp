@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include "engine/core/close_flow.h"
 #include "engine/core/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/shell/field_edit.h"
+#include "engine/shell/icon_set.h"
 #include "engine/shell/modal.h"
 #include "host/host_runner.h"
 #include "host/window_commands.h"
@@ -20,9 +22,10 @@ namespace {
 
 struct Dialog {
   Engine e;
+  IconSet icons{IconSet::defaultDir()};
   QWidget window;
   Modal* modal;
-  Dialog() : modal(new Modal(&window, e.toast)) {
+  Dialog() : modal(new Modal(&window, e.toast, icons)) {
     window.resize(800, 600);
     window.show();
     window.activateWindow();
@@ -120,7 +123,7 @@ private Q_SLOTS:
     QCOMPARE(previews.back(), std::optional<double>());
   }
 
-  void confirmAnswersByEnterEscAndBackdrop() {
+  void confirmAnswersByEnterEscBackdropAndClose() {
     Dialog d;
     auto* before = new QLineEdit(&d.window);
     before->show();
@@ -139,7 +142,10 @@ private Q_SLOTS:
     ask();
     QTest::mouseClick(d.modal, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_COMPARE(answers.size(), std::size_t(3));
-    QCOMPARE(answers, (std::vector<bool>{true, false, false}));
+    ask();
+    QTest::mouseClick(d.modal->closeButton(), Qt::LeftButton);
+    QTRY_COMPARE(answers.size(), std::size_t(4));
+    QCOMPARE(answers, (std::vector<bool>{true, false, false, false}));
     QVERIFY(!d.modal->isOpen());
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/number_format.h"
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/ctl_robots.h"
 
@@ -17,24 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FleetCli : public ::testing::Test {
+class FleetCli : public test::CliFiles {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("vantor_fleet_cli_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string file(const std::string& name, const std::string& text) {
-    const fs::path p = dir / name;
-    std::ofstream(p) << text;
-    return "'" + p.string() + "'";
-  }
   test::CliRun run(const std::string& args) {
     return test::runCli("run " + args + " --dt 0.01 --assets '" + std::string(VANTOR_SOURCE_DIR) + "/assets'");
   }
   static nlohmann::json stops(const test::CliRun& r) { return nlohmann::json::parse(r.out).at("stops"); }
 
-  fs::path dir;
 };
 
 constexpr const char* kTwo = " --builtin mx58_2 --name left --at 0,0,0,180 --builtin mx58_2 --name right";

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/urdf_builders.h"
 
@@ -19,20 +20,9 @@ using test::runCli;
 
 namespace fs = std::filesystem;
 
-class MoveCli : public ::testing::Test {
+class MoveCli : public test::CliFiles {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("vantor_move_cli_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string file(const std::string& name, const std::string& text) {
-    fs::path p = dir / name;
-    std::ofstream(p) << text;
-    return "'" + p.string() + "'";
-  }
   std::string builtin() const { return "--builtin mx58_2 --assets '" + std::string(VANTOR_SOURCE_DIR) + "/assets'"; }
-  fs::path dir;
 };
 
 // Poses around the MX58's home TCP (0.398, 0.110, 0.148), tool pointing down.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 
 namespace vantor {
@@ -19,18 +20,8 @@ struct RunResult {
   nlohmann::json out;
 };
 
-class RunCli : public ::testing::Test {
+class RunCli : public test::CliFiles {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("vantor_run_cli_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string file(const std::string& name, const std::string& text) {
-    fs::path p = dir / name;
-    std::ofstream(p) << text;
-    return "'" + p.string() + "'";
-  }
   RunResult cli(const std::string& args) {
     test::CliRun run =
         test::runCli("run " + args + " --builtin mx58_2 --assets '" + std::string(VANTOR_SOURCE_DIR) + "/assets'");
@@ -41,7 +32,6 @@ protected:
       if (line["msg"] == msg) return true;
     return false;
   }
-  fs::path dir;
 };
 
 // Targets around the MX58's home TCP (0.398, 0.110, 0.148), tool pointing down.

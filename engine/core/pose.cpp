@@ -56,6 +56,14 @@ M4 matRot(const M4& m) {
   return r;
 }
 
+M4 withTranslation(const M4& m, const V3& t) {
+  M4 r = m;
+  r.m[12] = static_cast<float>(t.x);
+  r.m[13] = static_cast<float>(t.y);
+  r.m[14] = static_cast<float>(t.z);
+  return r;
+}
+
 M4 matT(const M4& m) {
   M4 r;
   for (int row = 0; row < 3; ++row)

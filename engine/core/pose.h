@@ -28,6 +28,8 @@ V3 matToRpy(const M4& m);
 inline Pose matToPose(const M4& m) { return {M4::getTranslation(m), matToRpy(m)}; }
 // m with the translation set to zero.
 M4 matRot(const M4& m);
+// m with its translation replaced by t.
+M4 withTranslation(const M4& m, const V3& t);
 // Inverse of a rigid transform (Rᵀ, −Rᵀ·t); cheaper and better conditioned than M4::invert.
 M4 matT(const M4& m);
 // Rotation vector (unit axis × angle in radians) of the rotation part.

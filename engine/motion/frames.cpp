@@ -31,13 +31,6 @@ std::optional<size_t> userIndex(std::string_view name) {
   return i;
 }
 
-M4 withTranslation(M4 m, const V3& t) {
-  m[12] = static_cast<float>(t.x);
-  m[13] = static_cast<float>(t.y);
-  m[14] = static_cast<float>(t.z);
-  return m;
-}
-
 }  // namespace
 
 M4 slerpMat(const M4& A, const M4& B, double s) {

@@ -41,10 +41,7 @@ void Piece::at(double f, std::span<double> q, M4& M) const {
   }
   std::array<double, 3> p;
   corner->point(t, p);
-  M = slerpMat(corner->R0, corner->R2, t);
-  M[12] = static_cast<float>(p[0]);
-  M[13] = static_cast<float>(p[1]);
-  M[14] = static_cast<float>(p[2]);
+  M = withTranslation(slerpMat(corner->R0, corner->R2, t), {p[0], p[1], p[2]});
 }
 
 void Piece::retime() {

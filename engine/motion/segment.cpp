@@ -71,13 +71,8 @@ void Segment::q(double u, std::span<double> out) const {
 M4 Segment::M(double u) const {
   if (trackBegun_ && !joint) return u >= 1 ? W_ * *T1rel : W_ * slerpMat(T0rel_, *T1rel, u);
   if (path == SegPath::arc) {
-    M4 r = slerpMat(M0, M1, u);
-    double th = sweep * u;
-    V3 p = centre + e1 * (radius * std::cos(th)) + e2 * (radius * std::sin(th));
-    r[12] = static_cast<float>(p.x);
-    r[13] = static_cast<float>(p.y);
-    r[14] = static_cast<float>(p.z);
-    return r;
+    const double th = sweep * u;
+    return withTranslation(slerpMat(M0, M1, u), centre + e1 * (radius * std::cos(th)) + e2 * (radius * std::sin(th)));
   }
   return slerpMat(M0, M1, u);
 }

@@ -74,9 +74,7 @@ std::optional<M4> Execution::refPose(const MoveTarget& mt, const ins::Move& m, c
   if (!M || !mt.off) return M;
   const M4 W = e.frames.wobj(m.wobj ? *m.wobj : t.wobj).value_or(M4::identity());
   const V3 off{(*mt.off)[0].eval(env) / 1000, (*mt.off)[1].eval(env) / 1000, (*mt.off)[2].eval(env) / 1000};
-  const V3 p = M4::getTranslation(*M) + M4::transformDirection(W, off);
-  M->m[12] = static_cast<float>(p.x), M->m[13] = static_cast<float>(p.y), M->m[14] = static_cast<float>(p.z);
-  return M;
+  return withTranslation(*M, M4::getTranslation(*M) + M4::transformDirection(W, off));
 }
 
 void Execution::trackOpt(const ins::Move& m, const M4& target, const ExecContext& cx, SegOptions& opt) const {

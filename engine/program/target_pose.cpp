@@ -25,10 +25,7 @@ std::optional<M4> posePose(const Target& t, std::optional<std::string_view> wobj
   if (!W) return std::nullopt;
   M4 M = *W * poseMat(*t.pose);
   if (std::optional<M4> R = frames.toolRot(frames.byName(name), *W, t.pose->rpy, t.wref)) {
-    M4 out = *R;
-    V3 p = M4::getTranslation(M);
-    out.m[12] = p.x, out.m[13] = p.y, out.m[14] = p.z;
-    return out;
+    return withTranslation(*R, M4::getTranslation(M));
   }
   return M;
 }

@@ -36,14 +36,6 @@ double rayPointDist(const CameraRay& ray, const V3& p) {
   return V3::len(w - ray.dir * V3::dot(w, ray.dir));
 }
 
-M4 withPosition(const M4& rot, const V3& p) {
-  M4 m = rot;
-  m[12] = static_cast<float>(p.x);
-  m[13] = static_cast<float>(p.y);
-  m[14] = static_cast<float>(p.z);
-  return m;
-}
-
 std::string signedText(double v, int dp) { return (v >= 0 ? "+" : "") + fmt(v, dp); }
 
 }  // namespace
@@ -264,8 +256,8 @@ void Gizmo::move(const CameraRay& ray, bool fine) {
     auto hit = planeHit(ray, d.c0, d.n);
     if (!hit) return;
     const V3 pos = *hit - d.grab;
-    if (apply(withPosition(R0, pos))) {
-      d.lastT = withPosition(R0, pos);
+    if (apply(withTranslation(R0, pos))) {
+      d.lastT = withTranslation(R0, pos);
       const V3 off = pos - d.c0;
       readout_.info = fmt(u.lin(V3::len(off)), 1) + " " + std::string(u.linU());
       readout_.box.clear();
@@ -286,7 +278,7 @@ void Gizmo::move(const CameraRay& ray, bool fine) {
     if (raw - d.prevRaw < -pi) ++d.turns;
     d.prevRaw = raw;
     const double angle = (raw + 2 * pi * d.turns) * k + d.bias;
-    const M4 T = withPosition(axisAngleMat(d.n, angle) * R0, d.c0);
+    const M4 T = withTranslation(axisAngleMat(d.n, angle) * R0, d.c0);
     if (apply(T)) {
       d.lastT = T;
       d.lastAngle = angle;
@@ -301,7 +293,7 @@ void Gizmo::move(const CameraRay& ray, bool fine) {
     auto hit = planeHit(ray, d.c0, d.n);
     if (!hit) return;
     const V3 dv = ((*hit - d.c0) - d.grab) * k + d.planeBias;
-    const M4 T = withPosition(R0, d.c0 + dv);
+    const M4 T = withTranslation(R0, d.c0 + dv);
     if (apply(T)) {
       d.lastT = T;
       d.lastVec = dv;
@@ -318,7 +310,7 @@ void Gizmo::move(const CameraRay& ray, bool fine) {
     auto s = axisParam(ray, d.c0, d.axes[a]);
     if (!s) return;
     const double dist = (*s - d.s0) * k + d.bias;
-    const M4 T = withPosition(R0, d.c0 + d.axes[a] * dist);
+    const M4 T = withTranslation(R0, d.c0 + d.axes[a] * dist);
     if (apply(T)) {
       d.lastT = T;
       d.lastD = dist;

@@ -23,14 +23,6 @@ double number(const std::string& text) {
   return ec == std::errc() && std::isfinite(v) ? v : 0;
 }
 
-M4 withPosition(const M4& rot, const V3& p) {
-  M4 m = rot;
-  m[12] = static_cast<float>(p.x);
-  m[13] = static_cast<float>(p.y);
-  m[14] = static_cast<float>(p.z);
-  return m;
-}
-
 }  // namespace
 
 void OffsetDialog::open(const std::string& h, SceneObject* obj, double px, double py) {
@@ -94,11 +86,11 @@ bool OffsetDialog::apply() {
   M4 T1;
   if (rotation()) {
     const OffsetField& f = fields.front();
-    T1 = withPosition(axisAngleMat(axes[f.k], e_.units.angIn(number(f.text))) * matRot(T), p);
+    T1 = withTranslation(axisAngleMat(axes[f.k], e_.units.angIn(number(f.text))) * matRot(T), p);
   } else {
     V3 d;
     for (const OffsetField& f : fields) d = d + axes[f.k] * e_.units.linIn(number(f.text));
-    T1 = withPosition(matRot(T), p + d);
+    T1 = withTranslation(matRot(T), p + d);
   }
   if (o) {
     const Pose pose = matToPose(T1);

@@ -3,7 +3,6 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -14,6 +13,7 @@
 #include "engine/robot/builtin.h"
 #include "engine/robot/urdf.h"
 #include "support/builtin_pose.h"
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/kin_fixtures.h"
 
@@ -21,6 +21,8 @@ namespace vantor {
 namespace {
 
 using test::CliRun;
+
+class InspectCli : public test::CliFiles {};
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -33,7 +35,7 @@ M4 matrixOf(const json& numbers) {
 
 const fs::path kRobots = fs::path(VANTOR_FIXTURES_DIR) / "robots";
 
-TEST(InspectCli, BuiltInRobotAtHome) {
+TEST_F(InspectCli, BuiltInRobotAtHome) {
   CliRun r = test::runCli("inspect --builtin mx58_2");
   ASSERT_EQ(r.code, 0);
   json j = json::parse(r.out);
@@ -72,7 +74,7 @@ TEST(InspectCli, BuiltInRobotAtHome) {
 }
 
 // The panda folder holds two robot files; the one the importer would take is the full robot.
-TEST(InspectCli, FixtureRobotFolder) {
+TEST_F(InspectCli, FixtureRobotFolder) {
   const fs::path panda = kRobots / "panda_description";
   if (!fs::is_directory(panda)) GTEST_SKIP() << "no robot fixtures";
   CliRun r = test::runCli("inspect '" + panda.string() + "'");
@@ -100,7 +102,7 @@ TEST(InspectCli, FixtureRobotFolder) {
 }
 
 // ROS's own xacro made irb2400.urdf from irb2400.xacro: picking the xacro with --main gives the same robot.
-TEST(InspectCli, MainPicksTheFileOfAFolder) {
+TEST_F(InspectCli, MainPicksTheFileOfAFolder) {
   const fs::path abb = kRobots / "abb" / "abb_irb2400_support";
   if (!fs::is_directory(abb)) GTEST_SKIP() << "no robot fixtures";
   CliRun urdf = test::runCli("inspect '" + abb.string() + "'");
@@ -114,23 +116,14 @@ TEST(InspectCli, MainPicksTheFileOfAFolder) {
   EXPECT_NEAR(u["reach"].get<double>(), x["reach"].get<double>(), 1e-6);
 }
 
-TEST(InspectCli, ErrorsAndUsage) {
+TEST_F(InspectCli, ErrorsAndUsage) {
   EXPECT_EQ(test::runCli("inspect --builtin nope").code, 1);
   EXPECT_EQ(test::runCli("inspect").code, 2);
-  EXPECT_EQ(test::runCli("inspect '" + fs::temp_directory_path().string() + "/vantor_no_such_dir'").code, 1);
-  const fs::path empty = fs::temp_directory_path() / ("vantor_inspect_empty_" + std::to_string(::getpid()));
-  fs::create_directories(empty);
-  EXPECT_EQ(test::runCli("inspect '" + empty.string() + "'").code, 1);
-  const BuiltinDef& def = *BUILTIN().byId("mx58_2");
-  const fs::path file = empty / "mx58.urdf";
-  {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    std::fwrite(def.urdf.data(), 1, def.urdf.size(), f);
-    std::fclose(f);
-  }
-  EXPECT_EQ(test::runCli("inspect '" + file.string() + "' --main x.urdf").code, 2);  // --main is for folders
-  EXPECT_EQ(test::runCli("inspect '" + file.string() + "'").code, 0);
-  fs::remove_all(empty);
+  EXPECT_EQ(test::runCli("inspect '" + (dir / "no_such_dir").string() + "'").code, 1);
+  EXPECT_EQ(test::runCli("inspect '" + dir.string() + "'").code, 1);  // the test's folder is empty
+  const std::string robot = file("mx58.urdf", BUILTIN().byId("mx58_2")->urdf);
+  EXPECT_EQ(test::runCli("inspect " + robot + " --main x.urdf").code, 2);  // --main is for folders
+  EXPECT_EQ(test::runCli("inspect " + robot).code, 0);
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/kin/kinematics.h"
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/kin_fixtures.h"
 #include "support/kin_urdf.h"
@@ -17,19 +16,15 @@ namespace {
 
 using test::CliRun;
 
-std::string writeTemp(const std::string& name, const std::string& text) {
-  auto path = std::filesystem::temp_directory_path() / ("vantor_kin_cli_" + std::to_string(getpid()) + "_" + name);
-  std::ofstream(path) << text;
-  return path.string();
-}
+class KinCli : public test::CliFiles {};
 
 const std::string kDelta = std::string(VANTOR_SOURCE_DIR) + "/tests/fixtures/delta.urdf";
 
-TEST(KinCli, FkBatchMatchesTheLibrary) {
+TEST_F(KinCli, FkBatchMatchesTheLibrary) {
   Kin kin(URDF::parse(*test::readText(kDelta)));
   std::vector<std::vector<double>> qs{{0, 0, 0}, {0.1, -0.2, 0.3}, {0.5, 0.4, 0.3}};
-  std::string file = writeTemp("q.json", nlohmann::json(qs).dump());
-  CliRun r = test::runCli("fk " + kDelta + " --q-file " + file);
+  std::string qFile = file("q.json", nlohmann::json(qs).dump());
+  CliRun r = test::runCli("fk " + kDelta + " --q-file " + qFile);
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json all = nlohmann::json::parse(r.out);
   ASSERT_EQ(all.size(), qs.size());
@@ -44,8 +39,8 @@ TEST(KinCli, FkBatchMatchesTheLibrary) {
   }
 }
 
-TEST(KinCli, JacobianAndIkRoundTrip) {
-  std::string arm = writeTemp("arm.urdf", test::urdfText(test::serialArm(6)));
+TEST_F(KinCli, JacobianAndIkRoundTrip) {
+  std::string arm = file("arm.urdf", test::urdfText(test::serialArm(6)));
   CliRun j = test::runCli("jac " + arm + " --base l0 --tip l6 --q '[0.1,0.2,0.3,0.4,0.5,0.6]'");
   ASSERT_EQ(j.code, 0) << j.err;
   nlohmann::json jac = nlohmann::json::parse(j.out);
@@ -63,15 +58,15 @@ TEST(KinCli, JacobianAndIkRoundTrip) {
 
 // The UR5e the tests and benches build from the package's parameter files poses like the package's
 // own xacro, expanded by the CLI.
-TEST(KinCli, XacroUr5eMatchesTheUr5eOfTheTests) {
+TEST_F(KinCli, XacroUr5eMatchesTheUr5eOfTheTests) {
   auto made = test::ur5eUrdf();
   const std::string xacro = std::string(VANTOR_FIXTURES_DIR) + "/robots/ur_description/urdf/ur5e.xacro";
   if (!made || !std::filesystem::exists(xacro)) GTEST_SKIP() << "fixture folder absent";
   Kin kin(URDF::parse(made->text));
   kin.setGroup("base_link", "tool0");
   std::vector<std::vector<double>> qs{{0, 0, 0, 0, 0, 0}, {0.1, -0.7, 1.2, 0.4, -2.0, 3.0}, {-2.5, 0.3, -1.1, 2.2, 0.9, -0.4}};
-  std::string file = writeTemp("ur5e_q.json", nlohmann::json(qs).dump());
-  CliRun r = test::runCli("fk " + xacro + " --q-file " + file);
+  std::string qFile = file("ur5e_q.json", nlohmann::json(qs).dump());
+  CliRun r = test::runCli("fk " + xacro + " --q-file " + qFile);
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json all = nlohmann::json::parse(r.out);
   for (size_t i = 0; i < qs.size(); ++i) {
@@ -81,7 +76,7 @@ TEST(KinCli, XacroUr5eMatchesTheUr5eOfTheTests) {
   }
 }
 
-TEST(KinCli, UsageErrors) {
+TEST_F(KinCli, UsageErrors) {
   struct Case {
     std::string args, message;
   };

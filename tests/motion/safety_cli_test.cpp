@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 
 namespace vantor {
@@ -18,7 +17,9 @@ using test::runCli;
 
 using nlohmann::json;
 
-TEST(SafetyCli, HitsAndTheStopOfOneCheck) {
+class SafetyCli : public test::CliFiles {};
+
+TEST_F(SafetyCli, HitsAndTheStopOfOneCheck) {
   CliRun home = runCli("safety --builtin mx58_2");
   if (home.code != 0) GTEST_SKIP() << "no MX58 assets";
   json j = json::parse(home.out);
@@ -39,12 +40,10 @@ TEST(SafetyCli, HitsAndTheStopOfOneCheck) {
   EXPECT_NE(std::find(j["hits"].begin(), j["hits"].end(), "self-collision motor_1_link_1 ↔ motor_5_link_1"),
             j["hits"].end());
 
-  const auto file = std::filesystem::temp_directory_path() / "vantor_safety_cli_objects.json";
-  std::ofstream(file) << R"([{"type": "box", "name": "post", "xyz": [0.3, 0.0, 0.38], "size": [0.05, 0.3, 0.05],
-                             "fixed": true}])";
-  j = json::parse(runCli("safety --builtin mx58_2 --objects '" + file.string() + "'").out);
+  const std::string objects = file("objects.json", R"([{"type": "box", "name": "post", "xyz": [0.3, 0.0, 0.38],
+                                                         "size": [0.05, 0.3, 0.05], "fixed": true}])");
+  j = json::parse(runCli("safety --builtin mx58_2 --objects " + objects).out);
   EXPECT_EQ(j["fault"].get<std::string>().substr(j["fault"].get<std::string>().find(' ')), " hits post");
-  std::filesystem::remove(file);
 
   EXPECT_EQ(runCli("safety --builtin mx58_2 --q '[1]'").code, 2);
   EXPECT_EQ(runCli("safety --builtin nope").code, 1);

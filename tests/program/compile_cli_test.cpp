@@ -1,14 +1,11 @@
 // vantor-cli compile on program files of each kind, for the built-in robot and a URDF file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/program/compiled_json.h"
 #include "engine/program/program_record.h"
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/ctl_robots.h"
 
@@ -19,15 +16,9 @@ using test::CliRun;
 using test::runCli;
 
 // In a folder of its own: a robot file outside any package is read with the files beside it.
-std::string writeTemp(const std::string& name, const std::string& text) {
-  auto dir = std::filesystem::temp_directory_path() / ("vantor_compile_cli_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  auto path = dir / name;
-  std::ofstream(path) << text;
-  return path.string();
-}
+class CompileCli : public test::CliFiles {};
 
-TEST(CompileCli, ProgramFileWithTargetsAndWorkObjects) {
+TEST_F(CompileCli, ProgramFileWithTargetsAndWorkObjects) {
   Target p1;
   p1.name = "P1";
   p1.pose = Pose{{0.4, 0, 0.3}, {3.14, 0, 0}};
@@ -36,8 +27,8 @@ TEST(CompileCli, ProgramFileWithTargetsAndWorkObjects) {
       {p1},
       nlohmann::ordered_json::parse(R"([{"name": "wobj1"}])"),
       false};
-  std::string file = writeTemp("cell.program.json", programFileText(r, "mx58"));
-  CliRun run = runCli("compile " + file + " --builtin mx58_2");
+  std::string program = file("cell.program.json", programFileText(r, "mx58"));
+  CliRun run = runCli("compile " + program + " --builtin mx58_2");
   ASSERT_EQ(run.code, 0) << run.err;
   auto j = nlohmann::ordered_json::parse(run.out);
   // The same text compiled here for six arm joints and the file's targets and work objects.
@@ -53,16 +44,16 @@ TEST(CompileCli, ProgramFileWithTargetsAndWorkObjects) {
   EXPECT_EQ(j["procs"]["pick"], 4);
 }
 
-TEST(CompileCli, PlainTextForARobotFileAndBadFiles) {
-  std::string robot = writeTemp("arm.urdf", "<robot name=\"arm\">" + test::planarArmXml() + "</robot>");
-  std::string text = writeTemp("prog.mod", "moveabsj [10, 20]\nwait 1");
+TEST_F(CompileCli, PlainTextForARobotFileAndBadFiles) {
+  std::string robot = file("arm.urdf", "<robot name=\"arm\">" + test::planarArmXml() + "</robot>");
+  std::string text = file("prog.mod", "moveabsj [10, 20]\nwait 1");
   CliRun run = runCli("compile " + text + " --robot " + robot);
   ASSERT_EQ(run.code, 0) << run.err;
   auto j = nlohmann::ordered_json::parse(run.out);
   EXPECT_TRUE(j["errors"].empty()) << run.out;
   EXPECT_EQ(j["code"][0]["op"], "moveabsj");
 
-  CliRun bad = runCli("compile " + writeTemp("x.program.json", "{oops") + " --builtin mx58_2");
+  CliRun bad = runCli("compile " + file("x.program.json", "{oops") + " --builtin mx58_2");
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("Not a program file: "), std::string::npos) << bad.err;
   EXPECT_EQ(runCli("compile " + text).code, 2);

@@ -16,6 +16,7 @@
 #include "engine/core/error.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/png.h"
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 
 namespace vantor {
@@ -80,11 +81,11 @@ bool haveContext(std::string& why) {
   }
 }
 
-TEST(RenderCli, WritesThePngOfTheSizeAsked) {
+class RenderCli : public test::CliFiles {};
+
+TEST_F(RenderCli, WritesThePngOfTheSizeAsked) {
   std::string why;
   if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
-  auto dir = std::filesystem::temp_directory_path() / ("vantor_render_cli_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
   auto out = dir / "view.png";
   ASSERT_EQ(test::runCli("render --builtin mx58_2 --size 96x64 --q '[0.3,-0.2,0.5,0,0.4,0,0]' --out " + out.string()).code, 0);
   std::ifstream in(out, std::ios::binary);
@@ -100,18 +101,15 @@ TEST(RenderCli, WritesThePngOfTheSizeAsked) {
   EXPECT_EQ(test::runCli("render --q '[1]' --out " + out.string()).code, 2);
   EXPECT_EQ(test::runCli("render --builtin nope --out " + out.string()).code, 1);
   EXPECT_EQ(test::runCli("render --out " + (dir / "missing" / "view.png").string()).code, 1);
-  std::filesystem::remove_all(dir);
 }
 
-TEST(RenderCli, DrawsTheSceneFileWithTheFlagsAsked) {
+TEST_F(RenderCli, DrawsTheSceneFileWithTheFlagsAsked) {
   std::string why;
   if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
-  auto dir = std::filesystem::temp_directory_path() / ("vantor_render_scene_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string out = (dir / "view.png").string(), scene = (dir / "scene.json").string(),
-                    bad = (dir / "bad.json").string();
-  std::ofstream(scene) << R"([{"type": "box", "xyz": [0.4, 0, 0.025]}, {"type": "wave", "xyz": [0.3, 0.3, 0.03]}])";
-  std::ofstream(bad) << R"([{"type": "box", "size": "big"}])";
+  const std::string out = (dir / "view.png").string(),
+                    scene = file("scene.json", R"([{"type": "box", "xyz": [0.4, 0, 0.025]},
+                                                   {"type": "wave", "xyz": [0.3, 0.3, 0.03]}])"),
+                    bad = file("bad.json", R"([{"type": "box", "size": "big"}])");
   test::CliRun run = test::runCli("render --size 96x64 --scene " + scene + " --show base=on,labels=on,targetSize=25 --out " + out);
   ASSERT_EQ(run.code, 0) << run.err;
   nlohmann::json j = nlohmann::json::parse(run.out);
@@ -124,7 +122,6 @@ TEST(RenderCli, DrawsTheSceneFileWithTheFlagsAsked) {
   test::CliRun broken = test::runCli("render --scene " + bad + " --out " + out);
   EXPECT_EQ(broken.code, 1);
   EXPECT_NE(broken.err.find("scene object 1: "), std::string::npos) << broken.err;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

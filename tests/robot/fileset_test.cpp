@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "support/cli_files.h"
 
 namespace vantor {
 namespace {
@@ -68,15 +68,15 @@ TEST(FileSet, SuffixRuleAndNearestFolder) {
   EXPECT_EQ(found(setOf({"a/big_x.stl"}), "x.stl", ""), "(none)");
 }
 
-TEST(FileSet, EntriesAndLazyHandles) {
+class FileSetOnDisk : public test::CliFiles {};
+
+TEST_F(FileSetOnDisk, EntriesAndLazyHandles) {
   FileSet set;
   set.add("a.txt", FileSet::Entry::text("one"));
   set.add("./a.txt", FileSet::Entry::text("two"));  // same path: replaced, keeps its place
   set.add("b.bin", FileSet::Entry::bytes(std::string("\0\1", 2)));
-  std::string disk = testing::TempDir() + "fileset_handle.txt";
-  std::ofstream(disk) << "from disk";
-  set.add("c.txt", FileSet::Entry::handle(disk));
-  set.add("gone.txt", FileSet::Entry::handle(testing::TempDir() + "no_such_file"));
+  set.add("c.txt", FileSet::Entry::handle(path("fileset_handle.txt", "from disk")));
+  set.add("gone.txt", FileSet::Entry::handle(dir / "no_such_file"));
 
   EXPECT_EQ(set.size(), 4u);
   EXPECT_EQ(set.paths().front(), "a.txt");

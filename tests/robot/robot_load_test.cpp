@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
+#include "support/cli_files.h"
 #include "support/robot_load_support.h"
 #include "support/urdf_builders.h"
 
@@ -21,6 +22,8 @@ using test::awaitRobot;
 using test::binaryStl;
 
 const fs::path kRobots = fs::path(VANTOR_FIXTURES_DIR) / "robots";
+
+class RobotLoad : public test::CliFiles {};
 
 // A tetrahedron-ish soup spanning 0.2 × 0.1 × 0.05 m.
 std::string smallStl() {
@@ -59,7 +62,7 @@ struct Progress {
   }
 };
 
-TEST(RobotLoad, MissingAndBrokenMeshesAreListedOnceAndTheRobotStillLoads) {
+TEST_F(RobotLoad, MissingAndBrokenMeshesAreListedOnceAndTheRobotStillLoads) {
   Engine engine;
   QueueExecutor executor;
   RobotLoader loader(executor, &engine.bus);
@@ -111,19 +114,11 @@ TEST(RobotLoad, MissingAndBrokenMeshesAreListedOnceAndTheRobotStillLoads) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Missing mesh: ../meshes/gone.stl"), 1);
 }
 
-TEST(RobotLoad, SecondRobotReusesTheCacheAndDiskBytesStayInTheSet) {
+TEST_F(RobotLoad, SecondRobotReusesTheCacheAndDiskBytesStayInTheSet) {
   QueueExecutor executor;
   RobotLoader loader(executor);
-  const fs::path dir = fs::temp_directory_path() / "vantor_robot_load_test";
-  fs::create_directories(dir);
-  {
-    std::FILE* f = std::fopen((dir / "part.stl").c_str(), "wb");
-    std::string bytes = smallStl();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
   auto files = sampleFiles();
-  files->add("sample/meshes/part.stl", FileSet::Entry::handle(dir / "part.stl"));
+  files->add("sample/meshes/part.stl", FileSet::Entry::handle(path("part.stl", smallStl())));
   auto first = awaitRobot(executor, [&](RobotReady ready) {
     loader.buildFromFiles(files, "sample/urdf/robot.urdf", {}, nullptr, std::move(ready));
   });
@@ -154,7 +149,7 @@ TEST(RobotLoad, SecondRobotReusesTheCacheAndDiskBytesStayInTheSet) {
   }
 }
 
-TEST(RobotLoad, XacroMainFileIsExpandedAndItsWarningsComeFirst) {
+TEST_F(RobotLoad, XacroMainFileIsExpandedAndItsWarningsComeFirst) {
   const std::string xacro =
       "<robot name=\"x\" xmlns:xacro=\"http://www.ros.org/wiki/xacro\">"
       "<xacro:arg name=\"len\" default=\"0.2\"/>"
@@ -180,7 +175,7 @@ TEST(RobotLoad, XacroMainFileIsExpandedAndItsWarningsComeFirst) {
   EXPECT_NEAR(rb->visuals["a"][0].local.at(0, 0), 0.3, 1e-7);
 }
 
-TEST(RobotLoad, XacroDetection) {
+TEST_F(RobotLoad, XacroDetection) {
   struct Case {
     const char* path;
     const char* text;
@@ -196,7 +191,7 @@ TEST(RobotLoad, XacroDetection) {
   for (const Case& c : cases) EXPECT_EQ(isXacroMain(c.path, c.text), c.xacro) << c.path << " " << c.text;
 }
 
-TEST(RobotLoad, ModelErrorsFailTheBuild) {
+TEST_F(RobotLoad, ModelErrorsFailTheBuild) {
   QueueExecutor executor;
   RobotLoader loader(executor);
   auto files = std::make_shared<FileSet>();
@@ -209,7 +204,7 @@ TEST(RobotLoad, ModelErrorsFailTheBuild) {
   EXPECT_EQ(executor.drain(), 0u);
 }
 
-TEST(RobotLoad, BuiltinRobotLoadsWithSpheresAndEstimatedInertia) {
+TEST_F(RobotLoad, BuiltinRobotLoadsWithSpheresAndEstimatedInertia) {
   const BuiltinDef* def = BUILTIN().byId("mx58_2");
   ASSERT_TRUE(def);
   QueueExecutor executor;
@@ -252,10 +247,10 @@ TEST(RobotLoad, BuiltinRobotLoadsWithSpheresAndEstimatedInertia) {
   EXPECT_EQ(again->visuals.begin()->second[0].mesh, rb->visuals.begin()->second[0].mesh);
 }
 
-TEST(RobotLoad, BuiltinWithoutAssetsLoadsWithEveryVisualMissing) {
+TEST_F(RobotLoad, BuiltinWithoutAssetsLoadsWithEveryVisualMissing) {
   const BuiltinDef* def = BUILTIN().byId("mx58_2");
   QueueExecutor executor;
-  RobotLoader loader(executor, nullptr, fs::temp_directory_path() / "vantor_no_assets_here");
+  RobotLoader loader(executor, nullptr, dir / "no_assets_here");
   auto rb = awaitRobot(executor, [&](RobotReady ready) { loader.buildBuiltin(*def, nullptr, std::move(ready)); });
   ASSERT_TRUE(rb);
   EXPECT_TRUE(rb->visuals.empty());
@@ -265,7 +260,7 @@ TEST(RobotLoad, BuiltinWithoutAssetsLoadsWithEveryVisualMissing) {
   for (const std::string& m : rb->missing) EXPECT_EQ(m.rfind("package://tolvar/meshes/", 0), 0u) << m;
 }
 
-TEST(RobotLoad, BuiltinSourceStaysInsideTheAssetsFolder) {
+TEST_F(RobotLoad, BuiltinSourceStaysInsideTheAssetsFolder) {
   MeshSource source = builtinMeshSource("/opt/assets");
   auto ok = source("package://tolvar/meshes/mx58/base_link.dae");
   ASSERT_TRUE(ok);

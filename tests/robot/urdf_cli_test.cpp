@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/robot/urdf.h"
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/urdf_builders.h"
 
@@ -17,17 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UrdfCli : public ::testing::Test {
+class UrdfCli : public test::CliFiles {
 protected:
-  fs::path dir_ = fs::path(::testing::TempDir()) / ("urdf_cli_" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir_); }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path write(const std::string& name, const std::string& text) {
-    fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
   test::CliRun run(const std::string& command, const fs::path& file) {
     return test::runCli(command + " '" + file.string() + "'");
   }
@@ -41,7 +32,7 @@ const std::string kArm = test::robotXml(
     test::jointXml("j1", "revolute", "base", "tip", "<axis xyz=\"0 0 1\"/><mimic joint=\"j0\"/>") + "<gazebo/>");
 
 TEST_F(UrdfCli, InspectSummarisesTheModel) {
-  test::CliRun r = run("inspect", write("arm.urdf", kArm));
+  test::CliRun r = run("inspect", path("arm.urdf", kArm));
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["name"], "r");
@@ -64,8 +55,7 @@ TEST_F(UrdfCli, InspectSummarisesTheModel) {
 }
 
 TEST_F(UrdfCli, UrdfPrintsTheExportAndWarnsOnStderr) {
-  fs::path file = write("arm.urdf", kArm);
-  test::CliRun r = run("urdf", file);
+  test::CliRun r = run("urdf", path("arm.urdf", kArm));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, URDF::toXML(URDF::parse(kArm)));
   EXPECT_THAT(r.err, ::testing::HasSubstr("joint j1: no <limit>, using ±180°"));
@@ -73,12 +63,12 @@ TEST_F(UrdfCli, UrdfPrintsTheExportAndWarnsOnStderr) {
 
 TEST_F(UrdfCli, RejectedFilesExitWithTheMessage) {
   for (const char* command : {"inspect", "urdf"}) {
-    test::CliRun r = run(command, write("bad.urdf", "<sdf/>"));
+    test::CliRun r = run(command, path("bad.urdf", "<sdf/>"));
     EXPECT_EQ(r.code, 1) << command;
     EXPECT_EQ(r.err, "root element must be <robot>\n") << command;
     EXPECT_TRUE(r.out.empty()) << command;
   }
-  test::CliRun missing = run("inspect", dir_ / "absent.urdf");
+  test::CliRun missing = run("inspect", dir / "absent.urdf");
   EXPECT_EQ(missing.code, 1);
   EXPECT_THAT(missing.err, ::testing::StartsWith("cannot read "));
 }

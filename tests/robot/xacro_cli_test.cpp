@@ -2,24 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "support/cli_files.h"
 #include "support/cli_run.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 using vantor::test::CliRun;
 using vantor::test::runCli;
-
-void write(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p) << text;
-}
 
 const char* kRobot = R"~(<robot xmlns:xacro="http://ros.org/wiki/xacro" name="arm">
   <xacro:arg name="name" default="base"/><xacro:arg name="len" default="1"/>
@@ -34,39 +27,39 @@ const char* kParts = R"~(<robot xmlns:xacro="http://ros.org/wiki/xacro">
       <origin xyz="0 0 ${z}"/><limit lower="-1" upper="1" effort="1" velocity="1"/></joint></xacro:macro>
 </robot>)~";
 
-class XacroCli : public testing::Test {
+// The test's folder is the workspace: three packages side by side.
+class XacroCli : public vantor::test::CliFiles {
 protected:
-  fs::path ws = fs::path(testing::TempDir()) /
-                (std::string("xacro_cli_ws_") + testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override {
-    fs::remove_all(ws);
-    write(ws / "my_arm" / "package.xml", "<package><name>my_arm</name></package>");
-    write(ws / "my_arm" / "urdf" / "arm.xacro", kRobot);
-    write(ws / "shared_parts" / "package.xml", "<package><name>shared_parts</name></package>");
-    write(ws / "shared_parts" / "urdf" / "parts.xacro", kParts);
-    write(ws / "unrelated" / "package.xml", "<package><name>unrelated</name></package>");
-    write(ws / "unrelated" / "urdf" / "broken.xacro", "<robot");
+    CliFiles::SetUp();
+    path("my_arm/package.xml", "<package><name>my_arm</name></package>");
+    path("my_arm/urdf/arm.xacro", kRobot);
+    path("shared_parts/package.xml", "<package><name>shared_parts</name></package>");
+    path("shared_parts/urdf/parts.xacro", kParts);
+    path("unrelated/package.xml", "<package><name>unrelated</name></package>");
+    path("unrelated/urdf/broken.xacro", "<robot");
   }
 };
 
 TEST_F(XacroCli, ExpandsWithSiblingPackagesAndArguments) {
-  CliRun r = runCli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg len:=0.25 --arg name:=x");
+  CliRun r = runCli("xacro '" + (dir / "my_arm/urdf/arm.xacro").string() + "' --arg len:=0.25 --arg name:=x");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("<parent link=\"x\" />"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("<origin xyz=\"0 0 0.5\""), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "warning: include not found: missing.xacro\n");
 
   // --root: the files below that folder, whatever the packages.
-  CliRun rooted = runCli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --root '" + ws.string() + "'");
+  CliRun rooted = runCli("xacro '" + (dir / "my_arm/urdf/arm.xacro").string() + "' --root '" + dir.string() + "'");
   EXPECT_EQ(rooted.code, 0) << rooted.err;
-  CliRun outside = runCli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --root '" + (ws / "unrelated").string() + "'");
+  CliRun outside =
+      runCli("xacro '" + (dir / "my_arm/urdf/arm.xacro").string() + "' --root '" + (dir / "unrelated").string() + "'");
   EXPECT_EQ(outside.code, 2);
-  CliRun bad = runCli("xacro '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg nonsense");
+  CliRun bad = runCli("xacro '" + (dir / "my_arm/urdf/arm.xacro").string() + "' --arg nonsense");
   EXPECT_EQ(bad.code, 2);
 }
 
 TEST_F(XacroCli, InspectReportsArgumentDeclarations) {
-  CliRun r = runCli("inspect '" + (ws / "my_arm/urdf/arm.xacro").string() + "' --arg len:=3");
+  CliRun r = runCli("inspect '" + (dir / "my_arm/urdf/arm.xacro").string() + "' --arg len:=3");
   ASSERT_EQ(r.code, 0) << r.err;
   auto json = nlohmann::json::parse(r.out);
   EXPECT_EQ(json["name"], "arm");
@@ -74,7 +67,7 @@ TEST_F(XacroCli, InspectReportsArgumentDeclarations) {
   EXPECT_EQ(json["warnings"][0], "include not found: missing.xacro");
   EXPECT_EQ(json["args"], nlohmann::json::parse(R"~([{"name": "name", "default": "base", "value": "base"},
                                                       {"name": "len", "default": "1", "value": "3"}])~"));
-  CliRun broken = runCli("inspect '" + (ws / "unrelated/urdf/broken.xacro").string() + "'");
+  CliRun broken = runCli("inspect '" + (dir / "unrelated/urdf/broken.xacro").string() + "'");
   EXPECT_EQ(broken.code, 1);
   EXPECT_EQ(broken.err.rfind("XML error in unrelated/urdf/broken.xacro, line 1", 0), 0u) << broken.err;
 }

@@ -14,6 +14,7 @@
 #include "engine/core/error.h"
 #include "engine/robot/urdf.h"
 #include "engine/robot/xacro.h"
+#include "support/cli_run.h"
 
 namespace fs = std::filesystem;
 
@@ -250,11 +251,10 @@ TEST(XacroFixtures, CliFindsSiblingPackages) {
   SKIP_WITHOUT_FIXTURES();
   // irb2400's macro includes $(find abb_resources)/…: the default file set must bring that package in.
   fs::path file = kRobots / "abb" / "abb_irb2400_support" / "urdf" / "irb2400.xacro";
-  std::string out = testing::TempDir() + "irb2400_cli.urdf";
-  std::string cmd = std::string(VANTOR_CLI_PATH) + " xacro '" + file.string() + "' > '" + out + "' 2> '" + out + ".err'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(out + ".err");
-  EXPECT_EQ(readText(out + ".err"), "");
-  RobotModel cli = URDF::parse(readText(out));
+  test::CliRun run = test::runCli("xacro '" + file.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  RobotModel cli = URDF::parse(run.out);
   RobotModel ref = URDF::parse(readText(fs::path(file).replace_extension(".urdf")));
   for (const std::string& d : differences(cli, ref, 1e-9)) ADD_FAILURE() << d;
 }

@@ -2,12 +2,11 @@
 // closing gripper would take; bad files fail with the message naming the record and the field.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "support/cli_files.h"
 #include "support/cli_run.h"
 
 namespace vantor {
@@ -16,19 +15,15 @@ namespace {
 using test::CliRun;
 using test::runCli;
 
-std::string sceneFile(const std::string& name, const std::string& text) {
-  auto path = std::filesystem::temp_directory_path() / ("vantor_scene_cli_" + name + ".json");
-  std::ofstream(path) << text;
-  return path.string();
-}
+class SceneCli : public test::CliFiles {};
 
-TEST(SceneCli, RecordsGetTheirDefaultsAndTheFirstPartIsGrasped) {
-  std::string file = sceneFile("ok", R"([
+TEST_F(SceneCli, RecordsGetTheirDefaultsAndTheFirstPartIsGrasped) {
+  std::string records = file("ok.json", R"([
     {"type": "box", "id": 3, "fixed": true, "xyz": [0.5, 0, 0.025]},
     {"type": "cylinder", "name": "peg", "xyz": [0.5, 0, 0.04]},
     {"type": "sphere", "id": 7, "xyz": [0.5, 0, 0.05], "static": false}
   ])");
-  auto r = runCli("scene " + file + " --tcp 0.5,0,0.05");
+  auto r = runCli("scene " + records + " --tcp 0.5,0,0.05");
   ASSERT_EQ(r.code, 0) << r.err;
   auto j = nlohmann::json::parse(r.out);
   auto& objects = j["objects"];
@@ -42,14 +37,14 @@ TEST(SceneCli, RecordsGetTheirDefaultsAndTheFirstPartIsGrasped) {
   EXPECT_EQ(j["grasps"], "peg");  // the obstacle comes first but is never grasped
 }
 
-TEST(SceneCli, BadInput) {
-  auto bad = runCli("scene " + sceneFile("bad", R"([{"type": "box"}, {"type": "box", "rpy": [0, 0]}])"));
+TEST_F(SceneCli, BadInput) {
+  auto bad = runCli("scene " + file("bad.json", R"([{"type": "box"}, {"type": "box", "rpy": [0, 0]}])"));
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("scene object 2: rpy: expected 3 numbers"), std::string::npos) << bad.err;
-  auto broken = runCli("scene " + sceneFile("broken", "[{"));
+  auto broken = runCli("scene " + file("broken.json", "[{"));
   EXPECT_EQ(broken.code, 1);
   EXPECT_NE(broken.err.find("is not valid JSON"), std::string::npos) << broken.err;
-  EXPECT_EQ(runCli("scene " + sceneFile("tcp", "[]") + " --tcp 1,2").code, 2);
+  EXPECT_EQ(runCli("scene " + file("tcp.json", "[]") + " --tcp 1,2").code, 2);
   EXPECT_EQ(runCli("scene").code, 2);
 }
 

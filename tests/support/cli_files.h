@@ -1,5 +1,5 @@
 #pragma once
-// A test fixture for CLI tests that read files: a fresh folder per test under the system's temp
+// A test fixture for tests that read files: a fresh folder per test under the system's temp
 // folder, removed afterwards, and files written into it.
 #include <gtest/gtest.h>
 
@@ -21,11 +21,17 @@ protected:
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
+  // Writes text to dir/name, making the folders name holds; answers the path.
+  std::filesystem::path path(const std::string& name, const std::string& text) const {
+    const std::filesystem::path p = dir / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+
   // Writes text to dir/name; answers the path single-quoted, ready for a command line.
   std::string file(const std::string& name, const std::string& text) const {
-    const std::filesystem::path p = dir / name;
-    std::ofstream(p) << text;
-    return "'" + p.string() + "'";
+    return "'" + path(name, text).string() + "'";
   }
 
   std::filesystem::path dir;

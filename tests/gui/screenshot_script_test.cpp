@@ -13,6 +13,7 @@
 #include "engine/core/pose.h"
 #include "engine/shell/screenshot_script.h"
 #include "tests/gui/gui_suite.h"
+#include "tests/gui/studio_process.h"
 #include "tests/gui/operator_fixture.h"
 
 namespace vantor::gui {
@@ -43,22 +44,6 @@ struct Mx58Engine {
     }
   }
 };
-
-// Runs the studio with a script; xvfb is empty to run it on the test's own platform.
-QProcess::ProcessState runStudio(QProcess& studio, const QString& xvfb, const QStringList& args) {
-  QStringList all = {VANTOR_STUDIO_PATH};
-  all += args;
-  if (xvfb.isEmpty()) {
-    studio.start(all.takeFirst(), all);
-  } else {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    studio.setProcessEnvironment(env);
-    studio.start(xvfb, QStringList{"-a", "-s", "-screen 0 1600x1000x24"} + all);
-  }
-  studio.waitForFinished(120000);
-  return studio.state();
-}
 
 }  // namespace
 

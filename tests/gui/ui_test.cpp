@@ -15,6 +15,7 @@
 #include "engine/shell/side_pane.h"
 #include "engine/shell/ui.h"
 #include "tests/gui/gui_suite.h"
+#include "tests/gui/studio_process.h"
 
 namespace vantor::gui {
 
@@ -116,11 +117,7 @@ private Q_SLOTS:
     QTemporaryDir dir;
     const QString shot = dir.filePath("studio.png");
     QProcess studio;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    studio.setProcessEnvironment(env);
-    studio.start(xvfb, {"-a", "-s", "-screen 0 1600x1000x24", VANTOR_STUDIO_PATH, "--screenshot", shot, "--after", "500"});
-    QVERIFY(studio.waitForFinished(120000));
+    QCOMPARE(runStudio(studio, xvfb, {"--screenshot", shot, "--after", "500"}), QProcess::NotRunning);
     QCOMPARE(studio.exitCode(), 0);
     QImage image(shot);
     QCOMPARE(image.size(), QSize(1440, 900));

@@ -1,0 +1,27 @@
+#pragma once
+// Runs the built studio as a separate process, for the tests that look at what it saves or prints.
+#include <QProcess>
+#include <QStringList>
+
+#ifdef VANTOR_STUDIO_PATH
+namespace vantor::gui {
+
+// Runs the studio with args and waits for it (at most two minutes); xvfb is the xvfb-run executable,
+// or empty to run it on the test's own platform. Answers the process state after the wait.
+inline QProcess::ProcessState runStudio(QProcess& studio, const QString& xvfb, const QStringList& args) {
+  QStringList all = {VANTOR_STUDIO_PATH};
+  all += args;
+  if (xvfb.isEmpty()) {
+    studio.start(all.takeFirst(), all);
+  } else {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    studio.setProcessEnvironment(env);
+    studio.start(xvfb, QStringList{"-a", "-s", "-screen 0 1600x1000x24"} + all);
+  }
+  studio.waitForFinished(120000);
+  return studio.state();
+}
+
+}  // namespace vantor::gui
+#endif

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
 
 namespace {
@@ -24,8 +24,8 @@ void BM_BootToBuiltinReady(benchmark::State& state) {
     Engine e({&quiet.console, nullptr, &executor, nullptr});
     e.app.boot();
     executor.runUntil([&] { return e.app.running(); });
-    if (!e.app.running() || !e.app.active()->missing.empty()) state.SkipWithError("built-in robot not ready");
-    benchmark::DoNotOptimize(e.app.active());
+    if (!e.app.running() || !e.library.active()->missing.empty()) state.SkipWithError("built-in robot not ready");
+    benchmark::DoNotOptimize(e.library.active());
   }
 }
 BENCHMARK(BM_BootToBuiltinReady)->Unit(benchmark::kMillisecond)->UseRealTime();

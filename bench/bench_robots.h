@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "engine/core/queue_executor.h"
+#include "engine/description/urdf.h"
 #include "engine/robot/builtin.h"
 #include "engine/robot/robot_load.h"
-#include "engine/robot/urdf.h"
 
 namespace vantor::bench {
 

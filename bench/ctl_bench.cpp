@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "bench/bench_robots.h"
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
+#include "engine/description/urdf.h"
 #include "engine/robot/robot_load.h"
-#include "engine/robot/urdf.h"
 #include "tests/support/ur5e_dyn_urdf.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/description/urdf.h"
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
-#include "engine/robot/urdf.h"
 #include "tests/support/ur5e_dyn_urdf.h"
 
 #if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)

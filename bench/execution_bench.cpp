@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bench/bench_robots.h"
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/program/execution.h"
 #include "engine/robot/builtin.h"
 #include "engine/robot/robot_instance.h"

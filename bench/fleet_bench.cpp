@@ -11,7 +11,7 @@
 #include <numbers>
 
 #include "bench/bench_robots.h"
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/motion/planner.h"
 #include "engine/robot/robot_load.h"
@@ -42,7 +42,7 @@ void Fleet_check(benchmark::State& state) {
     e.sceneObjs.add("box", o);
   }
   if (obstacles > 0) {
-    LibraryEntry& en = e.app.library[1];
+    LibraryEntry& en = e.library.entries[1];
     std::vector<double> q = en.rb->home;
     q[0] += 3;
     SegOptions slow;

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 
 #ifdef VANTOR_HAVE_ASSIMP
 #include <assimp/scene.h>

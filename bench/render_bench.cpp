@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/queue_executor.h"
 #include "engine/render/framing.h"

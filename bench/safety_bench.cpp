@@ -12,7 +12,7 @@
 #include <numbers>
 
 #include "bench/bench_robots.h"
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/robot/robot_load.h"
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "engine/robot/urdf.h"
+#include "engine/description/urdf.h"
 
 #ifdef VANTOR_HAVE_URDFDOM
 #include <urdf_parser/urdf_parser.h>

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/robot/xacro.h"
+#include "engine/description/xacro.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/error.h"
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 
 template <class Parser>
 int fuzzMeshLoader(Parser parse, const uint8_t* data, size_t size) {

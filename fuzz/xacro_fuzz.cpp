@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/error.h"
-#include "engine/robot/xacro.h"
+#include "engine/description/xacro.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "engine/core/error.h"
-#include "engine/robot/xacro_expr.h"
-#include "engine/robot/yaml.h"
+#include "engine/description/xacro_expr.h"
+#include "engine/description/yaml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/motion/ui/operator_ui.h"
 #include "engine/robot/worker_pool.h"

@@ -1,10 +1,10 @@
 #include "engine/core/download.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/context.h"
 
 namespace vantor {
 
-void download(Engine& e, std::string name, std::string data, std::string type) {
+void download(CoreContext& e, std::string name, std::string data, std::string type) {
   e.fileOffer.offer(std::move(name), std::move(data), std::move(type), [&e](FileOfferOutcome outcome) {
     switch (outcome.status) {
       case FileOfferOutcome::Status::saved: e.toast.show("Saved " + outcome.text, "ok"); break;

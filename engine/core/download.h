@@ -5,8 +5,8 @@
 
 namespace vantor {
 
-struct Engine;
+struct CoreContext;
 
-void download(Engine& e, std::string name, std::string data, std::string type = "text/plain");
+void download(CoreContext& e, std::string name, std::string data, std::string type = "text/plain");
 
 }  // namespace vantor

@@ -22,9 +22,9 @@
 
 #include "engine/core/mat4.h"
 #include "engine/core/vec3.h"
+#include "engine/description/urdf.h"
 #include "engine/kin/fk.h"
 #include "engine/kin/loops.h"
-#include "engine/robot/urdf.h"
 
 namespace vantor {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
+#include "engine/motion/motion_context.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {
@@ -143,7 +143,7 @@ bool RobotDrive::busy() const { return motion && motion->kind != "stop"; }
 
 // ---- Ctl: operating state
 
-Ctl::Ctl(Engine& e) : RobotDrive(e) {}
+Ctl::Ctl(MotionContext& e) : RobotDrive(e) {}
 
 void Ctl::attach(RobotInstance* robot) {
   rb = robot;

@@ -22,7 +22,7 @@
 
 namespace vantor {
 
-struct Engine;
+struct MotionContext;
 class RobotInstance;
 
 enum class CtlState { idle, running, stopped, estop, disabled };
@@ -128,12 +128,12 @@ struct ToolGripSeam {
 
 class RobotDrive {
 public:
-  explicit RobotDrive(Engine& e) : e(e) {}
+  explicit RobotDrive(MotionContext& e) : e(e) {}
   virtual ~RobotDrive() = default;
   RobotDrive(const RobotDrive&) = delete;
   RobotDrive& operator=(const RobotDrive&) = delete;
 
-  Engine& e;
+  MotionContext& e;
   RobotInstance* rb = nullptr;
   JointRef ref;
   std::shared_ptr<Motion> motion;
@@ -164,7 +164,7 @@ protected:
 
 class Ctl : public RobotDrive {
 public:
-  explicit Ctl(Engine& e);
+  explicit Ctl(MotionContext& e);
 
   CtlState state = CtlState::idle;
   bool enabled = true;

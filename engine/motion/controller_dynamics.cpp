@@ -6,9 +6,9 @@
 
 #include "engine/core/bus_events.h"
 #include "engine/core/dense.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/motion_context.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {

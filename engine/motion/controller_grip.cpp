@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/motion_context.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/motion_context.h"
 #include "engine/motion/planner.h"
 #include "engine/robot/robot_instance.h"
 

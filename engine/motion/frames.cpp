@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/engine.h"
+#include "engine/motion/motion_context.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {
@@ -45,6 +45,18 @@ double heading(const M4& M) {
   double xx = M.at(0, 0), xy = M.at(1, 0);
   if (std::hypot(xx, xy) > 1e-6) return std::atan2(xy, xx);
   return std::atan2(M.at(1, 1), M.at(0, 1)) - std::numbers::pi / 2;
+}
+
+Frames::Frames(MotionContext& e) : e_(e) {
+  objectMat = [&objs = e.sceneObjs](int id) -> std::optional<M4> {
+    const SceneObject* o = objs.find(id);
+    if (!o) return std::nullopt;
+    return o->mat();
+  };
+  e.sceneObjs.removing = [this](int id) {
+    for (WorkObject& u : user)
+      if (u.attach == id) attach(u, std::nullopt);
+  };
 }
 
 M4 Frames::mat(std::string_view name, const RobotInstance* rb) const {

@@ -14,7 +14,7 @@
 
 namespace vantor {
 
-struct Engine;
+struct MotionContext;
 class RobotInstance;
 
 // Rotation slerped from A's to B's at fraction s, translation interpolated linearly.
@@ -41,13 +41,15 @@ struct WorkObject {
 
 class Frames {
 public:
-  explicit Frames(Engine& e) : e_(e) {}
+  // Follows the scene objects: work objects look their objects up and are detached from one that
+  // is removed.
+  explicit Frames(MotionContext& e);
 
   std::vector<WorkObject> user;
   std::string active = "world";  // "world", "base", "tool" or "user:{index}"
 
-  // The world matrix of a scene object by id; none when the object is gone. Filled by the scene
-  // objects; unset, no object exists.
+  // The world matrix of a scene object by id; none when the object is gone. Set to the scene
+  // objects' lookup; unset, no object exists.
   std::function<std::optional<M4>(int id)> objectMat;
   // The frame of a conveyor work object whose conveyor exists; none otherwise. Filled by conveyor
   // tracking; unset, conveyor work objects resolve like any other.
@@ -83,7 +85,7 @@ public:
 
 private:
   void erase(size_t i);
-  Engine& e_;
+  MotionContext& e_;
 };
 
 // Heading of a matrix about world Z: of its X axis, or of its Y axis − π/2 when X points up.

@@ -1,7 +1,7 @@
 #include "engine/motion/io.h"
 
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
+#include "engine/motion/motion_context.h"
 
 namespace vantor {
 
@@ -12,7 +12,7 @@ int bit(double v) { return v != 0 ? 1 : 0; }
 
 }  // namespace
 
-IO::IO(Engine& e) : e_(e) {
+IO::IO(MotionContext& e) : e_(e) {
   doNames[0] = "Gripper";
   diNames[0] = "Part detected";
 }

@@ -7,13 +7,13 @@
 
 namespace vantor {
 
-struct Engine;
+struct MotionContext;
 
 class IO {
 public:
   static constexpr int count = 8;
 
-  explicit IO(Engine& e);
+  explicit IO(MotionContext& e);
 
   // `do` is a keyword: the outputs are dout, the inputs di.
   std::array<int, count> dout{};
@@ -26,7 +26,7 @@ public:
   void setDI(int i, double v);
 
 private:
-  Engine& e_;
+  MotionContext& e_;
 };
 
 }  // namespace vantor

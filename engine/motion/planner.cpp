@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
+#include "engine/motion/motion_context.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/number_format.h"
 #include "engine/core/pose.h"
 #include "engine/core/units.h"
+#include "engine/motion/motion_context.h"
 #include "engine/robot/robot_instance.h"
 #include "engine/scene/scene_objects.h"
 #include "engine/scene/sdf.h"
@@ -26,7 +26,7 @@ bool solid(const SceneObject& o) { return o.type != "curve"; }
 
 }  // namespace
 
-Safety::Safety(Engine& e) : e(e) {
+Safety::Safety(MotionContext& e) : e(e) {
   e.ctl.safety.build = [this](RobotInstance& rb) { build(rb); };
   e.ctl.safety.check = [this] { check(); };
   e.ctl.safety.recover = [this] { recover(); };

@@ -23,7 +23,7 @@
 
 namespace vantor {
 
-struct Engine;
+struct MotionContext;
 class RobotInstance;
 class SceneObjs;
 
@@ -61,7 +61,7 @@ public:
 
   // Fills the controller's safety seam. The scene objects (built after the monitor) are only read
   // by check().
-  explicit Safety(Engine& e);
+  explicit Safety(MotionContext& e);
   Safety(const Safety&) = delete;
   Safety& operator=(const Safety&) = delete;
 
@@ -119,7 +119,7 @@ private:
   void checkTorque(const RobotInstance& rb);
   void publish(const RobotInstance& rb);
 
-  Engine& e;
+  MotionContext& e;
   const RobotInstance* built_ = nullptr;
   uint64_t builtVersion_ = 0;
   std::vector<int> linkIdx_;     // kinematics link index of every monitored link

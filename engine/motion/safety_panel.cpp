@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/motion/controller.h"
+#include "engine/motion/motion_context.h"
 #include "engine/motion/safety.h"
 
 namespace vantor::SafetyPanel {
@@ -24,7 +24,7 @@ std::string selfPairsNote(const Safety& s) {
          "current pose; the checks themselves are switched in Simulation › Collision.";
 }
 
-void relearn(Engine& e) {
+void relearn(MotionContext& e) {
   size_t n = e.safety.relearn();
   e.toast.show(std::to_string(n) + " link pairs allowed", "ok");
 }

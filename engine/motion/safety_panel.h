@@ -9,7 +9,7 @@
 
 namespace vantor {
 
-struct Engine;
+struct MotionContext;
 class Ctl;
 class Safety;
 struct SafetyPlane;
@@ -46,7 +46,7 @@ std::string selfPairsSummary(const Safety& s);
 // How many pairs are ignored and why, what Re-learn does, and where the checks are switched.
 std::string selfPairsNote(const Safety& s);
 // Re-learns the allowed pairs at the current joints and says how many there are ("ok" toast).
-void relearn(Engine& e);
+void relearn(MotionContext& e);
 
 // "{on} of {count} on", or "none".
 std::string planesSummary(const Safety& s);

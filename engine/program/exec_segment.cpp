@@ -2,11 +2,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
 #include "engine/motion/planner.h"
 #include "engine/program/execution.h"
+#include "engine/program/program_context.h"
 #include "engine/program/robot_lookup.h"
 #include "engine/program/target_pose.h"
 #include "engine/program/tokenizer.h"

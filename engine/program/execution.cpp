@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
 #include "engine/motion/planner.h"
+#include "engine/program/program_context.h"
 #include "engine/program/run_env.h"
 #include "engine/program/tokenizer.h"
 
@@ -34,15 +34,15 @@ void forEachThread(ExecThread* t, F&& f) {
 
 }  // namespace
 
-Execution::Execution(Engine& e) : e(e) {
+Execution::Execution(ProgramContext& e) : e(e) {
   e.ctl.programHalt = [this] { halt(); };
-  e.app.steps.program = [this](double dt) { update(dt); };
-  e.app.program.save = [this]() -> std::optional<nlohmann::json> {
+  e.steps.program = [this](double dt) { update(dt); };
+  e.programSlot.save = [this]() -> std::optional<nlohmann::json> {
     if (!hasProgram(this->e.program)) return std::nullopt;
     return nlohmann::json(recordJson(this->e.program.serialize()));
   };
-  e.app.program.stop = [this] { stopProg(); };
-  e.app.program.load = [this](const std::optional<nlohmann::json>& o) {
+  e.programSlot.stop = [this] { stopProg(); };
+  e.programSlot.load = [this](const std::optional<nlohmann::json>& o) {
     stopProg();
     line = -1;
     this->e.program.load(o ? *o : nlohmann::json{{"text", ""}, {"targets", nlohmann::json::array()}});
@@ -53,8 +53,8 @@ Execution::Execution(Engine& e) : e(e) {
 
 Execution::~Execution() {
   e.ctl.programHalt = nullptr;
-  e.app.steps.program = nullptr;
-  e.app.program = {};
+  e.steps.program = nullptr;
+  e.programSlot = {};
 }
 
 CompileEnv Execution::compileEnv() const {
@@ -105,7 +105,7 @@ void Execution::run(bool step, std::optional<std::string> src) {
   preVars_.reserve(vars.size());
   stepMode = step;
   // Robot blocks are looked up by library key: two robots of one model share the instance id.
-  active_ = {e.app.currentKey.value_or(e.ctl.rb->id), e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true, {}};
+  active_ = {e.library.currentKey.value_or(e.ctl.rb->id), e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true, {}};
   main = std::make_unique<ExecThread>();
   main->cx = &active_;
   main->stack.reserve(maxDepth + 1);

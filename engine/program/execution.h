@@ -22,7 +22,7 @@
 
 namespace vantor {
 
-struct Engine;
+struct ProgramContext;
 class ExprEnv;
 
 enum class RunState { stopped, running, paused };
@@ -96,7 +96,7 @@ public:
   static constexpr double jointSpeed = 500, pathSpeed = 250;  // default TCP speeds, mm/s
 
   // Fills the controller's program halt and the application's frame step and program slot.
-  explicit Execution(Engine& e);
+  explicit Execution(ProgramContext& e);
   ~Execution();
   Execution(const Execution&) = delete;
   Execution& operator=(const Execution&) = delete;
@@ -167,7 +167,7 @@ private:
   void setState(RunState s);
   void stopDrives();
 
-  Engine& e;
+  ProgramContext& e;
   // A program never runs on across a new text.
   ScopedSubscription onText_;
   ExecContext active_;

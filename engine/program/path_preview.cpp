@@ -1,10 +1,10 @@
 // The TCP path the program will follow: the program walked without running anything outside it,
 // its moves planned one after another with the fly-by corners the chain would make.
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/motion/corner.h"
 #include "engine/motion/planner.h"
 #include "engine/program/execution.h"
+#include "engine/program/program_context.h"
 #include "engine/program/run_env.h"
 
 namespace vantor {

@@ -1,13 +1,13 @@
 #include "engine/program/program.h"
 
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
+#include "engine/program/program_context.h"
 #include "engine/program/target_pose.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {
 
-Program::Program(Engine& e) : e_(e) {
+Program::Program(ProgramContext& e) : e_(e) {
   e_.frames.targetsIn = [this](const std::string& name) {
     int n = 0;
     for (const Target& t : targets) n += sameName(t.wobj, name);

@@ -13,14 +13,14 @@
 
 namespace vantor {
 
-struct Engine;
+struct ProgramContext;
 class RobotInstance;
 
 class Program {
 public:
   // Installs the work objects' hooks: how many targets a work object holds, and what a rename of
   // one changes here.
-  explicit Program(Engine& e);
+  explicit Program(ProgramContext& e);
 
   std::string text;
   Targets targets;
@@ -50,7 +50,7 @@ public:
   int moveToWobj(const std::vector<std::string>& names, const std::string& wobj);
 
 private:
-  Engine& e_;
+  ProgramContext& e_;
 };
 
 // text with, in each line that starts with movej, movel or movec, names one of targets as a whole

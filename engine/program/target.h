@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/pose.h"
-#include "engine/robot/ordered_map.h"
+#include "engine/description/ordered_map.h"
 
 namespace vantor {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/pose.h"
 #include "engine/scene/scene_objects.h"
 

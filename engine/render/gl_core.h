@@ -18,7 +18,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/mat4.h"
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 #include "engine/render/prims.h"
 
 namespace vantor {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/pick.h"
 #include "engine/render/view.h"
@@ -14,7 +14,7 @@
 namespace vantor {
 
 bool Input::placeGizmo() {
-  const RobotInstance* rb = e_.app.active();
+  const RobotInstance* rb = e_.library.active();
   return gizmo_.place(rb ? rb->tcp() : M4::identity());
 }
 
@@ -24,7 +24,7 @@ V3 Input::pointAt(double x, double y) const {
   auto take = [&](std::optional<double> h) {
     if (h && (!t || *h < *t)) t = h;
   };
-  if (const RobotInstance* rb = e_.app.active())
+  if (const RobotInstance* rb = e_.library.active())
     if (auto hit = Pick::link(ray, *rb, rb->fk())) take(hit->t);
   if (auto hit = Pick::object(ray, e_.sceneObjs)) take(hit->t);
   // The floor from above or from below.
@@ -52,7 +52,7 @@ void Input::press(const PointerEvent& ev) {
   if (ev.button == PointerButton::left && !ev.mods.alt && !ev.mods.ctrl && !ev.mods.meta && placeGizmo()) {
     const CameraRay ray = camera_.ray(ev.x, ev.y);
     const std::string handle = gizmo_.pick(ray);
-    if (!handle.empty() && (e_.app.active() || gizmo_.obj())) {
+    if (!handle.empty() && (e_.library.active() || gizmo_.obj())) {
       const bool tcp = !gizmo_.obj();
       // The controller shows its own refusal; the press goes nowhere.
       if (tcp && !e_.ctl.canMove()) return;
@@ -138,7 +138,7 @@ void Input::release(const PointerEvent& ev) {
     const CameraRay ray = camera_.ray(ev.x, ev.y);
     auto obj = Pick::object(ray, e_.sceneObjs);
     std::optional<LinkHit> link;
-    if (const RobotInstance* rb = e_.app.active()) link = Pick::link(ray, *rb, rb->fk());
+    if (const RobotInstance* rb = e_.library.active()) link = Pick::link(ray, *rb, rb->fk());
     if (obj && (!link || obj->t < link->t))
       target.obj = obj->obj;
     else if (link)
@@ -151,11 +151,11 @@ void Input::release(const PointerEvent& ev) {
 
 bool Input::jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double objT) {
   LibraryEntry* found = nullptr;
-  if (auto hit = Pick::robot(ray, e_.app); hit && hit->t <= objT) found = hit->entry;
+  if (auto hit = Pick::robot(ray, e_.library, e_.app.station); hit && hit->t <= objT) found = hit->entry;
   if (!found) {
-    for (LibraryEntry& entry : e_.app.library) {
-      if (!entry.rb || (entry.hidden && entry.rb.get() != e_.app.active())) continue;
-      if (!e_.app.station && entry.rb.get() != e_.app.active()) continue;
+    for (LibraryEntry& entry : e_.library.entries) {
+      if (!entry.rb || (entry.hidden && entry.rb.get() != e_.library.active())) continue;
+      if (!e_.app.station && entry.rb.get() != e_.library.active()) continue;
       const ScreenPoint s = camera_.project(M4::getTranslation(entry.rb->tcp()));
       if (s.w > 0 && std::hypot(s.x - ev.x, s.y - ev.y) <= 40) {
         found = &entry;
@@ -164,7 +164,7 @@ bool Input::jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double obj
     }
   }
   gizmo_.tcpOn = found != nullptr;
-  if (found && found->rb.get() != e_.app.active()) {
+  if (found && found->rb.get() != e_.library.active()) {
     gizmo_.tcpOn = false;
     e_.app.switchRobot(found->key, {}, [this] {
       gizmo_.tcpOn = true;
@@ -179,7 +179,7 @@ void Input::click(const PointerEvent& ev) {
   const auto obj = Pick::object(ray, e_.sceneObjs);
   const double objT = obj ? obj->t : INFINITY;
   if (gizmo_.freehand == "tcp" && jogTcpClick(ev, ray, objT)) return;
-  const auto rob = Pick::robot(ray, e_.app);
+  const auto rob = Pick::robot(ray, e_.library, e_.app.station);
   SceneObjs& objs = e_.sceneObjs;
   if (obj && (!rob || obj->t < rob->t)) {
     if (ev.mods.ctrl || ev.mods.meta) {
@@ -193,7 +193,7 @@ void Input::click(const PointerEvent& ev) {
   if (rob) {
     objs.sel = nullptr;
     const std::string link = rob->link;
-    if (rob->entry->rb.get() != e_.app.active()) {
+    if (rob->entry->rb.get() != e_.library.active()) {
       e_.app.switchRobot(rob->entry->key, {}, [this, link] { e_.bus.emit(ev::selectLink, link); });
       return;
     }
@@ -204,7 +204,7 @@ void Input::click(const PointerEvent& ev) {
 }
 
 void Input::doubleClick(const PointerEvent& ev) {
-  const RobotInstance* rb = e_.app.active();
+  const RobotInstance* rb = e_.library.active();
   if (!rb) return;
   const CameraRay ray = camera_.ray(ev.x, ev.y);
   if (auto hit = Pick::link(ray, *rb, rb->fk())) {
@@ -267,7 +267,7 @@ bool Input::key(const KeyEvent& ev) {
   if (k == "Escape") {
     if (!e_.ctl.busy()) return false;
     e_.ctl.stop();
-    if (e_.app.program.stop) e_.app.program.stop();
+    if (e_.programSlot.stop) e_.programSlot.stop();
     return true;
   }
   if (ev.mods.ctrl || ev.mods.meta) return false;

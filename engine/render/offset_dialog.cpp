@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/pose.h"
 #include "engine/motion/planner.h"
 #include "engine/render/gizmo.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/app.h"
 #include "engine/robot/robot_instance.h"
+#include "engine/robot/robot_library.h"
 #include "engine/scene/scene_objects.h"
 #include "engine/scene/sdf.h"
 
@@ -116,13 +116,13 @@ std::optional<LinkHit> link(const CameraRay& ray, const RobotInstance& rb, const
   return best;
 }
 
-std::optional<RobotHit> robot(const CameraRay& ray, App& app) {
+std::optional<RobotHit> robot(const CameraRay& ray, RobotLibrary& library, bool station) {
   std::optional<RobotHit> best;
-  RobotInstance* active = app.active();
-  for (LibraryEntry& entry : app.library) {
+  RobotInstance* active = library.active();
+  for (LibraryEntry& entry : library.entries) {
     if (!entry.rb || (entry.hidden && entry.rb.get() != active)) continue;
     // Outside a station only the active robot is in the view.
-    if (!app.station && entry.rb.get() != active) continue;
+    if (!station && entry.rb.get() != active) continue;
     auto hit = link(ray, *entry.rb, entry.rb->fk());
     if (hit && (!best || hit->t < best->t)) best = RobotHit{&entry, hit->link, hit->t, hit->visual};
   }

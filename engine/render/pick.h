@@ -15,7 +15,7 @@ struct VisualEntry;
 struct SceneObject;
 struct LibraryEntry;
 class SceneObjs;
-class App;
+struct RobotLibrary;
 
 struct LinkHit {
   std::string link;
@@ -48,7 +48,7 @@ std::optional<double> rayBox(const V3& o, const V3& d, const V3& half);
 // units along ray.dir. Meshes are tested against their bounding box before their triangles.
 std::optional<LinkHit> link(const CameraRay& ray, const RobotInstance& rb, const Fk& fk);
 // The nearest over the active robot and every shown robot of the station.
-std::optional<RobotHit> robot(const CameraRay& ray, App& app);
+std::optional<RobotHit> robot(const CameraRay& ray, RobotLibrary& library, bool station);
 // The nearest scene object; a sensor box counts only when nothing else is hit (parts sit inside it).
 std::optional<ObjectHit> object(const CameraRay& ray, const SceneObjs& objs);
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/program/target_pose.h"
 #include "engine/render/render.h"
 #include "engine/scene/curves.h"

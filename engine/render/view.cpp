@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "engine/core/app.h"
+#include "engine/app/engine.h"
 
 namespace vantor {
 namespace {
@@ -15,7 +15,7 @@ double halfFovTan(const Camera& c) { return std::tan(c.fov * std::numbers::pi / 
 }  // namespace
 
 BoundingSphere View::bounds() const {
-  RobotInstance* active = app_.active();
+  RobotInstance* active = e_.library.active();
   if (!active) return {{0, 0, 0.3}, 0.6};
   constexpr double inf = std::numeric_limits<double>::infinity();
   V3 lo{inf, inf, inf}, hi{-inf, -inf, -inf};
@@ -34,9 +34,9 @@ BoundingSphere View::bounds() const {
     }
   };
   add(*active);
-  if (app_.station)
-    for (const LibraryEntry& e : app_.library)
-      if (e.rb && e.rb.get() != active && !e.hidden) add(*e.rb);
+  if (e_.app.station)
+    for (const LibraryEntry& en : e_.library.entries)
+      if (en.rb && en.rb.get() != active && !en.hidden) add(*en.rb);
   if (lo.x > hi.x) return {active->placement.xyz, 0.5};
   return {V3::lerp(lo, hi, 0.5), std::max(0.15, V3::dist(lo, hi) / 2)};
 }

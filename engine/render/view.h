@@ -9,7 +9,7 @@
 
 namespace vantor {
 
-class App;
+struct Engine;
 
 struct ViewAngles {
   double az = 0, el = 0;
@@ -17,7 +17,7 @@ struct ViewAngles {
 
 class View {
 public:
-  View(App& app, Camera& camera) : app_(app), camera_(camera) {}
+  View(Engine& e, Camera& camera) : e_(e), camera_(camera) {}
 
   // Around the collision spheres of the active robot and every other shown robot at their joints;
   // (0, 0, 0.3) and 0.6 without an active robot; the placement and 0.5 for robots without spheres.
@@ -34,7 +34,7 @@ public:
 private:
   void lookFrom(const ViewAngles& a);
 
-  App& app_;
+  Engine& e_;
   Camera& camera_;
 };
 

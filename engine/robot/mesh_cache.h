@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 #include "engine/robot/robot_spheres.h"
 
 namespace vantor {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/robot/fileset.h"
+#include "engine/description/fileset.h"
 
 namespace vantor {
 

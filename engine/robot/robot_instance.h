@@ -18,13 +18,13 @@
 
 #include "engine/core/mat4.h"
 #include "engine/core/pose.h"
+#include "engine/description/fileset.h"
+#include "engine/description/mesh.h"
+#include "engine/description/urdf.h"
+#include "engine/description/xacro.h"
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
-#include "engine/robot/fileset.h"
-#include "engine/robot/mesh.h"
 #include "engine/robot/robot_spheres.h"
-#include "engine/robot/urdf.h"
-#include "engine/robot/xacro.h"
 
 namespace vantor {
 

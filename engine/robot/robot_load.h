@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "engine/core/executor.h"
+#include "engine/description/fileset.h"
 #include "engine/robot/builtin.h"
-#include "engine/robot/fileset.h"
 #include "engine/robot/mesh_cache.h"
 #include "engine/robot/mesh_source.h"
 #include "engine/robot/robot_instance.h"

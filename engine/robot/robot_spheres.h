@@ -9,8 +9,8 @@
 
 #include "engine/core/mat4.h"
 #include "engine/core/vec3.h"
-#include "engine/robot/mesh.h"
-#include "engine/robot/urdf.h"
+#include "engine/description/mesh.h"
+#include "engine/description/urdf.h"
 
 namespace vantor {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/vec3.h"
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 
 namespace vantor {
 
-struct Engine;
+struct SceneContext;
 struct SceneObject;
 
 // One entry of the view's and the station tree's right-click menus; a heading has no action.
@@ -30,7 +30,7 @@ public:
   // Signed distance from a point in the object's frame, negative inside.
   virtual double sdf(const SceneObject& o, const V3& p) const = 0;
   // The entries act on o through e; both must outlive the menu.
-  virtual std::vector<KindMenuItem> menu(SceneObject& o, Engine& e) const = 0;
+  virtual std::vector<KindMenuItem> menu(SceneObject& o, SceneContext& e) const = 0;
   // Recomputes sizes that depend on others after a size change.
   virtual void sync(SceneObject&) const {}
 };

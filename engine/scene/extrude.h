@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 #include "engine/scene/scene_object.h"
 
 namespace vantor::Model {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
+#include "engine/scene/scene_context.h"
 #include "engine/scene/scene_object.h"
 
 namespace vantor {
@@ -105,7 +105,7 @@ std::string pyramidSidesLabel(const SceneObject& o) {
   return "Sides… (" + std::to_string(Pyramid::sideCount(o)) + ")";
 }
 
-std::vector<KindMenuItem> Pyramid::menu(SceneObject& o, Engine& e) const {
+std::vector<KindMenuItem> Pyramid::menu(SceneObject& o, SceneContext& e) const {
   std::vector<KindMenuItem> items;
   items.push_back({"Pyramid", true, {}});
   items.push_back({pyramidSidesLabel(o), false, [&o, &e] {

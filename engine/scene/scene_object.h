@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/pose.h"
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 #include "engine/scene/curve.h"
 
 namespace vantor {

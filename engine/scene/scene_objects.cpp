@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/robot/robot_instance.h"
+#include "engine/scene/hand.h"
 #include "engine/scene/lib_kinds.h"
 #include "engine/scene/placement.h"
+#include "engine/scene/scene_context.h"
 #include "engine/scene/scene_object_json.h"
 #include "engine/scene/sdf.h"
 
@@ -35,13 +36,8 @@ V3 lowestCorner(const SceneObject& o) {
 
 }  // namespace
 
-SceneObjs::SceneObjs(Engine& e) : e_(e) {
-  e.app.steps.sceneObjs = [this](double dt) { update(dt); };
-  e.frames.objectMat = [this](int id) -> std::optional<M4> {
-    const SceneObject* o = find(id);
-    if (!o) return std::nullopt;
-    return o->mat();
-  };
+SceneObjs::SceneObjs(SceneContext& e) : e_(e) {
+  e.steps.sceneObjs = [this](double dt) { update(dt); };
 }
 
 SceneObject& SceneObjs::add(std::string_view type, const AddOptions& options) {
@@ -74,8 +70,7 @@ SceneObject& SceneObjs::add(SceneObject record) {
 void SceneObjs::remove(SceneObject& o) {
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
   if (it == list.end()) return;
-  for (WorkObject& u : e_.frames.user)
-    if (u.attach == o.id) e_.frames.attach(u, std::nullopt);
+  if (removing) removing(o.id);
   std::unique_ptr<SceneObject> gone = std::move(*it);
   list.erase(it);
   if (held == &o) {
@@ -153,7 +148,7 @@ std::vector<SceneObject*> SceneObjs::picked() const {
   return out;
 }
 
-RobotInstance* SceneObjs::robot() const { return e_.ctl.rb; }
+RobotInstance* SceneObjs::robot() const { return hand ? hand->robot() : nullptr; }
 
 double SceneObjs::gripFrac() const {
   const RobotInstance* rb = robot();
@@ -193,15 +188,15 @@ bool SceneObjs::handClosedEmpty() const {
   const RobotInstance* rb = robot();
   if (!rb) return false;
   if (tools.suction && tools.suction(*rb).has_value()) return false;
-  bool hand = tools.handOpening && tools.handOpening(*rb).has_value();
-  if (!rb->cfg.gripper && !hand) return true;
-  return !held && !e_.ctl.grip && gripFrac() < GRASP_BELOW;
+  bool handTool = tools.handOpening && tools.handOpening(*rb).has_value();
+  if (!rb->cfg.gripper && !handTool) return true;
+  return !held && !hand->gripMoving() && gripFrac() < GRASP_BELOW;
 }
 
 double SceneObjs::sdf(const SceneObject& o, const V3& local) { return Model::sdf(o, local, libKind(o.type)); }
 
 void SceneObjs::setGripperInput(int v) {
-  if (e_.io.di[GRIP_DI] != v) e_.io.setDI(GRIP_DI, v);
+  if (hand) hand->setInput(GRIP_DI, v);
 }
 
 void SceneObjs::release() {
@@ -213,9 +208,7 @@ void SceneObjs::release() {
 
 void SceneObjs::grasp(SceneObject& o, const M4& T) {
   // The fingers stop on the part: no finger keeps a speed from the motion that closed them.
-  if (e_.ctl.grip)
-    for (const GripMotion::Joint& j : e_.ctl.grip->joints) e_.ctl.ref.qd[j.dof] = 0;
-  e_.ctl.grip.reset();
+  hand->stopGripMotion();
   o.grasped = true;
   held = &o;
   graspOffset = matT(T) * o.mat();
@@ -227,10 +220,10 @@ void SceneObjs::grasp(SceneObject& o, const M4& T) {
 void SceneObjs::update(double dt) {
   RobotInstance* rb = robot();
   if (!rb) return;
-  if (tools.vacDO && e_.ctl.toolGrip.setSuction)
-    if (std::optional<int> out = tools.vacDO(*rb); out && *out >= 0 && *out < IO::count) {
-      bool on = e_.io.dout[*out] == 1;
-      if (!tools.suction || tools.suction(*rb) != on) e_.ctl.toolGrip.setSuction(*rb, on);
+  if (tools.vacDO && hand->canSetSuction())
+    if (std::optional<int> out = tools.vacDO(*rb); out && hand->output(*out)) {
+      bool on = *hand->output(*out);
+      if (!tools.suction || tools.suction(*rb) != on) hand->setSuction(*rb, on);
     }
 
   // Another robot became active: its fingers did not close on the held part, and an opening seen

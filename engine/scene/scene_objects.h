@@ -23,7 +23,8 @@
 
 namespace vantor {
 
-struct Engine;
+struct SceneContext;
+class Hand;
 class RobotInstance;
 
 // What a creator gives add(); every field left out keeps the type's default. props holds further
@@ -53,8 +54,8 @@ public:
   // the one above which it lets go.
   static constexpr double GRASP_MARGIN = 0.012, GRASP_BELOW = 0.5, RELEASE_ABOVE = 0.6;
 
-  // Sets App's scene step and Frames' object lookup, so work objects attached to objects follow them.
-  explicit SceneObjs(Engine& e);
+  // Sets the main loop's scene step.
+  explicit SceneObjs(SceneContext& e);
   SceneObjs(const SceneObjs&) = delete;
   SceneObjs& operator=(const SceneObjs&) = delete;
 
@@ -73,6 +74,11 @@ public:
   std::function<std::vector<std::string>()> treePicked;
   // Cell logic after the grasp (belts carry their riders, sensors look). Filled by the cell module.
   std::function<void(double dt)> cell;
+  // The robot that grasps, set by the controller's floor; unset, nothing is held or grasped.
+  Hand* hand = nullptr;
+  // Called with an object's id before it leaves the list; the work objects riding on it are
+  // detached there (filled by the frames module).
+  std::function<void(int id)> removing;
 
   // A new object of type with the creator's options, appended; emits "scene".
   SceneObject& add(std::string_view type, const AddOptions& options = {});
@@ -138,7 +144,7 @@ private:
   void grasp(SceneObject& o, const M4& T);
   void setGripperInput(int v);
 
-  Engine& e_;
+  SceneContext& e_;
   const RobotInstance* seenRobot_ = nullptr;  // prevFrac belongs to this robot
   Fk fk_;                                     // scratch for the TCP of each frame
 };

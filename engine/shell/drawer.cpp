@@ -6,8 +6,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/shell/console_view.h"
 
 namespace vantor {

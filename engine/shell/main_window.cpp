@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/shell/boot_screen.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/drop_hint.h"

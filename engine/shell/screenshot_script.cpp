@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/program/ui/teach_move.h"

@@ -1,13 +1,13 @@
 #include "engine/shell/shell.h"
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
+#include "engine/render/input.h"
 #include "engine/shell/boot_screen.h"
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/modal.h"
-#include "engine/shell/rail.h"
-#include "engine/render/input.h"
 #include "engine/shell/offset_popup.h"
+#include "engine/shell/rail.h"
 #include "engine/shell/toast_stack.h"
 #include "engine/shell/view_menu.h"
 #include "engine/shell/view_widget.h"
@@ -35,7 +35,7 @@ Shell::Shell(Engine& e, HostRunner& host, WindowState& windowState, DialogsRelay
 Shell::~Shell() {
   relay_.setTarget(nullptr);
   e_.app.shell = {};
-  e_.app.steps.panels = nullptr;
+  e_.steps.panels = nullptr;
 }
 
 void Shell::installAppHooks() {
@@ -56,7 +56,7 @@ void Shell::installAppHooks() {
     if (ViewWidget* v = window.view()) v->resetView();
   };
   s.theme = [](const std::string& t) { applyStudioStyle(QString::fromStdString(t)); };
-  e_.app.steps.panels = [this] { ui.tick(); };
+  e_.steps.panels = [this] { ui.tick(); };
   if (ViewWidget* v = window.view()) {
     v->input().seams.openMenu = [this, v](const MenuTarget& t) {
       menu.openItems(viewMenuItems(e_, *v, t), v->mapTo(&window, QPoint(int(t.x), int(t.y))));

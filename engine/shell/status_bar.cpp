@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/shell/theme.h"
 
 namespace vantor {

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/shell/hints.h"
 #include "engine/shell/rail.h"
 #include "engine/shell/side_pane.h"
@@ -33,7 +33,7 @@ std::vector<QWidget*> fields(QWidget* body) {
 
 UI::UI(Engine& e, const IconSet& icons) : f(icons, folds), e_(e) {}
 
-bool UI::hasRobot() const { return e_.app.active() != nullptr; }
+bool UI::hasRobot() const { return e_.library.active() != nullptr; }
 
 void UI::registerPanel(Panel panel) {
   const std::string id = panel.id;

@@ -2,8 +2,8 @@
 
 #include <numeric>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/render.h"
 #include "engine/render/view.h"
@@ -53,7 +53,7 @@ std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& 
   const std::string link = t.link;
   out.push_back(item("View center", [&e, &view, &camera, objId, link] {
     if (const SceneObject* o = objId ? e.sceneObjs.find(objId) : nullptr) return centreOn(camera, o->xyz);
-    const RobotInstance* rb = e.app.active();
+    const RobotInstance* rb = e.library.active();
     if (rb && !link.empty()) {
       auto it = rb->spheres.find(link);
       auto li = rb->kin->li.find(link);

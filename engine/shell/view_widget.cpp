@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/render/framing.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/gizmo_draw.h"
@@ -67,7 +67,7 @@ std::string keyName(const QKeyEvent* ev) {
 ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e) {
   camera_ = std::make_unique<Camera>(e_.clock);
   gizmo_ = std::make_unique<Gizmo>(e_, *camera_);
-  view_ = std::make_unique<View>(e_.app, *camera_);
+  view_ = std::make_unique<View>(e_, *camera_);
   input_ = std::make_unique<Input>(e_, *camera_, *gizmo_, *view_);
   offset_ = std::make_unique<OffsetDialog>(e_, *gizmo_);
   setMouseTracking(true);
@@ -78,13 +78,13 @@ ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e
   format.setSamples(4);
   setFormat(format);
   connect(this, &QOpenGLWidget::frameSwapped, this, qOverload<>(&QWidget::update));
-  e_.app.steps.draw = [this](double) {
+  e_.steps.draw = [this](double) {
     if (painting_) drawScene();
   };
 }
 
 ViewWidget::~ViewWidget() {
-  e_.app.steps.draw = nullptr;
+  e_.steps.draw = nullptr;
   makeCurrent();
   gizmoDraw_.reset();
   render_.reset();
@@ -114,7 +114,7 @@ void ViewWidget::resetView() {
   camera_->cancelAnimation();
   camera_->az = isoAz;
   camera_->el = isoEl;
-  if (const RobotInstance* rb = e_.app.active()) frameSphere(*camera_, robotBounds(*rb, rb->fk()));
+  if (const RobotInstance* rb = e_.library.active()) frameSphere(*camera_, robotBounds(*rb, rb->fk()));
 }
 
 void ViewWidget::paintGL() {
@@ -133,7 +133,7 @@ void ViewWidget::drawScene() {
     return;
   }
   render_->theme = e_.app.theme;
-  const RobotInstance* active = e_.app.active();
+  const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
   gizmoDraw_->draw(*gizmo_, active ? active->tcp() : M4::identity());
   if (gizmo_->dragging()) {

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/description/urdf.h"
 #include "engine/robot/builtin.h"
-#include "engine/robot/urdf.h"
 #include "support/builtin_pose.h"
 #include "support/cli_files.h"
 #include "support/cli_run.h"

@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/shell/console_view.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/toast_layout.h"

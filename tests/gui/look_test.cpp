@@ -9,7 +9,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/motion/ui/robot_controls.h"
 #include "engine/program/ui/program_editor.h"
 #include "engine/program/ui/program_panel.h"

@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <QTest>
 
+#include "engine/app/engine.h"
 #include "engine/core/close_flow.h"
-#include "engine/core/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/shell/field_edit.h"
 #include "engine/shell/icon_set.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/motion/ui/control_panel.h"
 #include "engine/motion/ui/io_panel.h"

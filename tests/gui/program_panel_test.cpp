@@ -11,8 +11,8 @@
 #include "engine/core/recording_file_offer.h"
 #include "engine/core/scripted_file_pick.h"
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/program/execution.h"
 #include "engine/program/program_record.h"
 #include "engine/program/ui/program_editor_text.h"

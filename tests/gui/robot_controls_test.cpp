@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QTest>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/motion/ui/control_panel_text.h"
 #include "engine/motion/ui/io_panel_text.h"
 #include "engine/motion/ui/jog_panel_text.h"

@@ -8,13 +8,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/shell/screenshot_script.h"
 #include "tests/gui/gui_suite.h"
-#include "tests/gui/studio_process.h"
 #include "tests/gui/operator_fixture.h"
+#include "tests/gui/studio_process.h"
 
 namespace vantor::gui {
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/pose.h"
 #include "engine/shell/status_bar.h"
 #include "engine/shell/theme.h"

@@ -2,8 +2,8 @@
 // in the template's work object (wobj0 once that one is gone).
 #include <QTest>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/program/ui/teach_move.h"
 #include "tests/gui/gui_suite.h"
 #include "tests/gui/operator_fixture.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/shell/field_edit.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/rail.h"

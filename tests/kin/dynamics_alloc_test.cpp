@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/description/urdf.h"
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
-#include "engine/robot/urdf.h"
 #include "support/alloc_counter.h"
 
 namespace vantor {

@@ -18,9 +18,9 @@
 #include <kdl/chaindynparam.hpp>
 #include <kdl/chainidsolver_recursive_newton_euler.hpp>
 
+#include "engine/description/urdf.h"
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
-#include "engine/robot/urdf.h"
 #include "support/kdl_dyn_chain.h"
 #include "support/ur5e_dyn_urdf.h"
 

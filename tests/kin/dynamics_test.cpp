@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/error.h"
+#include "engine/description/urdf.h"
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
-#include "engine/robot/urdf.h"
 
 namespace vantor {
 namespace {

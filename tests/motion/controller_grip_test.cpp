@@ -2,7 +2,7 @@
 // its own speed, the output written for open and close; tools that hook in through the seam.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/motion/controller.h"
 #include "support/ctl_robots.h"
 

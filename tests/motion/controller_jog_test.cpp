@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/app/engine.h"
 #include "engine/core/dense.h"
-#include "engine/core/engine.h"
 #include "engine/motion/controller.h"
 #include "engine/motion/controller_display.h"
 #include "engine/motion/frames.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/motion/controller.h"
 #include "engine/motion/planner.h"
 #include "support/alloc_counter.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/motion/controller_display.h"
 #include "support/ctl_robots.h"
 

@@ -2,8 +2,8 @@
 // protective stop when the part leaves the robot's reach.
 #include <gtest/gtest.h>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/motion/controller.h"
 #include "support/ctl_robots.h"
 

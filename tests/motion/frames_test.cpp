@@ -7,7 +7,7 @@
 #include <map>
 #include <numbers>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/scripted_dialogs.h"
 
 namespace vantor {

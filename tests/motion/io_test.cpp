@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "support/ctl_robots.h"
 
 namespace vantor {

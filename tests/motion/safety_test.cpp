@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/number_format.h"
 #include "engine/core/pose.h"
 #include "engine/core/units.h"

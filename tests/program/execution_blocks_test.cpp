@@ -11,16 +11,19 @@ namespace {
 
 class TestDrive : public RobotDrive {
 public:
-  using RobotDrive::RobotDrive;
+  explicit TestDrive(Engine& engine) : RobotDrive(engine), engine_(engine) {}
   void protectiveStop(const std::string& msg, std::vector<std::string>) override {
     stops.push_back(msg);
     motion.reset();
-    e.exec.halt();
+    engine_.exec.halt();
   }
   void step(double dt) {
     if (motion && motion->update(dt)) motion.reset();
   }
   std::vector<std::string> stops;
+
+private:
+  Engine& engine_;
 };
 
 class ExecutionBlocksTest : public ExecFixture {

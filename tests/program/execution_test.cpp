@@ -374,18 +374,18 @@ TEST_F(ExecutionTest, RobotBlockForTheActiveRobotRunsOnTheController) {
 }
 
 TEST_F(ExecutionTest, AppFrameStepsTheProgramAndSlotKeepsIt) {
-  ASSERT_TRUE(e.app.steps.program);
+  ASSERT_TRUE(e.steps.program);
   e.program.text = "movel A";
-  std::optional<nlohmann::json> kept = e.app.program.save();
+  std::optional<nlohmann::json> kept = e.programSlot.save();
   ASSERT_TRUE(kept);
   EXPECT_EQ((*kept)["text"], "movel A");
   start("wait 5");
-  e.app.program.stop();
+  e.programSlot.stop();
   EXPECT_EQ(e.exec.state, RunState::stopped);
-  e.app.program.load(std::nullopt);
+  e.programSlot.load(std::nullopt);
   EXPECT_EQ(e.program.text, "");
   EXPECT_TRUE(e.program.targets.empty());
-  EXPECT_FALSE(e.app.program.save());
+  EXPECT_FALSE(e.programSlot.save());
 }
 
 TEST_F(ExecutionTest, GripperWaitsForItsMotionAtMostThreeSeconds) {

@@ -4,8 +4,8 @@
 
 #include <numbers>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/program/robot_lookup.h"
 #include "engine/program/target_pose.h"

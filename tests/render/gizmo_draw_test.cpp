@@ -2,7 +2,7 @@
 // lighter, and the rings of the rotate mode.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/gizmo_draw.h"
 #include "engine/scene/scene_objects.h"

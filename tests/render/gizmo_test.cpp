@@ -163,7 +163,7 @@ struct TcpGizmo : test::ViewRig {
     auto robot = test::loadMx58();
     if (!robot) return false;
     e.app.addRobot(std::move(robot), true);
-    rb = e.app.active();
+    rb = e.library.active();
     gizmo.setFreehand("tcp");
     gizmo.tcpOn = true;
     look(-kPi / 2, 0.02, 1.2, M4::getTranslation(rb->tcp()));

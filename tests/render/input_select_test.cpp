@@ -27,7 +27,7 @@ struct Station : test::ViewRig {
     auto robot = test::loadMx58();
     if (!robot) return false;
     e.app.addRobot(std::move(robot), true);
-    rb = e.app.active();
+    rb = e.library.active();
     AddOptions at;
     at.xyz = V3{0.5, -0.5, 0.1};
     at.size = V3{0.2, 0.2, 0.2};

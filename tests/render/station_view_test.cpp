@@ -3,7 +3,7 @@
 // of the MX58 with scene objects and every overlay allocating nothing.
 #include <numbers>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "support/alloc_counter.h"
 #include "tests/render/gl_fixture.h"
 

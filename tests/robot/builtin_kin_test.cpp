@@ -1,9 +1,9 @@
 // The kinematics module against the built-in robot's joint table.
 #include <gtest/gtest.h>
 
+#include "engine/description/urdf.h"
 #include "engine/kin/kinematics.h"
 #include "engine/robot/builtin.h"
-#include "engine/robot/urdf.h"
 #include "support/builtin_pose.h"
 #include "support/math_expect.h"
 

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/description/mesh.h"
+#include "engine/description/urdf.h"
 #include "engine/robot/builtin.h"
-#include "engine/robot/mesh.h"
-#include "engine/robot/urdf.h"
 #include "support/builtin_pose.h"
 
 #ifdef VANTOR_HAVE_ASSIMP

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "engine/robot/urdf.h"
+#include "engine/description/urdf.h"
 #include "support/builtin_pose.h"
 #include "support/math_expect.h"
 

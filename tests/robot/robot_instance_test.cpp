@@ -6,9 +6,9 @@
 
 #include <numbers>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "support/urdf_builders.h"
 

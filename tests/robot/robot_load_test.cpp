@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "support/cli_files.h"
 #include "support/robot_load_support.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/scene/modeling.h"
 #include "engine/scene/object_props.h"
 #include "engine/scene/scene_objects.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/scripted_dialogs.h"
 #include "engine/scene/curves.h"
 #include "engine/scene/scene_object.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/scene/modeling.h"
 #include "engine/scene/scene_objects.h"
@@ -409,7 +409,7 @@ TEST(SceneObjects, SelectionCountsTreePicksOnlyWhenSeveral) {
 
 TEST(SceneObjects, EngineWiresTheFrameStepAndTheObjectLookup) {
   Engine e;
-  EXPECT_TRUE(e.app.steps.sceneObjs);
+  EXPECT_TRUE(e.steps.sceneObjs);
   SceneObject& o = e.sceneObjs.add("box", {.xyz = V3{1, 2, 3}});
   ASSERT_TRUE(e.frames.objectMat);
   EXPECT_EQ(e.frames.objectMat(o.id), o.mat());

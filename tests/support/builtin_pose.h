@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/pose.h"
+#include "engine/description/urdf.h"
 #include "engine/robot/builtin.h"
-#include "engine/robot/urdf.h"
 
 namespace vantor::test {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/robot/robot_instance.h"
 #include "engine/robot/robot_load.h"

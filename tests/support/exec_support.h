@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/program/execution.h"
 #include "engine/program/target_pose.h"
 #include "support/planner_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/motion/planner.h"
 #include "engine/robot/builtin.h"

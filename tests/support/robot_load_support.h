@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/queue_executor.h"
-#include "engine/robot/fileset.h"
+#include "engine/description/fileset.h"
 #include "engine/robot/robot_load.h"
 
 namespace vantor::test {

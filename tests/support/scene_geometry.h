@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/vec3.h"
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 
 namespace vantor::test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/robot/urdf.h"
+#include "engine/description/urdf.h"
 
 namespace vantor::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Comparing two robot models on what URDF export keeps.
-#include "engine/robot/urdf.h"
+#include "engine/description/urdf.h"
 
 namespace vantor::test {
 

@@ -4,7 +4,7 @@
 // release the pointer in view pixels.
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/scripted_dialogs.h"
 #include "engine/render/camera.h"
 #include "engine/render/gizmo.h"
@@ -34,7 +34,7 @@ struct ViewRig {
   Engine e{EngineSeams{nullptr, &dialogs}};
   Camera cam{e.clock};
   Gizmo gizmo{e, cam};
-  View view{e.app, cam};
+  View view{e, cam};
   Input input{e, cam, gizmo, view};
 
   ViewRig() {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/queue_executor.h"
 #include "tools/cli/command.h"
@@ -87,7 +87,7 @@ int run(const Args& args, std::ostream& out) {
     if (!def) throw Error("no built-in robot " + args.value("builtin"));
     // Legacy definitions too, which the library of a fresh start does not offer.
     const std::string key = "builtin:" + def->id;
-    e.app.library.push_back({key, def->name, def, nullptr, {}, false});
+    e.library.entries.push_back({key, def->name, def, nullptr, {}, false});
     e.app.switchRobot(key, {}, [&] { ready = true; });
   } else {
     args.expectPositional(1, "FILE or DIR");
@@ -110,7 +110,7 @@ int run(const Args& args, std::ostream& out) {
                             });
   }
   executor.runUntil([&] { return ready; }, std::chrono::minutes(5));
-  RobotInstance* rb = e.app.active();
+  RobotInstance* rb = e.library.active();
   if (!ready || !rb) throw Error("the robot did not finish loading");
   printJson(out, instanceJson(*rb));
   return 0;

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "engine/core/error.h"
-#include "engine/robot/mesh.h"
+#include "engine/description/mesh.h"
 #include "tools/cli/command.h"
 
 namespace vantor::cli {

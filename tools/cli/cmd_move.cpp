@@ -6,8 +6,8 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
 #include "engine/motion/planner.h"

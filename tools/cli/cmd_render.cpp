@@ -4,8 +4,8 @@
 #include <chrono>
 #include <sstream>
 
+#include "engine/app/engine.h"
 #include "engine/core/clock.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/queue_executor.h"
 #include "engine/render/framing.h"

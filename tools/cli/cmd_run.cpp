@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
 #include "engine/program/program_record.h"
@@ -102,8 +102,8 @@ int run(const Args& args, std::ostream& out) {
   while (e.exec.state == RunState::running && t < maxTime) {
     e.exec.update(dt);
     e.ctl.update(dt);
-    if (e.app.steps.afterUpdate) e.app.steps.afterUpdate(dt);
-    if (e.app.steps.sceneObjs) e.app.steps.sceneObjs(dt);
+    if (e.steps.afterUpdate) e.steps.afterUpdate(dt);
+    if (e.steps.sceneObjs) e.steps.sceneObjs(dt);
     t += dt;
     if (csv) {
       const V3 p = M4::getTranslation(rb->tcp(e.ctl.ref.q));

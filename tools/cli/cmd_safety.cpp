@@ -5,7 +5,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/queue_executor.h"
 #include "engine/scene/scene_object_json.h"
@@ -27,11 +27,11 @@ int run(const Args& args, std::ostream& out) {
   const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
   if (!def) throw Error("no built-in robot " + args.value("builtin"));
   const std::string key = "builtin:" + def->id;
-  e.app.library.push_back({key, def->name, def, nullptr, {}, false});
+  e.library.entries.push_back({key, def->name, def, nullptr, {}, false});
   bool ready = false;
   e.app.switchRobot(key, {}, [&] { ready = true; });
   executor.runUntil([&] { return ready; }, std::chrono::minutes(5));
-  RobotInstance* rb = e.app.active();
+  RobotInstance* rb = e.library.active();
   if (!ready || !rb) throw Error("the robot did not finish loading");
 
   if (args.has("floor"))

@@ -3,7 +3,7 @@
 // its class; --tcp X,Y,Z also tells which part a gripper closing at that point would take.
 #include <cstdlib>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/scene/modeling.h"
 #include "engine/scene/object_props.h"

@@ -2,7 +2,7 @@
 // Robot models as JSON for vantor-cli output.
 #include <nlohmann/json.hpp>
 
-#include "engine/robot/urdf.h"
+#include "engine/description/urdf.h"
 
 namespace vantor::cli {
 

@@ -2,7 +2,7 @@
 // Robot description files given on the command line.
 #include <string>
 
-#include "engine/robot/urdf.h"
+#include "engine/description/urdf.h"
 
 namespace vantor::cli {
 

@@ -99,11 +99,11 @@ RobotInstance& setupStation(Engine& e, const Args& args) {
     rb->kin->seedRandom(1);
     const bool active = first.empty();
     const std::string key = e.app.addRobot(std::move(rb), active);
-    if (spec.name) e.app.entry(key)->name = *spec.name;
+    if (spec.name) e.library.entry(key)->name = *spec.name;
     if (active) first = key;
   }
   if (args.has("scene")) loadScene(e, args.value("scene"));
-  return *e.app.entry(first)->rb;
+  return *e.library.entry(first)->rb;
 }
 
 }  // namespace vantor::cli

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "tools/cli/command.h"
 
 namespace vantor::cli {

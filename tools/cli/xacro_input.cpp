@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "engine/core/error.h"
-#include "engine/robot/main_file.h"
+#include "engine/description/main_file.h"
 #include "tools/cli/command.h"
 
 namespace fs = std::filesystem;

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/robot/fileset.h"
-#include "engine/robot/urdf.h"
-#include "engine/robot/xacro.h"
+#include "engine/description/fileset.h"
+#include "engine/description/urdf.h"
+#include "engine/description/xacro.h"
 
 namespace vantor::cli {
 

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QSlider>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/motion/ui/control_panel_text.h"
 #include "engine/motion/ui/pad.h"
 #include "engine/shell/form.h"

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/motion/ui/jog_panel_text.h"
 #include "engine/motion/ui/readouts_text.h"
 #include "engine/shell/drawer.h"
@@ -390,8 +390,8 @@ void addDrawerTabs(Engine& e, UI& ui, Drawer& drawer) {
   drawer.addTab("kin", "Jacobian", jac, copy);
   auto* readouts = new ReadoutsTab(e, ui);
   drawer.addTab("readouts", "Readouts", readouts, nullptr);
-  std::function<void()> before = e.app.steps.panels;
-  e.app.steps.panels = [before, &drawer, jac, readouts] {
+  std::function<void()> before = e.steps.panels;
+  e.steps.panels = [before, &drawer, jac, readouts] {
     if (before) before();
     if (!drawer.isOpen()) return;
     if (drawer.tab() == "kin") jac->refresh();

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/motion/ui/io_panel_text.h"
 #include "engine/shell/fold.h"
 #include "engine/shell/form.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/pose.h"
 #include "engine/motion/planner.h"
 #include "engine/motion/ui/hold_button.h"

@@ -1,11 +1,11 @@
 #include "engine/motion/ui/operator_ui.h"
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 
 #include "engine/motion/ui/drawer_tabs.h"
 #include "engine/motion/ui/robot_controls.h"
-#include "engine/shell/drawer.h"
 #include "engine/program/ui/template_chips.h"
+#include "engine/shell/drawer.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/status_bar.h"
 #include "engine/shell/top_bar.h"

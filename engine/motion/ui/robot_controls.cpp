@@ -17,8 +17,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/motion/controller_display.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/select_box.h"
@@ -50,7 +50,7 @@ RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into,
   selector_->setMinimumWidth(150);
   connect(selector_, &QComboBox::activated, this, [this](int i) {
     const std::string key = selector_->itemData(i).toString().toStdString();
-    if (key == e_.app.currentKey.value_or("")) return;
+    if (key == e_.library.currentKey.value_or("")) return;
     try {
       e_.app.switchRobot(key);
     } catch (const std::exception& err) {
@@ -130,7 +130,7 @@ RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into,
   stateSub_ = ScopedSubscription(e_.bus.on(ev::ctlState, [this] { refresh(); }));
   e_.app.shell.refreshSelector = [this] { fillSelector(); };
   e_.app.shell.selectorEnabled = [this](bool on) { selector_->setEnabled(on); };
-  e_.app.steps.state = [this] { refresh(); };
+  e_.steps.state = [this] { refresh(); };
   qApp->installEventFilter(this);
   fillSelector();
   refresh();
@@ -139,18 +139,18 @@ RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into,
 void RobotControls::fillSelector() {
   const QSignalBlocker quiet(selector_);
   selector_->clear();
-  for (const LibraryEntry& entry : e_.app.library)
+  for (const LibraryEntry& entry : e_.library.entries)
     if (!entry.hidden) selector_->addItem(QString::fromStdString(entry.name), QString::fromStdString(entry.key));
-  selector_->setCurrentIndex(selector_->findData(QString::fromStdString(e_.app.currentKey.value_or(""))));
+  selector_->setCurrentIndex(selector_->findData(QString::fromStdString(e_.library.currentKey.value_or(""))));
 }
 
 void RobotControls::refresh() {
   ++refreshes_;
   // The library fills and the active robot changes without an event of their own.
-  const auto listed = std::count_if(e_.app.library.begin(), e_.app.library.end(),
+  const auto listed = std::count_if(e_.library.entries.begin(), e_.library.entries.end(),
                                     [](const LibraryEntry& entry) { return !entry.hidden; });
   if (selector_->count() != listed ||
-      selector_->currentData().toString().toStdString() != e_.app.currentKey.value_or(""))
+      selector_->currentData().toString().toStdString() != e_.library.currentKey.value_or(""))
     fillSelector();
   const StateDisplay d = stateDisplay(e_.ctl);
   const QString text = QString::fromStdString(d.text);

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/motion/safety.h"
 #include "engine/motion/safety_panel.h"
 #include "engine/motion/ui/pad.h"

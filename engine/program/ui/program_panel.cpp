@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <variant>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/download.h"
 #include "engine/core/error.h"
-#include "engine/core/engine.h"
 #include "engine/program/compiler.h"
 #include "engine/program/execution.h"
 #include "engine/program/program_record.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/core/engine.h"
 #include "engine/core/number_format.h"
 
 namespace vantor {

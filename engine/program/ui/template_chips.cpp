@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "engine/core/engine.h"
+#include "engine/app/engine.h"
 #include "engine/core/number_format.h"
 #include "engine/program/zones.h"
 #include "engine/shell/context_menu.h"

@@ -1,0 +1,19 @@
+#pragma once
+// The program floor of the engine context: the program, its execution and the fleet, which runs
+// program blocks on the station's other robots.
+#include "engine/motion/motion_context.h"
+#include "engine/program/execution.h"
+#include "engine/program/fleet.h"
+#include "engine/program/program.h"
+
+namespace vantor {
+
+struct ProgramContext : MotionContext {
+  using MotionContext::MotionContext;
+
+  Program program{*this};
+  Execution exec{*this};
+  Fleet fleet{*this};
+};
+
+}  // namespace vantor

@@ -1,0 +1,311 @@
+#include "engine/description/xacro.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/core/error.h"
+
+namespace vantor {
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+FileSet setOf(const Files& files) {
+  FileSet set;
+  for (const auto& [path, text] : files) set.add(path, FileSet::Entry::text(text));
+  return set;
+}
+
+std::string robot(const std::string& body) {
+  return "<robot xmlns:xacro=\"http://www.ros.org/wiki/xacro\" name=\"r\">" + body + "</robot>";
+}
+
+XacroResult expand(const Files& files, const std::map<std::string, std::string>& args = {}) {
+  return Xacro::run(setOf(files), files.front().first, args);
+}
+
+// The document without its declaration, on one line.
+std::string flat(const pugi::xml_document& doc) {
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+  return out.str();
+}
+
+std::string bodyOf(const Files& files, const std::map<std::string, std::string>& args = {}) {
+  std::string s = flat(expand(files, args).doc);
+  std::string open = "<robot name=\"r\">";
+  if (s.rfind(open, 0) != 0 || s.size() < open.size() + 8) return s;
+  return s.substr(open.size(), s.size() - open.size() - 8);
+}
+
+std::string errorOf(const Files& files, const std::map<std::string, std::string>& args = {}) {
+  try {
+    expand(files, args);
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// Expected texts are what Python prints for the same expression (repr of floats without ".0").
+TEST(Xacro, ExpressionValuesAsText) {
+  struct Case {
+    const char* expr;
+    const char* text;
+  } cases[] = {
+      {"${radians(90)}", "1.5707963267948966"},
+      {"${0.1 + 0.2}", "0.30000000000000004"},
+      {"${2.0}", "2"},
+      {"${7 // 2}", "3.5"},
+      {"${-7 % 3}", "2"},
+      {"${2**10}", "1024"},
+      {"${2**-1}", "0.5"},
+      {"${-2**2}", "-4"},
+      {"${1e-5}", "1e-05"},
+      {"${1e16}", "1e+16"},
+      {"${80/255}", "0.3137254901960784"},
+      {"${degrees(1)}", "57.29577951308232"},
+      {"${atan2(1, 2)}", "0.4636476090008061"},
+      {"${math.pi / 2}", "1.5707963267948966"},
+      {"${log(8, 2)}", "3"},
+      {"${sqrt(16) + fabs(-1) + abs(-1)}", "6"},
+      {"${round(2.5)} ${round(-2.5)} ${round(1.23456, 2)}", "3 -2 1.23"},
+      {"${int(-2.7)} ${float('1.5')} ${floor(-0.5)} ${ceil(0.2)}", "-2 1.5 -1 1"},
+      {"${copysign(1, -0.0)}", "-1"},
+      {"${min(3, 1, 2)} ${max([3, 1, 2])}", "1 3"},
+      {"${len('abc')} ${len([1, 2])}", "3 2"},
+      {"${'a' + 'b'}", "ab"},
+      {"${str(2.0) + 'x'}", "2x"},
+      {"${[1, 2.5, 'x']}", "1 2.5 x"},
+      {"${[1] + [2]}", "1 2"},
+      {"${True} ${False} ${None}", "true false "},
+      {"${1 if 0 else 2}", "2"},
+      {"${'yes' if 2 > 1 else 'no'}", "yes"},
+      {"${not 0 + 1}", "2"},  // not takes the operand right after it
+      {"${0 or 'x'} ${1 and 0}", "x 0"},
+      {"${'b' in ['a', 'b']} ${'ell' in 'hello'} ${3 not in [1]}", "true true true"},
+      {"${'2' == 2} ${'2.0' < 3} ${1 < 2 < 3} ${3 > 2 > 5}", "true true true false"},
+      {"${bool('False')} ${bool('x')} ${bool(0)}", "false true false"},
+      {"${'it''s'}", "its"},
+      {"${'a\\'b'}", "a'b"},
+      {"a${1}b${2}c", "a1b2c"},
+      {"$${literal} ${1}", "${literal} 1"},
+      {"$(eval 1 + 2)", "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    EXPECT_EQ(bodyOf({{"r.xacro", robot(std::string("<a v=\"") + c.expr + "\"/>")}}),
+              std::string("<a v=\"") + c.text + "\"/>");
+  }
+}
+
+TEST(Xacro, PropertiesKeepWholeValuesAndScopes) {
+  // ${2*pi} as a whole value is a number; numeric text becomes a number; a whole ${list} stays a list.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:property name="tp" value="${2*pi}"/>
+      <xacro:property name="half" value=" 0.5 "/>
+      <xacro:property name="l" value="${[1, 2, 3]}"/>
+      <a v="${tp + 1}" w="${half * 2}" n="${len(l)}" i="${l[-1]}"/>)~")}}),
+            R"~(<a v="7.283185307179586" w="1" n="3" i="3"/>)~");
+  // A default after a value keeps the value; a default alone defines the property.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:property name="p" value="1"/>
+      <xacro:property name="p" default="2"/><xacro:property name="q" default="3"/><a v="${p}${q}"/>)~")}}),
+            R"~(<a v="13"/>)~");
+  // Properties are evaluated lazily, in the scope where they were defined.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:property name="a" value="${b * 2}"/>
+      <xacro:property name="b" value="4"/><x v="${a}"/>)~")}}),
+            R"~(<x v="8"/>)~");
+  // scope="parent" from a macro lands in the caller; scope="global" in the outermost scope.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(
+      <xacro:macro name="inner" params="v"><xacro:property name="fromInner" value="${v + 1}" scope="parent"/>
+        <xacro:property name="g" value="${v}" scope="global"/></xacro:macro>
+      <xacro:macro name="outer" params=""><xacro:inner v="1"/><o v="${fromInner}"/></xacro:macro>
+      <xacro:outer/><t v="${g}"/>)~")}}),
+            R"~(<o v="2"/><t v="1"/>)~");
+  // What a macro leaves in its caller is evaluated later in the macro's scope, after other calls ran.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(
+      <xacro:macro name="mk" params="w"><xacro:property name="late" value="${w * 2}" scope="parent"/>
+        <xacro:property name="blk" scope="parent"><b v="${w}"/></xacro:property></xacro:macro>
+      <xacro:macro name="other" params="w"><o v="${w}"/></xacro:macro>
+      <xacro:mk w="4"/><xacro:other w="1"/><xacro:other w="2"/><l v="${late}"/><xacro:insert_block name="blk"/>)~")}}),
+            R"~(<o v="1"/><o v="2"/><l v="8"/><b v="4"/>)~");
+}
+
+TEST(Xacro, MacroParameters) {
+  // Numeric attribute text is a number inside the body.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:macro name="m" params="length"><a v="${length + 1}"/></xacro:macro>
+      <xacro:m length="0.5"/>)~")}}),
+            R"~(<a v="1.5"/>)~");
+  // Defaults (quoted, referring to other parameters), caret inheritance, dynamic scoping.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:property name="c" value="5"/><xacro:property name="outerOnly" value="o"/>
+      <xacro:macro name="m" params="a:=1 b:='${a * 2}' c:=^ d:=^|7 e='x y'">
+        <a v="${a} ${b} ${c} ${d} ${e} ${outerOnly}"/></xacro:macro>
+      <xacro:m/><xacro:m a="3" c="9"/>)~")}}),
+            R"~(<a v="1 2 5 7 x y o"/><a v="3 6 9 7 x y o"/>)~");
+  // * takes the next child element, ** the children of the next one (elements and text), in order.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:macro name="m" params="*head **content">
+        <out><xacro:insert_block name="content"/><xacro:insert_block name="head"/></out></xacro:macro>
+      <xacro:property name="n" value="caller"/>
+      <xacro:m><first v="${n}"/><wrap><b1/>text<b2/></wrap></xacro:m>)~")}}),
+            R"~(<out><b1/>text<b2/><first v="caller"/></out>)~");
+  // xacro:call, element and attribute directives.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:macro name="m" params="n"><xacro:element xacro:name="${n}" k="${1+1}">
+        <xacro:attribute name="extra" value="${n}x"/></xacro:element></xacro:macro>
+      <xacro:call macro="m" n="joint"/>)~")}}),
+            R"~(<joint k="2" extra="jointx"/>)~");
+}
+
+TEST(Xacro, ConditionalsArgumentsAndCommands) {
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:if value="true"><a/></xacro:if><xacro:if value="${0}"><b/></xacro:if>
+      <xacro:unless value="False"><c/></xacro:unless><xacro:if value=" 1 "><d/></xacro:if><xacro:if><e/></xacro:if>
+      <xacro:if value="${2.5}"><f/></xacro:if>)~")}}),
+            "<a/><c/><d/><f/>");
+
+  XacroResult r = expand({{"r.xacro", robot(R"~(<xacro:arg name="given" default="d1"/><xacro:arg name="dflt" default="d2"/>
+      <xacro:arg name="none"/><xacro:arg name="dflt" default="other"/>
+      <a v="$(arg given) $(arg dflt) [$(arg none)] ${xacro.arg('dflt')}"/>)~")}},
+                         {{"given", "g"}});
+  EXPECT_EQ(flat(r.doc), R"~(<robot name="r"><a v="g d2 [] d2"/></robot>)~");
+  ASSERT_EQ(r.args.size(), 3u);
+  EXPECT_EQ(r.args[0].name, "given");
+  EXPECT_EQ(r.args[0].def, "d1");
+  EXPECT_EQ(r.args[0].value, "g");
+  EXPECT_EQ(r.args[1].value, "d2");
+  EXPECT_FALSE(r.args[2].def.has_value());
+
+  EXPECT_EQ(bodyOf({{"pkg/urdf/r.xacro", robot(R"~(<a f="$(find pkg)/m.stl" d="$(dirname)" e="[$(env HOME)]"
+      o="$(optenv NOPE a b)" c="[$(cwd)]" u="$(anon x)"/>)~")}}),
+            R"~(<a f="package://pkg/m.stl" d="pkg/urdf" e="[]" o="a b" c="[]" u="$(anon x)"/>)~");
+}
+
+TEST(Xacro, IncludesFindAndNamespaces) {
+  // $(find my_robot) resolves inside a set whose paths do not start with my_robot.
+  Files files = {
+      {"urdf/robot.xacro", robot(R"~(<xacro:include filename="$(find my_robot)/urdf/parts.xacro"/>
+        <xacro:include filename="parts.xacro" ns="p"/><xacro:part/><xacro:p.part/><w v="${p.width * 2}"/>
+        <y v="${load_yaml('../config/c.yaml')['joints'][1]['max']}"/>)~")},
+      {"urdf/parts.xacro", robot(R"~(<xacro:property name="width" value="0.25"/>
+        <xacro:macro name="part"><part f="$(dirname)"/></xacro:macro>)~")},
+      {"config/c.yaml", "joints:\n  - {name: j1, max: 1.0}\n  - {name: j2, max: 2.5}\n"},
+  };
+  EXPECT_EQ(bodyOf(files), R"~(<part f="urdf"/><part f="urdf"/><w v="0.5"/><y v="2.5"/>)~");
+
+  // A missing include is a warning, given once however often it is met, and the rest expands.
+  XacroResult r = expand({{"r.xacro", robot(R"~(<xacro:macro name="m"><xacro:include filename="gone.xacro"/></xacro:macro>
+      <xacro:m/><xacro:m/><xacro:unknown_thing/><kept/>)~")}});
+  EXPECT_EQ(flat(r.doc), R"~(<robot name="r"><kept/></robot>)~");
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"include not found: gone.xacro",
+                                                  "unknown xacro tag <xacro:unknown_thing> ignored"}));
+}
+
+TEST(Xacro, RootAndNodes) {
+  // The root keeps its name and substituted attributes, not its namespace declarations; comments and
+  // blank text go, other text is substituted; a file using xacro: without declaring it still expands.
+  XacroResult r = Xacro::run(setOf({{"r.xacro", R"~(<robot name="${'a' + 'b'}" xmlns:foo="x"><!-- c -->
+      <xacro:property name="t" value="T"/><e>${t} and <![CDATA[raw]]></e></robot>)~"}}),
+                             "r.xacro", {});
+  EXPECT_EQ(flat(r.doc), R"~(<robot name="ab"><e>T and <![CDATA[raw]]></e></robot>)~");
+}
+
+// Every fault ends the run with its own message, exactly once (not wrapped by the include or macro
+// it happened in).
+TEST(Xacro, Errors) {
+  struct Case {
+    const char* what;
+    Files files;
+    const char* message;
+  } cases[] = {
+      {"main file missing", {{"x.xacro", robot("")}}, "cannot read missing.xacro"},
+      {"include cycle",
+       {{"a.xacro", robot(R"~(<xacro:include filename="b.xacro"/>)~")},
+        {"b.xacro", robot(R"~(<xacro:include filename="a.xacro"/>)~")}},
+       "include depth exceeded (cycle?)"},
+      {"runaway recursion",
+       {{"r.xacro", robot(R"~(<xacro:macro name="m" params="n"><xacro:m n="${n+1}"/></xacro:macro><xacro:m n="0"/>)~")}},
+       "macro recursion too deep: m"},
+      {"circular property",
+       {{"r.xacro", robot(R"~(<xacro:property name="a" value="${b}"/><xacro:property name="b" value="${a + 1}"/>
+          <x v="${a}"/>)~")}},
+       "circular property definition: a"},
+      {"circular property inside an included macro",
+       {{"r.xacro", robot(R"~(<xacro:include filename="m.xacro"/><xacro:m/>)~")},
+        {"m.xacro", robot(R"~(<xacro:macro name="m" params="p:=${p}"><x v="${p}"/></xacro:macro>)~")}},
+       "circular property definition: p"},
+      {"not a boolean, naming the file",
+       {{"r.xacro", robot(R"~(<xacro:include filename="urdf/inc.xacro"/>)~")},
+        {"urdf/inc.xacro", robot(R"~(<xacro:if value="maybe"><a/></xacro:if>)~")}},
+       "xacro:if value \"maybe\" is not a boolean (urdf/inc.xacro)"},
+      {"unless not a boolean", {{"r.xacro", robot(R"~(<xacro:unless value="${[1]}"/>)~")}},
+       "xacro:unless value \"1\" is not a boolean (r.xacro)"},
+      {"undefined argument", {{"r.xacro", robot(R"~(<a v="$(arg nope)"/>)~")}}, "$(arg nope): undefined argument"},
+      {"missing parameter", {{"r.xacro", robot(R"~(<xacro:macro name="m" params="x"/><xacro:m/>)~")}},
+       "macro m: missing parameter \"x\""},
+      {"missing block", {{"r.xacro", robot(R"~(<xacro:macro name="m" params="*b"/><xacro:m/>)~")}},
+       "macro m: missing block parameter *b"},
+      {"no block", {{"r.xacro", robot(R"~(<xacro:property name="zz" value="1"/><xacro:insert_block name="zz"/>)~")}},
+       "insert_block: no block named \"zz\" (r.xacro)"},
+      {"unknown call", {{"r.xacro", robot(R"~(<xacro:call macro="nope"/>)~")}}, "xacro:call — unknown macro"},
+      {"unbalanced", {{"r.xacro", robot(R"~(<a v="x ${1 + {2}"/>)~")}}, "unbalanced ${ in \"x ${1 + {2}\""},
+      {"undefined name", {{"r.xacro", robot(R"~(<a v="${foo + 1}"/>)~")}},
+       "undefined name \"foo\" in ${foo + 1} (r.xacro)"},
+      {"parse error", {{"r.xacro", robot(R"~(<a v="${1 +}"/>)~")}}, "cannot parse expression ${1 +} (r.xacro)"},
+      {"yaml missing", {{"r.xacro", robot(R"~(<a v="${xacro.load_yaml('p.yaml')}"/>)~")}},
+       "load_yaml: file not found: p.yaml"},
+      {"xml error", {{"r.xacro", "<robot><link></robot>"}}, "XML error in r.xacro, line 1, column "},
+      {"xml error in include",
+       {{"r.xacro", robot(R"~(<xacro:include filename="i.xacro"/>)~")}, {"i.xacro", "<robot"}},
+       "XML error in i.xacro, "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string got;
+    try {
+      Xacro::run(setOf(c.files), std::string_view(c.what) == "main file missing" ? "missing.xacro" : c.files[0].first, {});
+      got = "(no error)";
+    } catch (const Error& e) {
+      got = e.what();
+    }
+    if (std::string_view(c.message).rfind("XML error", 0) == 0)
+      EXPECT_EQ(got.rfind(c.message, 0), 0u) << got;
+    else
+      EXPECT_EQ(got, c.message);
+  }
+}
+
+// Expressions compute values only: words and forms that would run code elsewhere are refused.
+TEST(Xacro, RefusedWords) {
+  for (const char* expr : {"import os", "__import__('os') if this else 1", "new Foo()", "eval('1')", "function()",
+                           "x.constructor", "x.prototype", "x => 1", "`ls`"}) {
+    SCOPED_TRACE(expr);
+    EXPECT_EQ(errorOf({{"r.xacro", robot(std::string("<a v=\"${") + expr + "}\"/>")}}),
+              std::string("unsupported expression: ") + expr);
+  }
+  // As text inside a string the words are harmless.
+  EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<a v="${'import this'}"/>)~")}}), R"~(<a v="import this"/>)~");
+}
+
+TEST(Xacro, RunawayGrowthStops) {
+  // Each level calls the next twice: 2^30 calls if nothing stopped it.
+  std::string macros;
+  for (int i = 0; i < 30; ++i)
+    macros += "<xacro:macro name=\"m" + std::to_string(i) + "\"><xacro:m" + std::to_string(i + 1) + "/><xacro:m" +
+              std::to_string(i + 1) + "/></xacro:macro>";
+  macros += "<xacro:macro name=\"m30\"><l/></xacro:macro><xacro:m0/>";
+  EXPECT_EQ(errorOf({{"r.xacro", robot(macros)}}).rfind("xacro expansion too large", 0), 0u);
+  // Text doubled at every property: stopped at its size limit.
+  std::string props = "<xacro:property name=\"p0\" value=\"xxxxxxxxxxxxxxxx\"/>";
+  for (int i = 1; i < 40; ++i)
+    props += "<xacro:property name=\"p" + std::to_string(i) + "\" value=\"${p" + std::to_string(i - 1) + " + p" +
+             std::to_string(i - 1) + "}\"/>";
+  props += "<a v=\"${p39}\"/>";
+  EXPECT_EQ(errorOf({{"r.xacro", robot(props)}}).rfind("xacro value too long", 0), 0u);
+  // A chain of properties each needing the one before it: stopped before the stack runs out.
+  std::string chain = "<xacro:property name=\"c0\" value=\"1\"/>";
+  for (int i = 1; i < 20000; ++i)
+    chain += "<xacro:property name=\"c" + std::to_string(i) + "\" value=\"${c" + std::to_string(i - 1) + "}\"/>";
+  chain += "<a v=\"${c19999}\"/>";
+  EXPECT_EQ(errorOf({{"r.xacro", robot(chain)}}), "xacro nesting too deep (r.xacro)");
+}
+
+}  // namespace
+}  // namespace vantor

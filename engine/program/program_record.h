@@ -22,11 +22,13 @@ struct ProgramRecord {
 
 nlohmann::ordered_json recordJson(const ProgramRecord& r);
 
-// The parts of a stored record that load takes: text and targets when present, loop when truthy.
+// The parts of a stored record that load takes: text and targets when present, loop when truthy,
+// and what was dropped for having the wrong type.
 struct RecordLoad {
   std::optional<std::string> text;
   std::optional<Targets> targets;
   bool loop = false;
+  RecordProblems problems;
 };
 RecordLoad readRecord(const nlohmann::ordered_json& o);
 

@@ -64,6 +64,12 @@ RecordLoad readRecord(const nlohmann::ordered_json& o) {
   return r;
 }
 
+void refuseProblems(std::string_view fileName, const RecordProblems& problems) {
+  if (problems.empty()) return;
+  const std::string more = problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "";
+  throw Error(std::string(fileName) + ": " + problems.front() + more);
+}
+
 const Targets& targetsOf(bool active, const Targets& live, const ProgramRecord* stored) {
   static const Targets kNone;
   if (active) return live;

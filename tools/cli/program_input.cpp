@@ -10,14 +10,6 @@
 namespace vantor::cli {
 namespace {
 
-// The first problem refuses the file: a field dropped would run the program on other data than
-// the file's (a target without its pose goes to its stored joints instead).
-void refuse(const std::string& path, const RecordProblems& problems) {
-  if (problems.empty()) return;
-  std::string more = problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "";
-  throw Error(path + ": " + problems.front() + more);
-}
-
 std::optional<V3> triple(const nlohmann::ordered_json& o, const char* key) {
   const auto it = o.find(key);
   if (it == o.end() || it->is_null()) return V3{};
@@ -62,7 +54,7 @@ ProgramFile readProgramFile(const std::string& path) {
   const nlohmann::ordered_json& o = std::get<nlohmann::ordered_json>(opened);
   ProgramFile out{readRecord(o), {}};
   out.wobjs = workObjects(o, out.record.problems);
-  refuse(path, out.record.problems);
+  refuseProblems(path, out.record.problems);
   return out;
 }
 
@@ -71,7 +63,7 @@ Targets readTargetsFile(const std::string& path) {
   if (!j.is_array()) throw Error(path + " must hold a JSON array of targets");
   RecordProblems problems;
   Targets targets = targetsFromJson(j, &problems);
-  refuse(path, problems);
+  refuseProblems(path, problems);
   return targets;
 }
 

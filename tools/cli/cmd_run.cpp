@@ -42,7 +42,7 @@ int run(const Args& args, std::ostream& out) {
     if (e.app.steps.sceneObjs) e.app.steps.sceneObjs(dt);
     t += dt;
     if (csv) {
-      // Lines are counted from 1, as in the editor and in the messages; 0 before the first.
+      // Lines are counted from 1, as in the editor and in the messages; 0 when none is running.
       const V3 p = M4::getTranslation(rb->tcp(e.ctl.ref.q));
       std::ostream& row = csv->out();
       row << nf(t) << ',' << e.exec.line + 1 << ',' << nf(p.x) << ',' << nf(p.y) << ',' << nf(p.z);
@@ -71,7 +71,7 @@ std::vector<OptionSpec> options() {
   o.push_back({"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
   o.push_back({"max-time", "S", "simulated seconds before a running program is stopped (default 600)"});
   o.push_back({"loop", "", "start again from the first line when the program ends"});
-  o.push_back({"csv", "FILE", "write one row per frame: t, program line, TCP x, y, z, then every joint"});
+  o.push_back({"csv", "FILE", "write one row per frame: t, program line (from 1), TCP x, y, z, then every joint"});
   return o;
 }
 

@@ -139,19 +139,25 @@ TEST_F(RobotOptionsCli, CompileAndRunTakeSeveralRobotsWithNamesAndTargetsEach) {
   const std::string program = file("p.txt", "robot = right {\n  movej R1\n}\n");
   const std::string station = " --builtin mx58_2 --name left --builtin mx58_2 --name right --at 1.5,0,0,180";
 
-  json taught = parsed(runCli("compile " + program + station + " --targets " + right));
+  json taught = parsed(runCli("compile " + program + station + " --robot-targets " + right));
   EXPECT_EQ(taught["errors"], json::array()) << taught;
   json untaught = parsed(runCli("compile " + program + station));
   ASSERT_EQ(untaught["errors"].size(), 1u);
   EXPECT_EQ(untaught["errors"][0]["msg"], "line 2: unknown target \"R1\" for right: teach it first");
 
-  CliRun ran = runCli("run " + program + station + " --targets " + right + " --dt 0.01");
+  CliRun ran = runCli("run " + program + station + " --robot-targets " + right + " --dt 0.01");
   EXPECT_EQ(ran.code, 0) << ran.out << ran.err;
   EXPECT_EQ(parsed(ran)["state"], "finished");
 
-  CliRun twice = runCli("compile " + program + station + " --targets " + right + " --targets " + right);
+  // --targets stays the active robot's wherever it stands, as it always was.
+  json active = parsed(runCli("compile " + program + station + " --targets " + right));
+  EXPECT_EQ(active["errors"], untaught["errors"]);
+  EXPECT_EQ(parsed(runCli("compile " + file("left.txt", "movej R1") + station + " --targets " + right))["errors"],
+            json::array());
+
+  CliRun twice = runCli("compile " + program + station + " --robot-targets " + right + " --robot-targets " + right);
   EXPECT_EQ(twice.code, 2);
-  EXPECT_NE(twice.err.find("--targets given twice for one robot"), std::string::npos) << twice.err;
+  EXPECT_NE(twice.err.find("--robot-targets given twice for one robot"), std::string::npos) << twice.err;
 }
 
 }  // namespace

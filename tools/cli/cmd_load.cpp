@@ -75,8 +75,8 @@ int run(const Args& args, std::ostream& out) {
 }
 
 const CommandRegistration registration(
-    {"load", kRobotOrFileUsage,
-     "load a robot with its meshes, collision spheres and estimated inertia, and summarise it as JSON", robotOptions(),
+    {"load", kLoadedRobotUsage,
+     "load a robot with its meshes, collision spheres and estimated inertia, and summarise it as JSON", loadedRobotOptions(),
      run});
 
 }  // namespace

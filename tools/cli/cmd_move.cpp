@@ -209,7 +209,7 @@ int run(const Args& args, std::ostream& out) {
 }
 
 std::vector<OptionSpec> options() {
-  std::vector<OptionSpec> o = robotOptions();
+  std::vector<OptionSpec> o = loadedRobotOptions();
   o.push_back({"moves", "F",
                "JSON array of moves: {kind: movej|movel|movec, q | pose {xyz, rpy} | via + pose, v, w, zone, speed}"});
   o.push_back({"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
@@ -220,7 +220,7 @@ std::vector<OptionSpec> options() {
 }
 
 const CommandRegistration registration({"move",
-                                        std::string(kRobotOrFileUsage) +
+                                        std::string(kLoadedRobotUsage) +
                                             " --moves F [--dt S] [--override X] [--mode position|velocity|effort] "
                                             "[--csv OUT]",
                                         "run a sequence of moves headless from home and report duration, protective "

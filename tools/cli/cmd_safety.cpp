@@ -51,7 +51,7 @@ int run(const Args& args, std::ostream& out) {
 }
 
 std::vector<OptionSpec> options() {
-  std::vector<OptionSpec> o = robotOptions();
+  std::vector<OptionSpec> o = loadedRobotOptions();
   o.push_back({"q", "JSON", "joint values, one per degree of freedom (default: home)"});
   o.push_back({"floor", "Z", "height of the floor plane, m (default 0)"});
   o.push_back({"objects", "FILE", "a JSON array of scene objects in the station file's form"});
@@ -59,7 +59,7 @@ std::vector<OptionSpec> options() {
 }
 
 const CommandRegistration registration(
-    {"safety", std::string(kRobotOrFileUsage) + " [--q '[…]'] [--floor Z] [--objects FILE]",
+    {"safety", std::string(kLoadedRobotUsage) + " [--q '[…]'] [--floor Z] [--objects FILE]",
      "one safety check of a robot as JSON: monitored links, allowed pairs, hits and the resulting stop", options(),
      run});
 

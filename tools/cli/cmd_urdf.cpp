@@ -16,7 +16,7 @@ int run(const Args& args, std::ostream& out) {
   return 0;
 }
 
-const CommandRegistration registration({"urdf", kRobotOrFileUsage,
+const CommandRegistration registration({"urdf", kRobotFileUsage,
                                         "print the robot model as URDF (a xacro file expanded; warnings on stderr)",
                                         robotOptions(), run});
 

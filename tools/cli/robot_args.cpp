@@ -16,8 +16,13 @@ std::vector<OptionSpec> robotOptions() {
   return {{"builtin", "ID", "a built-in robot (mx58_2, …)"},
           {"robot", "FILE", "a robot description file: URDF or xacro"},
           {"root", "DIR", "read files from DIR (default: FILE's package and the sibling packages it refers to)"},
-          {"arg", "name:=value", "xacro: an argument value", true},
-          {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"}};
+          {"arg", "name:=value", "xacro: an argument value", true}};
+}
+
+std::vector<OptionSpec> loadedRobotOptions() {
+  std::vector<OptionSpec> o = robotOptions();
+  o.push_back({"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"});
+  return o;
 }
 
 RobotChoice robotChoice(const Args& args, RobotFile positional, const char* fallback) {

@@ -13,12 +13,14 @@
 
 namespace vantor::cli {
 
-// --builtin, --robot, --root, --arg, --assets.
+// --builtin, --robot, --root, --arg: what every command that works with a robot takes.
 std::vector<OptionSpec> robotOptions();
-inline constexpr const char* kRobotUsage =
-    "(--builtin ID | --robot FILE) [--root DIR] [--arg name:=value]... [--assets DIR]";
-// The same for the commands that also take the robot file as their positional argument.
-inline constexpr const char* kRobotOrFileUsage =
+// The same with --assets, for the commands that load the robot's meshes.
+std::vector<OptionSpec> loadedRobotOptions();
+// The usage of those options for the commands that also take the robot file as their positional
+// argument, without and with --assets.
+inline constexpr const char* kRobotFileUsage = "(FILE | --builtin ID | --robot FILE) [--root DIR] [--arg name:=value]...";
+inline constexpr const char* kLoadedRobotUsage =
     "(FILE | --builtin ID | --robot FILE) [--root DIR] [--arg name:=value]... [--assets DIR]";
 
 // Whether the command's positional argument may name the robot file.

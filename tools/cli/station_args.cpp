@@ -18,7 +18,7 @@ struct RobotSpec {
   std::string option, value;  // "builtin" or "robot"
   std::optional<std::string> name;
   std::optional<Pose> at;
-  std::optional<std::string> targets;  // the file of its targets
+  std::optional<std::string> targets;  // the file of its taught targets
 };
 
 Pose placementOf(const std::string& text) {
@@ -35,7 +35,6 @@ Pose placementOf(const std::string& text) {
 
 std::vector<RobotSpec> robotSpecs(const Args& args) {
   std::vector<RobotSpec> specs;
-  std::optional<std::string> firstTargets;  // given before the first robot
   auto once = [](auto& slot, const std::string& option, auto value) {
     if (slot.has_value()) throw UsageError("--" + option + " given twice for one robot");
     slot = std::move(value);
@@ -43,19 +42,23 @@ std::vector<RobotSpec> robotSpecs(const Args& args) {
   for (const auto& [option, value] : args.sequence) {
     if (option == "builtin" || option == "robot") {
       specs.push_back({option, value, std::nullopt, std::nullopt, std::nullopt});
-      if (specs.size() == 1 && firstTargets) specs.back().targets = std::move(firstTargets);
-    } else if (option == "targets") {
-      once(specs.empty() ? firstTargets : specs.back().targets, option, value);
-    } else if (option == "name" || option == "at") {
+    } else if (option == "name" || option == "at" || option == "robot-targets") {
       if (specs.empty()) throw UsageError("--" + option + " belongs after the --builtin or --robot it is for");
       RobotSpec& last = specs.back();
       if (option == "name")
         once(last.name, option, value);
-      else
+      else if (option == "at")
         once(last.at, option, placementOf(value));
+      else
+        once(last.targets, option, value);
     }
   }
   if (specs.empty()) throw UsageError("give one of --builtin ID and --robot FILE");
+  // --targets, wherever it stands, is the active robot's.
+  if (args.has("targets")) {
+    if (specs.front().targets) throw UsageError("give the first robot's targets once: --targets or --robot-targets");
+    specs.front().targets = args.value("targets");
+  }
   return specs;
 }
 
@@ -66,7 +69,7 @@ std::unique_ptr<RobotInstance> load(const RobotSpec& spec, const Args& args) {
     if (args.has(shared)) tokens.insert(tokens.end(), {std::string("--") + shared, args.value(shared)});
   if (args.has("arg"))
     for (const std::string& a : args.values("arg")) tokens.insert(tokens.end(), {"--arg", a});
-  return loadRobot(Args::parse(tokens, robotOptions()));
+  return loadRobot(Args::parse(tokens, loadedRobotOptions()));
 }
 
 void loadScene(Engine& e, const std::string& path) {
@@ -85,15 +88,14 @@ void loadScene(Engine& e, const std::string& path) {
 }  // namespace
 
 std::vector<OptionSpec> stationOptions() {
-  std::vector<OptionSpec> o = robotOptions();
+  std::vector<OptionSpec> o = loadedRobotOptions();
   for (OptionSpec& s : o)
     if (s.name == "builtin" || s.name == "robot") s.repeatable = true;
   o.push_back({"name", "NAME", "the station name of the robot before it (default: the model's)", true});
   o.push_back({"at", "X,Y,Z,YAW", "where the robot before it stands: metres and degrees about Z", true});
-  o.push_back({"targets", "FILE",
-               "the targets of the robot before it: a JSON array, as a program record holds them (for the first "
-               "robot they replace the program file's)",
-               true});
+  o.push_back({"robot-targets", "FILE",
+               "the taught targets of the robot before it: a JSON array, as a program record holds them", true});
+  o.push_back({"targets", "FILE", "the first robot's targets, replacing the program file's (anywhere on the line)"});
   o.push_back({"scene", "FILE", "a JSON array of scene-object records"});
   return o;
 }

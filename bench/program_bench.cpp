@@ -1,5 +1,6 @@
-// Compiling a 5000-line program: moves with options and offsets, loops, conditions, routines and
-// robot blocks, checked against 200 targets, as the editor does on every keystroke.
+// Compiling programs as the editor does on every keystroke: 5000 lines of moves with options and
+// offsets, loops, conditions, routines and robot blocks, checked against 200 targets; and 40 000
+// lines that each read a variable of their own, whose cost shows whether compiling stays linear.
 #include <benchmark/benchmark.h>
 
 #include <string>

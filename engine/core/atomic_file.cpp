@@ -124,9 +124,7 @@ void AtomicFile::commit() {
   committed_ = true;
 }
 
-void AtomicFile::fail(int err) {
-  throw Error("cannot write " + shown_.string() + ": " + std::strerror(err));
-}
+void AtomicFile::fail(int err) { throw Error("cannot write " + shown_.string() + ": " + std::strerror(err)); }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   AtomicFile file(path);

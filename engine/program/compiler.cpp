@@ -682,8 +682,8 @@ private:
       auto it = unknown.find(name);
       if (it != unknown.end() && (!first || it->second < first->second)) first = &*it;
     }
-    error(first->second, "unknown variable " + inQuotes(first->first) + " (give it a value first, e.g. var " +
-                             first->first + " = 0)");
+    error(first->second,
+          "unknown variable " + inQuotes(first->first) + " (give it a value first, e.g. var " + first->first + " = 0)");
   }
 
   // The first line whose code holds each name as a whole word, any case (line 0 when none does), in

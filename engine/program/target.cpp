@@ -185,8 +185,9 @@ Targets targetsFromJson(const nlohmann::ordered_json& j, RecordProblems* problem
     std::optional<Target> t = targetFromJson(j[i], problems);
     if (!t) {
       if (problems)
-        problems->push_back("target " + std::to_string(i + 1) +
-                            (j[i].is_object() ? " has no \"name\" string" : " must be an object, not " + jsonTypeName(j[i])));
+        problems->push_back(
+            "target " + std::to_string(i + 1) +
+            (j[i].is_object() ? " has no \"name\" string" : " must be an object, not " + jsonTypeName(j[i])));
     } else if (!tgt(out, t->name)) {
       out.push_back(std::move(*t));
     }

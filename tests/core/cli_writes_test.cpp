@@ -39,8 +39,8 @@ TEST_F(CliWrites, StandardOutputOnAFullDiskFails) {
   const std::string urdf = file("arm.urdf", test::robotXml(test::linkXml("base")));
   const std::string xacro =
       file("arm.xacro", "<robot name=\"arm\" xmlns:xacro=\"http://www.ros.org/wiki/xacro\"><link name=\"a\"/></robot>");
-  for (const std::string& args : {std::string("inspect --builtin mx58_2"), "urdf " + urdf, "xacro " + xacro, "fk " + urdf,
-                                  std::string("--help")}) {
+  for (const std::string& args : {std::string("inspect --builtin mx58_2"), "urdf " + urdf, "xacro " + xacro,
+                                  "fk " + urdf, std::string("--help")}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(run(args, "/dev/null").code, 0);
     Outcome full = run(args, "/dev/full");

@@ -17,9 +17,9 @@
 namespace vantor {
 namespace {
 
+using nlohmann::json;
 using test::CliRun;
 using test::runCli;
-using nlohmann::json;
 
 // Two joints; the first one's range leaves out 0, so that its home (the middle of the range, as the
 // studio takes it) differs from zero clamped into the range.
@@ -119,7 +119,8 @@ TEST_F(RobotOptionsCli, LineNumbersCountFromOne) {
   EXPECT_EQ(c["code"][0]["line"], 1);
 
   const std::string csv = (dir / "run.csv").string();
-  CliRun ran = runCli("run " + file("w.txt", "wait 0.05\n\nwait 0.05") + " --builtin mx58_2 --dt 0.01 --csv '" + csv + "'");
+  CliRun ran =
+      runCli("run " + file("w.txt", "wait 0.05\n\nwait 0.05") + " --builtin mx58_2 --dt 0.01 --csv '" + csv + "'");
   ASSERT_EQ(ran.code, 0) << ran.err;
   std::ifstream in(csv);
   std::string row;

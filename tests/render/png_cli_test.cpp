@@ -81,7 +81,8 @@ std::vector<uint8_t> rgbOf(const std::string& png) {
   if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(c[1].data.data()), c[1].data.size()) != Z_OK)
     return {};
   std::vector<uint8_t> rgb;
-  for (uint32_t y = 0; y < h; ++y) rgb.insert(rgb.end(), raw.begin() + y * (w * 3 + 1) + 1, raw.begin() + (y + 1) * (w * 3 + 1));
+  for (uint32_t y = 0; y < h; ++y)
+    rgb.insert(rgb.end(), raw.begin() + y * (w * 3 + 1) + 1, raw.begin() + (y + 1) * (w * 3 + 1));
   return rgb;
 }
 
@@ -151,8 +152,9 @@ TEST_F(RenderCli, CollisionSpheresAreDrawnWhenShown) {
   std::vector<uint8_t> image[2];
   for (bool on : {false, true}) {
     const auto out = dir / (on ? "on.png" : "off.png");
-    test::CliRun r = test::runCli("render --builtin mx58_2 --size 160x120 --show collision=" + std::string(on ? "on" : "off") +
-                                  " --out " + out.string());
+    test::CliRun r =
+        test::runCli("render --builtin mx58_2 --size 160x120 --show collision=" + std::string(on ? "on" : "off") +
+                     " --out " + out.string());
     ASSERT_EQ(r.code, 0) << r.err;
     image[on] = rgbOf(bytesOf(out));
     ASSERT_EQ(image[on].size(), 160u * 120u * 3u);

@@ -1,6 +1,6 @@
-// vantor-cli inspect (FILE | DIR | --builtin ID | --robot FILE): a robot as the application loads it (the whole load
-// pipeline, then added to the library and made active), summarised as JSON: the model, and what the
-// instance made of it.
+// vantor-cli inspect (FILE | DIR | --builtin ID | --robot FILE): a robot as the application loads it
+// (the whole load pipeline, then added to the library and made active), summarised as JSON: the
+// model, and what the instance made of it.
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -115,7 +115,8 @@ int run(const Args& args, std::ostream& out) {
 }
 
 const CommandRegistration registration(
-    {"inspect", "(FILE | DIR | --builtin ID | --robot FILE) [--main PATH] [--root DIR] [--arg name:=value]...",
+    {"inspect",
+     "(FILE | DIR | --builtin ID | --robot FILE) [--main PATH] [--root DIR] [--arg name:=value]...",
      "load a robot as the application does and summarise its model, kinematics, home, gripper, reach, collision "
      "spheres and load report as JSON",
      {{"builtin", "ID", "a built-in robot (mx58_2, …) instead of FILE or DIR"},

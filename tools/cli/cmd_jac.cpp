@@ -25,7 +25,8 @@ int run(const Args& args, std::ostream& out) {
   return 0;
 }
 
-const CommandRegistration registration({"jac", kKinUsage, "Jacobian of the robot's planning group as JSON (rows vx vy vz ωx ωy ωz)",
+const CommandRegistration registration({"jac", kKinUsage,
+                                        "Jacobian of the robot's planning group as JSON (rows vx vy vz ωx ωy ωz)",
                                         kinOptions(), run});
 
 }  // namespace

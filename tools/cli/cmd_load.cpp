@@ -76,8 +76,8 @@ int run(const Args& args, std::ostream& out) {
 
 const CommandRegistration registration(
     {"load", kLoadedRobotUsage,
-     "load a robot with its meshes, collision spheres and estimated inertia, and summarise it as JSON", loadedRobotOptions(),
-     run});
+     "load a robot with its meshes, collision spheres and estimated inertia, and summarise it as JSON",
+     loadedRobotOptions(), run});
 
 }  // namespace
 }  // namespace vantor::cli

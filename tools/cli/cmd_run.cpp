@@ -75,11 +75,9 @@ std::vector<OptionSpec> options() {
   return o;
 }
 
-const CommandRegistration registration({"run",
-                                        std::string("PROGRAM ") + kStationUsage +
-                                            " [--dt S] [--max-time S] [--loop] [--csv FILE]",
-                                        "run a program (.program.json, .txt or .mod) headless on robots at home",
-                                        options(), run});
+const CommandRegistration registration(
+    {"run", std::string("PROGRAM ") + kStationUsage + " [--dt S] [--max-time S] [--loop] [--csv FILE]",
+     "run a program (.program.json, .txt or .mod) headless on robots at home", options(), run});
 
 }  // namespace
 }  // namespace vantor::cli

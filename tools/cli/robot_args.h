@@ -19,7 +19,8 @@ std::vector<OptionSpec> robotOptions();
 std::vector<OptionSpec> loadedRobotOptions();
 // The usage of those options for the commands that also take the robot file as their positional
 // argument, without and with --assets.
-inline constexpr const char* kRobotFileUsage = "(FILE | --builtin ID | --robot FILE) [--root DIR] [--arg name:=value]...";
+inline constexpr const char* kRobotFileUsage =
+    "(FILE | --builtin ID | --robot FILE) [--root DIR] [--arg name:=value]...";
 inline constexpr const char* kLoadedRobotUsage =
     "(FILE | --builtin ID | --robot FILE) [--root DIR] [--arg name:=value]... [--assets DIR]";
 

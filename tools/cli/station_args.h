@@ -21,8 +21,8 @@ inline constexpr const char* kStationUsage =
 
 // Loads every robot at its home joints into the robot library, the first one active with the
 // program (its targets, when given, replacing the program's own), each other one with its
-// --robot-targets as the targets of its stored program; then the program's work objects and the scene objects. UsageError
-// for options out of place; vantor::Error when a file cannot be used.
+// --robot-targets as the targets of its stored program; then the program's work objects and the
+// scene objects. UsageError for options out of place; vantor::Error when a file cannot be used.
 RobotInstance& setupStation(Engine& e, const Args& args, ProgramFile program);
 
 }  // namespace vantor::cli

@@ -1,5 +1,6 @@
-// Compiling a 5000-line program: moves with options and offsets, loops, conditions, routines and
-// robot blocks, checked against 200 targets, as the editor does on every keystroke.
+// Compiling programs as the editor does on every keystroke: 5000 lines of moves with options and
+// offsets, loops, conditions, routines and robot blocks, checked against 200 targets; and 40 000
+// lines that each read a variable of their own, whose cost shows whether compiling stays linear.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -82,5 +83,20 @@ void BM_Compile5000Lines(benchmark::State& state) {
   state.counters["instructions"] = static_cast<double>(c.code.size());
 }
 BENCHMARK(BM_Compile5000Lines)->Unit(benchmark::kMillisecond);
+
+// 40 000 lines, each reading a variable of its own that no line gives a value: the compiler looks up
+// the first line of every such name, so its cost must stay linear in the text.
+void BM_Compile40000NewVariables(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "x" + std::to_string(i) + " = v" + std::to_string(i) + " + 1\n";
+  vantor::Compiled c = vantor::compile(text);
+  if (c.errors.size() != 1) {
+    state.SkipWithError("expected one unknown-variable error");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(vantor::compile(text));
+  state.counters["lines"] = 40000;
+}
+BENCHMARK(BM_Compile40000NewVariables)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,13 +2,16 @@
 //   vantor [--screenshot FILE [--after MS] [--script FILE] [--panel ID] [--drawer TAB]]
 // --screenshot saves a picture of the whole window once the studio has booted (MS later, default
 // 600), after the script's actions when there is one, and exits; it is how tests and reviewers look
-// at the studio under Xvfb.
+// at the studio under Xvfb. The picture replaces FILE whole or not at all.
 #include <cstdio>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QTimer>
 
 #include "engine/app/engine.h"
@@ -31,6 +34,23 @@ namespace {
 
 constexpr int bootTimeoutMs = 60000;  // a screenshot is taken even when the boot never finishes
 
+// The picture in the format its file name asks for (PNG without a suffix), written through a
+// temporary file renamed into place; false, with the reason on stderr, when it could not be written.
+bool saveScreenshot(const QPixmap& picture, const QString& file) {
+  const QByteArray suffix = QFileInfo(file).suffix().toLatin1();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, suffix.isEmpty() ? "PNG" : suffix.constData())) {
+    std::fprintf(stderr, "cannot write %s: no image format for this file name\n", qPrintable(file));
+    return false;
+  }
+  const vantor::FileOfferOutcome outcome = vantor::writeOfferedFile(file, bytes.toStdString());
+  if (outcome.status == vantor::FileOfferOutcome::Status::saved) return true;
+  std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), outcome.text.c_str());
+  return false;
+}
+
 void screenshotWhenBooted(vantor::Engine& e, vantor::MainWindow& window, const QString& file, int afterMs,
                           std::vector<vantor::ScriptAction> script) {
   auto* poll = new QTimer(&window);
@@ -43,7 +63,7 @@ void screenshotWhenBooted(vantor::Engine& e, vantor::MainWindow& window, const Q
     QTimer::singleShot(afterMs, &window, [&e, &window, file, script] {
       vantor::playScreenshotScript(e, &window, script, [&window, file](const std::string& error) {
         if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-        const bool saved = window.grab().save(file);
+        const bool saved = saveScreenshot(window.grab(), file);
         QCoreApplication::exit(saved && error.empty() ? 0 : 1);
       });
     });

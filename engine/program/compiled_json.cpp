@@ -56,6 +56,7 @@ nlohmann::ordered_json insJson(const Ins& ins, std::span<const std::string> vars
   J j;
   j["op"] = std::string(opName(ins.op));
   j["ln"] = ins.ln;
+  j["line"] = ins.ln + 1;
   std::visit(Fields{j, vars}, ins.args);
   return j;
 }
@@ -64,7 +65,7 @@ nlohmann::ordered_json compiledJson(const Compiled& c) {
   J code = J::array();
   for (const Ins& ins : c.code) code.push_back(insJson(ins, c.vars));
   J errors = J::array();
-  for (const CompileError& e : c.errors) errors.push_back({{"line", e.line}, {"msg", e.msg}});
+  for (const CompileError& e : c.errors) errors.push_back({{"line", e.line + 1}, {"msg", e.msg}});
   J procs = J::object();
   for (const auto& [name, at] : c.procs) procs[name] = at;
   return {{"code", code}, {"errors", errors}, {"procs", procs}};

@@ -1,6 +1,7 @@
 #pragma once
 // The compiled program as JSON, for the command line and for comparing compilations: expressions
-// appear as their text.
+// appear as their text. Line numbers count from 1, as in the editor and in the messages; each
+// instruction also keeps ln, its 0-based source line.
 #include <nlohmann/json.hpp>
 
 #include "engine/program/compiler.h"

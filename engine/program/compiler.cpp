@@ -672,28 +672,46 @@ private:
   // ---- variables read but never given a value
 
   void unknownVariables() {
-    std::optional<std::pair<int, std::string>> first;
-    std::unordered_set<std::string> seen;
+    std::unordered_map<std::string, int> unknown;  // name → its first line, once found
+    for (const std::string& name : refs_)
+      if (!assigned_.count(name)) unknown.emplace(name, -1);
+    if (unknown.empty()) return;
+    firstLines(unknown);
+    const std::pair<const std::string, int>* first = nullptr;
     for (const std::string& name : refs_) {
-      if (assigned_.count(name) || !seen.insert(name).second) continue;
-      int ln = lineOf(name);
-      if (!first || ln < first->first) first = {ln, name};
+      auto it = unknown.find(name);
+      if (it != unknown.end() && (!first || it->second < first->second)) first = &*it;
     }
-    if (first)
-      error(first->first, "unknown variable " + inQuotes(first->second) + " (give it a value first, e.g. var " +
-                              first->second + " = 0)");
+    error(first->second,
+          "unknown variable " + inQuotes(first->first) + " (give it a value first, e.g. var " + first->first + " = 0)");
   }
 
-  // The first line whose code holds the name as a whole word, any case.
-  int lineOf(const std::string& name) const {
-    for (size_t ln = 0; ln < codeLines_.size(); ++ln) {
+  // The first line whose code holds each name as a whole word, any case (line 0 when none does), in
+  // one pass over the text: a program of many such names must not be read once per name.
+  void firstLines(std::unordered_map<std::string, int>& names) const {
+    size_t left = names.size();
+    std::string word;
+    for (size_t ln = 0; ln < codeLines_.size() && left > 0; ++ln) {
       std::string_view s = codeLines_[ln];
-      for (size_t i = 0; i + name.size() <= s.size(); ++i)
-        if (sameName(s.substr(i, name.size()), name) && (i == 0 || !isWordChar(s[i - 1])) &&
-            (i + name.size() == s.size() || !isWordChar(s[i + name.size()])))
-          return static_cast<int>(ln);
+      for (size_t i = 0; i < s.size();) {
+        if (!isWordChar(s[i])) {
+          ++i;
+          continue;
+        }
+        size_t e = i;
+        while (e < s.size() && isWordChar(s[e])) ++e;
+        word.assign(s.substr(i, e - i));
+        for (char& c : word)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (auto it = names.find(word); it != names.end() && it->second < 0) {
+          it->second = static_cast<int>(ln);
+          --left;
+        }
+        i = e;
+      }
     }
-    return 0;
+    for (auto& [name, ln] : names)
+      if (ln < 0) ln = 0;
   }
 
   const CompileEnv& env_;

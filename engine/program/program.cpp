@@ -29,6 +29,7 @@ ProgramRecord Program::serialize(nlohmann::ordered_json frames) const {
 
 void Program::load(const nlohmann::ordered_json& o) {
   RecordLoad r = readRecord(o);
+  for (const std::string& problem : r.problems) e_.log.warn("Program record: " + problem + " (left out)");
   if (r.text) text = std::move(*r.text);
   if (r.targets) targets = std::move(*r.targets);
   loop = r.loop;

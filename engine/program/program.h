@@ -34,7 +34,8 @@ public:
   // frames: the station's work objects as their JSON records.
   ProgramRecord serialize(nlohmann::ordered_json frames = nlohmann::ordered_json::array()) const;
   // Takes text and targets when present (frames never), sets loop to whether o.loop is truthy, and
-  // emits "program:targets" and "program:text".
+  // emits "program:targets" and "program:text". Fields of the wrong type are left out with a warning
+  // each in the log.
   void load(const nlohmann::ordered_json& o);
 
   // Teaches a target at rb's current pose and returns its name. name defaults to nextName(); the

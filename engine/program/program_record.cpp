@@ -42,11 +42,32 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix) {
 
 RecordLoad readRecord(const nlohmann::ordered_json& o) {
   RecordLoad r;
-  if (!o.is_object()) return r;
-  if (auto t = o.find("text"); t != o.end() && t->is_string()) r.text = t->get<std::string>();
-  if (auto t = o.find("targets"); t != o.end() && t->is_array()) r.targets = targetsFromJson(*t);
+  if (!o.is_object()) {
+    r.problems.push_back("a program record must be an object, not " + jsonTypeName(o));
+    return r;
+  }
+  if (auto t = o.find("text"); t != o.end() && !t->is_null()) {
+    if (t->is_string())
+      r.text = t->get<std::string>();
+    else
+      r.problems.push_back("\"text\" must be a string, not " + jsonTypeName(*t));
+  }
+  if (auto t = o.find("targets"); t != o.end() && !t->is_null()) {
+    if (t->is_array())
+      r.targets = targetsFromJson(*t, &r.problems);
+    else
+      r.problems.push_back("\"targets\" must be an array, not " + jsonTypeName(*t));
+  }
+  if (auto f = o.find("frames"); f != o.end() && !f->is_null() && !f->is_array())
+    r.problems.push_back("\"frames\" must be an array, not " + jsonTypeName(*f));
   if (auto l = o.find("loop"); l != o.end()) r.loop = truthy(*l);
   return r;
+}
+
+void refuseProblems(std::string_view fileName, const RecordProblems& problems) {
+  if (problems.empty()) return;
+  const std::string more = problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "";
+  throw Error(std::string(fileName) + ": " + problems.front() + more);
 }
 
 const Targets& targetsOf(bool active, const Targets& live, const ProgramRecord* stored) {

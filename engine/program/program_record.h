@@ -22,13 +22,19 @@ struct ProgramRecord {
 
 nlohmann::ordered_json recordJson(const ProgramRecord& r);
 
-// The parts of a stored record that load takes: text and targets when present, loop when truthy.
+// The parts of a stored record that load takes: text and targets when present, loop when truthy,
+// and what was dropped for having the wrong type.
 struct RecordLoad {
   std::optional<std::string> text;
   std::optional<Targets> targets;
   bool loop = false;
+  RecordProblems problems;
 };
 RecordLoad readRecord(const nlohmann::ordered_json& o);
+// Throws Error "{fileName}: {the first problem}" (telling how many more) when there is any: a record
+// opened from a file is taken whole or not at all, since a dropped field would run another program
+// than the file's (a target without its pose goes to its stored joints instead).
+void refuseProblems(std::string_view fileName, const RecordProblems& problems);
 
 // What a station robot's targets are: the live list for the active robot, else those of its
 // stored record (none without one).

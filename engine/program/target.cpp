@@ -69,6 +69,37 @@ std::optional<V3> v3From(const nlohmann::ordered_json& j) {
   return V3{v[0], v[1], v[2]};
 }
 
+// The optional field key of object j, when it is present and not null.
+const nlohmann::ordered_json* field(const nlohmann::ordered_json& j, const char* key) {
+  auto it = j.find(key);
+  return it == j.end() || it->is_null() ? nullptr : &*it;
+}
+
+// Reports what a target's reader dropped, prefixed with the target it belongs to.
+struct TargetProblems {
+  RecordProblems* out;
+  std::string prefix;
+  void add(const std::string& msg) const {
+    if (out) out->push_back(prefix + msg);
+  }
+};
+
+std::optional<Pose> poseFrom(const nlohmann::ordered_json& p) {
+  if (!p.is_object()) return std::nullopt;
+  auto xyz = v3From(p.value("xyz", nlohmann::ordered_json()));
+  auto rpy = v3From(p.value("rpy", nlohmann::ordered_json()));
+  if (!xyz || !rpy) return std::nullopt;
+  return Pose{*xyz, *rpy};
+}
+
+std::optional<TaughtOrientation> taughtFrom(const nlohmann::ordered_json& o) {
+  if (!o.is_object()) return std::nullopt;
+  auto rpy = v3From(o.value("rpy", nlohmann::ordered_json()));
+  auto wref = v3From(o.value("wref", nlohmann::ordered_json()));
+  if (!rpy || !wref) return std::nullopt;
+  return TaughtOrientation{*rpy, *wref};
+}
+
 nlohmann::ordered_json v3Json(const V3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
@@ -95,25 +126,48 @@ nlohmann::ordered_json targetJson(const Target& t) {
   return j;
 }
 
-std::optional<Target> targetFromJson(const nlohmann::ordered_json& j) {
+std::string jsonTypeName(const nlohmann::ordered_json& v) {
+  if (v.is_null()) return "null";
+  if (v.is_boolean()) return "a boolean";
+  if (v.is_number()) return "a number";
+  if (v.is_string()) return "a string";
+  if (v.is_array()) return "an array";
+  return "an object";
+}
+
+std::optional<Target> targetFromJson(const nlohmann::ordered_json& j, RecordProblems* problems) {
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) return std::nullopt;
   Target t;
   t.name = j["name"].get<std::string>();
-  if (auto q = j.find("q"); q != j.end() && q->is_object())
-    for (const auto& [joint, v] : q->items())
-      if (v.is_number() && std::isfinite(v.get<double>())) t.q.set(joint, v.get<double>());
-  if (auto w = j.find("wobj"); w != j.end() && w->is_string() && !w->get<std::string>().empty())
-    t.wobj = w->get<std::string>();
-  if (auto p = j.find("pose"); p != j.end() && p->is_object()) {
-    auto xyz = v3From(p->value("xyz", nlohmann::ordered_json()));
-    auto rpy = v3From(p->value("rpy", nlohmann::ordered_json()));
-    if (xyz && rpy) t.pose = Pose{*xyz, *rpy};
+  const TargetProblems report{problems, "target \"" + t.name + "\": "};
+  if (const auto* q = field(j, "q")) {
+    if (!q->is_object())
+      report.add("\"q\" must be an object of joint values, not " + jsonTypeName(*q));
+    else
+      for (const auto& [joint, v] : q->items()) {
+        if (v.is_number() && std::isfinite(v.get<double>()))
+          t.q.set(joint, v.get<double>());
+        else
+          report.add("\"q\".\"" + joint + "\" must be a finite number");
+      }
   }
-  if (auto w = j.find("wref"); w != j.end()) t.wref = v3From(*w);
-  if (auto o = j.find("taught"); o != j.end() && o->is_object()) {
-    auto rpy = v3From(o->value("rpy", nlohmann::ordered_json()));
-    auto wref = v3From(o->value("wref", nlohmann::ordered_json()));
-    if (rpy && wref) t.taught = TaughtOrientation{*rpy, *wref};
+  if (const auto* w = field(j, "wobj")) {
+    if (!w->is_string())
+      report.add("\"wobj\" must be a string, not " + jsonTypeName(*w));
+    else if (!w->get<std::string>().empty())
+      t.wobj = w->get<std::string>();
+  }
+  if (const auto* p = field(j, "pose")) {
+    t.pose = poseFrom(*p);
+    if (!t.pose) report.add("\"pose\" must hold \"xyz\" and \"rpy\", three finite numbers each");
+  }
+  if (const auto* w = field(j, "wref")) {
+    t.wref = v3From(*w);
+    if (!t.wref) report.add("\"wref\" must be three finite numbers");
+  }
+  if (const auto* o = field(j, "taught")) {
+    t.taught = taughtFrom(*o);
+    if (!t.taught) report.add("\"taught\" must hold \"rpy\" and \"wref\", three finite numbers each");
   }
   return t;
 }
@@ -124,11 +178,20 @@ nlohmann::ordered_json targetsJson(const Targets& targets) {
   return out;
 }
 
-Targets targetsFromJson(const nlohmann::ordered_json& j) {
+Targets targetsFromJson(const nlohmann::ordered_json& j, RecordProblems* problems) {
   Targets out;
   if (!j.is_array()) return out;
-  for (const auto& e : j)
-    if (auto t = targetFromJson(e); t && !tgt(out, t->name)) out.push_back(std::move(*t));
+  for (size_t i = 0; i < j.size(); ++i) {
+    std::optional<Target> t = targetFromJson(j[i], problems);
+    if (!t) {
+      if (problems)
+        problems->push_back(
+            "target " + std::to_string(i + 1) +
+            (j[i].is_object() ? " has no \"name\" string" : " must be an object, not " + jsonTypeName(j[i])));
+    } else if (!tgt(out, t->name)) {
+      out.push_back(std::move(*t));
+    }
+  }
   return out;
 }
 

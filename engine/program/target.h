@@ -44,11 +44,19 @@ std::optional<std::string> nameProblem(std::string_view name, std::optional<std:
 bool sameName(std::string_view a, std::string_view b);
 std::string lowerName(std::string_view s);
 
+// What a reader of stored records dropped because it had the wrong type, one message each naming
+// the field, e.g. target "P3": "pose" must hold "xyz" and "rpy", three finite numbers each.
+using RecordProblems = std::vector<std::string>;
+
+// The JSON type of a value in words ("a number", "an object", …), for those messages.
+std::string jsonTypeName(const nlohmann::ordered_json& v);
+
 nlohmann::ordered_json targetJson(const Target& t);
-// Lenient: fields of the wrong type are dropped (a bad pose makes a joint target); nothing without
-// a name.
-std::optional<Target> targetFromJson(const nlohmann::ordered_json& j);
+// Lenient: fields of the wrong type are dropped (a bad pose makes a joint target) and told to
+// problems when given; nothing without a name. A null stands for an absent field.
+std::optional<Target> targetFromJson(const nlohmann::ordered_json& j, RecordProblems* problems = nullptr);
 nlohmann::ordered_json targetsJson(const Targets& targets);
-Targets targetsFromJson(const nlohmann::ordered_json& j);
+// The targets of a JSON array, each name once; entries that are no target are told to problems.
+Targets targetsFromJson(const nlohmann::ordered_json& j, RecordProblems* problems = nullptr);
 
 }  // namespace vantor

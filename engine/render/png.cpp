@@ -1,11 +1,11 @@
 #include "engine/render/png.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include <zlib.h>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/error.h"
 
 namespace vantor {
@@ -62,11 +62,7 @@ std::string encodePng(int width, int height, int channels, std::span<const uint8
 
 void writePng(const std::filesystem::path& path, int width, int height, int channels,
               std::span<const uint8_t> pixels) {
-  std::string bytes = encodePng(width, height, channels, pixels);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw Error("cannot write " + path.string());
+  writeFileAtomically(path, encodePng(width, height, channels, pixels));
 }
 
 }  // namespace vantor

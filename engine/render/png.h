@@ -10,7 +10,8 @@ namespace vantor {
 
 // The PNG file's bytes; channels is 3 (RGB) or 4 (RGBA).
 std::string encodePng(int width, int height, int channels, std::span<const uint8_t> pixels);
-// Writes encodePng's bytes to path; vantor::Error when the file cannot be written.
+// Writes encodePng's bytes to path through a temporary file renamed into place; vantor::Error when
+// the file cannot be written (an existing file then stays as it was).
 void writePng(const std::filesystem::path& path, int width, int height, int channels,
               std::span<const uint8_t> pixels);
 

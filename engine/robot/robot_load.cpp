@@ -183,8 +183,7 @@ void RobotLoader::buildWith(std::unique_ptr<RobotInstance> rb, MeshSource source
   });
 }
 
-void RobotLoader::buildBuiltin(const BuiltinDef& def, LoadProgress onProgress, RobotReady done) {
-  auto model = std::make_shared<RobotModel>(URDF::parse(def.urdf));
+RobotConfig builtinConfig(const BuiltinDef& def) {
   RobotConfig cfg;
   cfg.id = "builtin:" + def.id;
   cfg.name = def.name;
@@ -197,7 +196,12 @@ void RobotLoader::buildBuiltin(const BuiltinDef& def, LoadProgress onProgress, R
   RobotSource source;
   source.id = def.id;
   cfg.source = std::move(source);
-  auto rb = std::make_unique<RobotInstance>(std::move(model), std::move(cfg), bus_);
+  return cfg;
+}
+
+void RobotLoader::buildBuiltin(const BuiltinDef& def, LoadProgress onProgress, RobotReady done) {
+  auto model = std::make_shared<RobotModel>(URDF::parse(def.urdf));
+  auto rb = std::make_unique<RobotInstance>(std::move(model), builtinConfig(def), bus_);
   buildWith(std::move(rb), builtinSource(), std::move(onProgress), std::move(done));
 }
 

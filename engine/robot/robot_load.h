@@ -70,6 +70,10 @@ private:
   WorkerPool pool_;  // last: joined first, while everything its jobs use still exists
 };
 
+// The configuration a built-in robot's instance is built with: its id, name, planning group, tool,
+// home, gripper, placement and source.
+RobotConfig builtinConfig(const BuiltinDef& def);
+
 // A main file is xacro when its path ends in ".xacro" (any case) or its text contains
 // "xmlns:xacro" or "<xacro:".
 bool isXacroMain(std::string_view path, std::string_view text);

@@ -120,6 +120,17 @@ private Q_SLOTS:
     QCOMPARE(QString::fromStdString(p.e.toast.items().back().kind), QString("error"));
     QVERIFY(QString::fromStdString(p.e.toast.items().back().text).startsWith("Not a program file: "));
 
+    // A field of the wrong type refuses the whole file, naming the field.
+    const std::string mistyped = (dir.path() + "/typed.program.json").toStdString();
+    std::ofstream(mistyped) << R"({"text": "movel NEW", "targets": [{"name": "NEW", "pose": {"xyz": [1, 2]}}]})";
+    pick.answer(mistyped);
+    program.openFile();
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("movel OLD speed=200 fine wobj=wobj0"));
+    QCOMPARE(QString::fromStdString(p.e.program.targets.at(0).name), QString("OLD"));
+    QCOMPARE(QString::fromStdString(p.e.toast.items().back().text),
+             QString("typed.program.json: target \"NEW\": \"pose\" must hold \"xyz\" and \"rpy\", three finite "
+                     "numbers each"));
+
     pick.answer(good);
     program.openFile();
     QCOMPARE(QString::fromStdString(p.e.program.text), QString("movej NEW speed=500 fine wobj=wobj0"));

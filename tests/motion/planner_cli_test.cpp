@@ -79,8 +79,9 @@ TEST_F(MoveCli, OverrideAndProtectiveStops) {
   std::string collinear = file("arc.json", "[{\"kind\": \"movel\", \"pose\": " + pose(0.35, 0.11, 0.15) +
                                                "}, {\"kind\": \"movec\", \"via\": " + pose(0.37, 0.11, 0.15) +
                                                ", \"pose\": " + pose(0.36, 0.11, 0.15) + "}]");
+  // A refused move exits 1, as a stopped run does.
   CliRun r = runCli("move " + builtin() + " --moves " + collinear);
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.code, 1) << r.out;
   EXPECT_EQ(nlohmann::json::parse(r.out)["stops"], nlohmann::json::array({"MoveC: the three points are collinear."}));
 }
 

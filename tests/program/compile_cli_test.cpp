@@ -38,7 +38,7 @@ TEST_F(CompileCli, ProgramFileWithTargetsAndWorkObjects) {
   env.robots = {{"builtin:mx58_2", "MX58", &r.targets, 6}};
   EXPECT_EQ(j, compiledJson(compile(r.text, env)));
   EXPECT_EQ(j["errors"].size(), 2u);
-  EXPECT_EQ(j["errors"][0]["line"], 2);
+  EXPECT_EQ(j["errors"][0]["line"], 3);
   EXPECT_EQ(j["errors"][0]["msg"], "line 3: joint <1…6> = <value>");
   EXPECT_EQ(j["errors"][1]["msg"], "line 6: unknown target \"P2\": teach it first");
   EXPECT_EQ(j["procs"]["pick"], 4);
@@ -57,7 +57,7 @@ TEST_F(CompileCli, PlainTextForARobotFileAndBadFiles) {
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("Not a program file: "), std::string::npos) << bad.err;
   EXPECT_EQ(runCli("compile " + text).code, 2);
-  EXPECT_EQ(runCli("compile " + text + " --builtin mx58_2 --robot " + robot).code, 2);
+  EXPECT_EQ(runCli("compile " + text + " --name a --builtin mx58_2").code, 2);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ nlohmann::ordered_json only(const Compiled& c, size_t i) {
   EXPECT_GT(c.code.size(), i);
   auto j = insJson(c.code.at(i), c.vars);
   j.erase("ln");
+  j.erase("line");
   return j;
 }
 

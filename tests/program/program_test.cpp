@@ -53,6 +53,12 @@ TEST(Program, LoadTakesTextTargetsAndLoopButNeverFrames) {
   ProgramRecord r = e.program.serialize();
   EXPECT_EQ(r.text, "home");
   EXPECT_EQ(r.targets.size(), 1u);
+  // What is left out for its type is told in the log.
+  e.program.load(nlohmann::ordered_json::parse(R"({"text": ["home"]})"));
+  EXPECT_EQ(e.program.text, "home");
+  ASSERT_FALSE(e.log.items().empty());
+  EXPECT_EQ(e.log.items().back().level, LogLevel::warn);
+  EXPECT_EQ(e.log.items().back().msg, "Program record: \"text\" must be a string, not an array (left out)");
 }
 
 TEST(Program, TeachStoresTheTcpInTheWorkObject) {

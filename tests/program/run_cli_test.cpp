@@ -85,5 +85,29 @@ TEST_F(RunCli, EndsOtherThanFinishedExitWithOne) {
   EXPECT_NEAR(capped.out["cycleTime"].get<double>(), 1, 0.02);
 }
 
+TEST_F(RunCli, FilesWithFieldsOfTheWrongTypeAreRefused) {
+  // A pose short of a coordinate would send the robot to the target's stored joints instead.
+  const std::string program = file("cell.program.json", R"({"text": "movel A", "targets": [
+      {"name": "A", "q": {}, "pose": {"xyz": [0.45, 0.2], "rpy": [3.14159265358979, 0, 0]}}]})");
+  const std::string targets = file("targets.json", R"([{"name": "A", "wobj": 0}])");
+  const std::string text = file("p.txt", "movel A");
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"run " + program, program + ": target \"A\": \"pose\" must hold \"xyz\" and \"rpy\", three finite numbers each"},
+      {"compile " + program, program + ": target \"A\": \"pose\" must hold"},
+      {"run " + text + " --targets " + targets, targets + ": target \"A\": \"wobj\" must be a string, not a number"},
+  };
+  for (const Case& c : cases) {
+    test::CliRun r = test::runCli(c.args + " --builtin mx58_2");
+    EXPECT_EQ(r.code, 1) << c.args;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    // The file's name as given, without the quotes the command line needs.
+    std::string message = c.message;
+    std::erase(message, '\'');
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace vantor

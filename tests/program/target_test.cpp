@@ -77,7 +77,16 @@ TEST(Targets, StoredTargetsAreReadLeniently) {
     {"name": "B", "wobj": "", "pose": {"xyz": [1, 2, 3], "rpy": [0, 0, 0]}, "wref": "up", "taught": {"rpy": [1, 2, 3]}},
     7
   ])");
-  Targets ts = targetsFromJson(j);
+  RecordProblems problems;
+  Targets ts = targetsFromJson(j, &problems);
+  // Each field dropped is told, naming its target.
+  EXPECT_EQ(problems,
+            (RecordProblems{"target \"A\": \"q\".\"j2\" must be a finite number",
+                            "target \"A\": \"pose\" must hold \"xyz\" and \"rpy\", three finite numbers each",
+                            "target 2 has no \"name\" string", "target \"a\": \"wobj\" must be a string, not a number",
+                            "target \"B\": \"wref\" must be three finite numbers",
+                            "target \"B\": \"taught\" must hold \"rpy\" and \"wref\", three finite numbers each",
+                            "target 5 must be an object, not a number"}));
   ASSERT_EQ(ts.size(), 2u);
   EXPECT_EQ(ts[0].name, "A");
   EXPECT_FALSE(ts[0].pose);  // a pose without three coordinates makes a joint target
@@ -103,9 +112,23 @@ TEST(ProgramRecord, RoundTripAndLoopTruthiness) {
     EXPECT_TRUE(readRecord(nlohmann::ordered_json::parse(std::string("{\"loop\":") + loop + "}")).loop) << loop;
   for (const char* loop : {"0", "\"\"", "false", "null"})
     EXPECT_FALSE(readRecord(nlohmann::ordered_json::parse(std::string("{\"loop\":") + loop + "}")).loop) << loop;
-  RecordLoad empty = readRecord(nlohmann::ordered_json::parse(R"({"text": 3, "targets": {}})"));
+  EXPECT_TRUE(back.problems.empty());
+  RecordLoad empty = readRecord(nlohmann::ordered_json::parse(R"({"text": 3, "targets": {}, "frames": "none"})"));
   EXPECT_FALSE(empty.text);
   EXPECT_FALSE(empty.targets);
+  EXPECT_EQ(empty.problems,
+            (RecordProblems{"\"text\" must be a string, not a number", "\"targets\" must be an array, not an object",
+                            "\"frames\" must be an array, not a string"}));
+  // Null stands for a field left out.
+  EXPECT_TRUE(readRecord(nlohmann::ordered_json::parse(R"({"text": null, "targets": [{"name": "P1", "pose": null}]})"))
+                  .problems.empty());
+  try {
+    refuseProblems("cell.program.json", empty.problems);
+    ADD_FAILURE() << "refused nothing";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "cell.program.json: \"text\" must be a string, not a number (and 2 more)");
+  }
+  EXPECT_NO_THROW(refuseProblems("cell.program.json", back.problems));
 }
 
 TEST(ProgramFile, NamesTextAndTypes) {

@@ -71,6 +71,28 @@ TEST(Png, DecodesToThePixelsGiven) {
   EXPECT_THROW(encodePng(4, 4, 3, rgb), Error);
 }
 
+// The RGB pixels of a PNG this writer made (8-bit RGB, every row unfiltered).
+std::vector<uint8_t> rgbOf(const std::string& png) {
+  std::vector<Chunk> c = chunks(png);
+  if (c.size() != 3) return {};
+  const uint32_t w = be32(c[0].data, 0), h = be32(c[0].data, 4);
+  std::vector<uint8_t> raw(h * (w * 3 + 1));
+  uLongf size = raw.size();
+  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(c[1].data.data()), c[1].data.size()) != Z_OK)
+    return {};
+  std::vector<uint8_t> rgb;
+  for (uint32_t y = 0; y < h; ++y)
+    rgb.insert(rgb.end(), raw.begin() + y * (w * 3 + 1) + 1, raw.begin() + (y + 1) * (w * 3 + 1));
+  return rgb;
+}
+
+std::string bytesOf(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 bool haveContext(std::string& why) {
   try {
     Offscreen probe;
@@ -122,6 +144,37 @@ TEST_F(RenderCli, DrawsTheSceneFileWithTheFlagsAsked) {
   test::CliRun broken = test::runCli("render --scene " + bad + " --out " + out);
   EXPECT_EQ(broken.code, 1);
   EXPECT_NE(broken.err.find("scene object 1: "), std::string::npos) << broken.err;
+}
+
+TEST_F(RenderCli, CollisionSpheresAreDrawnWhenShown) {
+  std::string why;
+  if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
+  std::vector<uint8_t> image[2];
+  for (bool on : {false, true}) {
+    const auto out = dir / (on ? "on.png" : "off.png");
+    test::CliRun r =
+        test::runCli("render --builtin mx58_2 --size 160x120 --show collision=" + std::string(on ? "on" : "off") +
+                     " --out " + out.string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    image[on] = rgbOf(bytesOf(out));
+    ASSERT_EQ(image[on].size(), 160u * 120u * 3u);
+  }
+  size_t changed = 0;
+  for (size_t i = 0; i < image[0].size(); i += 3)
+    changed += image[0][i] != image[1][i] || image[0][i + 1] != image[1][i + 1] || image[0][i + 2] != image[1][i + 2];
+  EXPECT_GT(changed, 160u * 120u / 50) << "the spheres cover at least 2% of the view";
+}
+
+TEST_F(RenderCli, AnImageThatCannotBeWrittenIsAnError) {
+  std::string why;
+  if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
+  test::CliRun full = test::runCli("render --size 32x32 --out /dev/full");
+  EXPECT_EQ(full.code, 1);
+  EXPECT_NE(full.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << full.err;
+  const auto missing = dir / "missing" / "view.png";
+  test::CliRun nowhere = test::runCli("render --size 32x32 --out " + missing.string());
+  EXPECT_EQ(nowhere.code, 1);
+  EXPECT_NE(nowhere.err.find("cannot write " + missing.string()), std::string::npos) << nowhere.err;
 }
 
 }  // namespace

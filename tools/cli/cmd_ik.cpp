@@ -1,4 +1,5 @@
-// vantor-cli ik FILE --target M: inverse kinematics of the planning group for a world tool-centre frame.
+// vantor-cli ik (FILE | --builtin ID | --robot FILE) --target M: inverse kinematics of the planning
+// group for a world tool-centre frame, seeded from the robot's home unless told otherwise.
 #include <cstdlib>
 
 #include "tools/cli/kin_args.h"
@@ -13,14 +14,15 @@ std::vector<OptionSpec> options() {
   std::erase_if(o, [](const OptionSpec& s) { return s.name == "q" || s.name == "home" || s.name == "q-file"; });
   o.push_back({"target", "JSON", "tool-centre frame wanted: 16 numbers, column-major world matrix"});
   o.push_back({"target-file", "FILE", "JSON array of targets; prints an array of results"});
-  o.push_back({"seed-q", "JSON", "seed joint vector (default: the home pose)"});
+  o.push_back({"seed-q", "JSON", "seed joint vector (default: the robot's home, as the studio has it)"});
   o.push_back({"global", "", "restart from random seeds when the seed does not lead to a solution"});
   o.push_back({"rng", "N", "seed of the restarts' random source (default: a fresh one each run)"});
   return o;
 }
 
 int run(const Args& args, std::ostream& out) {
-  auto kin = loadKin(args);
+  auto rb = loadKinRobot(args);
+  Kin* kin = rb->kin.get();
   if (args.has("target") == args.has("target-file")) throw UsageError("give one of --target, --target-file");
   std::vector<M4> targets;
   bool batch = args.has("target-file");
@@ -31,11 +33,8 @@ int run(const Args& args, std::ostream& out) {
   } else {
     targets.push_back(matFromJson(parseJsonArg(args.value("target"), "--target"), "--target"));
   }
-  std::vector<double> seed(kin->n, 0.0);
-  if (args.has("seed-q"))
-    seed = numbers(parseJsonArg(args.value("seed-q"), "--seed-q"), kin->n, "--seed-q");
-  else
-    kin->clampQ(seed);
+  const std::vector<double> seed =
+      args.has("seed-q") ? numbers(parseJsonArg(args.value("seed-q"), "--seed-q"), kin->n, "--seed-q") : rb->home;
   if (args.has("rng")) {
     char* end = nullptr;
     const std::string& text = args.value("rng");
@@ -45,8 +44,7 @@ int run(const Args& args, std::ostream& out) {
   }
   std::vector<nlohmann::ordered_json> results;
   for (const M4& target : targets) {
-    IkResult r = args.has("global") ? kin->ikGlobal(target, seed, M4::identity())
-                                    : kin->ik(target, seed, M4::identity());
+    IkResult r = args.has("global") ? kin->ikGlobal(target, seed, rb->toolMat()) : kin->ik(target, seed, rb->toolMat());
     nlohmann::ordered_json j;
     j["q"] = r.q;
     j["ok"] = r.ok;
@@ -60,9 +58,10 @@ int run(const Args& args, std::ostream& out) {
 }
 
 const CommandRegistration registration({"ik",
-                                        "FILE (--target '[16]' | --target-file F) [--seed-q '[…]'] [--global] "
-                                        "[--rng N] [--base L --tip L] [--root DIR] [--arg NAME:=VALUE]...",
-                                        "inverse kinematics of the planning group of FILE as JSON", options(), run});
+                                        "(FILE | --builtin ID | --robot FILE) (--target '[16]' | --target-file F) "
+                                        "[--seed-q '[…]'] [--global] [--rng N] [--base L --tip L] [--root DIR] "
+                                        "[--arg name:=value]...",
+                                        "inverse kinematics of the robot's planning group as JSON", options(), run});
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// vantor-cli inspect FILE | DIR | --builtin ID: a robot as the application loads it (the whole load
-// pipeline, then added to the library and made active), summarised as JSON: the model, and what the
-// instance made of it.
+// vantor-cli inspect (FILE | DIR | --builtin ID | --robot FILE): a robot as the application loads it
+// (the whole load pipeline, then added to the library and made active), summarised as JSON: the
+// model, and what the instance made of it.
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -10,6 +10,7 @@
 #include "engine/core/queue_executor.h"
 #include "tools/cli/command.h"
 #include "tools/cli/model_json.h"
+#include "tools/cli/robot_args.h"
 #include "tools/cli/xacro_input.h"
 
 namespace vantor::cli {
@@ -81,17 +82,14 @@ int run(const Args& args, std::ostream& out) {
   Engine e({&console, nullptr, &executor, nullptr});
   bool ready = false;
 
-  if (args.has("builtin")) {
-    if (!args.positional.empty()) throw UsageError("give FILE, DIR or --builtin, not more than one");
-    const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
-    if (!def) throw Error("no built-in robot " + args.value("builtin"));
+  const RobotChoice choice = robotChoice(args, RobotFile::optionOrPositional);
+  if (const BuiltinDef* def = choice.builtin) {
     // Legacy definitions too, which the library of a fresh start does not offer.
     const std::string key = "builtin:" + def->id;
     e.library.entries.push_back({key, def->name, def, nullptr, {}, false});
     e.app.switchRobot(key, {}, [&] { ready = true; });
   } else {
-    args.expectPositional(1, "FILE or DIR");
-    const std::string& path = args.positional[0];
+    const std::string& path = choice.file;
     std::optional<std::string> root, mainFile;
     if (args.has("root")) root = args.value("root");
     if (args.has("main")) mainFile = args.value("main");
@@ -117,10 +115,12 @@ int run(const Args& args, std::ostream& out) {
 }
 
 const CommandRegistration registration(
-    {"inspect", "FILE | DIR | --builtin ID [--main PATH] [--root DIR] [--arg name:=value]...",
+    {"inspect",
+     "(FILE | DIR | --builtin ID | --robot FILE) [--main PATH] [--root DIR] [--arg name:=value]...",
      "load a robot as the application does and summarise its model, kinematics, home, gripper, reach, collision "
      "spheres and load report as JSON",
      {{"builtin", "ID", "a built-in robot (mx58_2, …) instead of FILE or DIR"},
+      {"robot", "FILE", "the robot's description file (or folder), as FILE or DIR"},
       {"main", "PATH", "DIR: the robot's main file, relative to DIR (default: the most likely .urdf or .xacro)"},
       {"root", "DIR", "read files from DIR (default: the file's package and the sibling packages it refers to)"},
       {"arg", "name:=value", "xacro: an argument value", true}},

@@ -1,4 +1,5 @@
-// vantor-cli jac FILE: the geometric Jacobian of the planning group in the world frame.
+// vantor-cli jac (FILE | --builtin ID | --robot FILE): the geometric Jacobian of the planning group at
+// the tool-centre point, in the world frame.
 #include "tools/cli/kin_args.h"
 
 namespace vantor::cli {
@@ -6,12 +7,13 @@ namespace vantor::cli {
 namespace {
 
 int run(const Args& args, std::ostream& out) {
-  auto kin = loadKin(args);
+  auto rb = loadKinRobot(args);
+  const Kin* kin = rb->kin.get();
   bool batch = false;
   std::vector<nlohmann::ordered_json> results;
   Jacobian jac;
-  for (const auto& q : jointVectors(args, *kin, batch)) {
-    kin->jacobian(q, M4::identity(), jac);
+  for (const auto& q : jointVectors(args, *rb, batch)) {
+    kin->jacobian(q, rb->toolMat(), jac);
     nlohmann::ordered_json r;
     r["J"] = jac.J;
     r["group"] = nlohmann::ordered_json::array();
@@ -23,7 +25,8 @@ int run(const Args& args, std::ostream& out) {
   return 0;
 }
 
-const CommandRegistration registration({"jac", kKinUsage, "Jacobian of the planning group of FILE as JSON (rows vx vy vz ωx ωy ωz)",
+const CommandRegistration registration({"jac", kKinUsage,
+                                        "Jacobian of the robot's planning group as JSON (rows vx vy vz ωx ωy ωz)",
                                         kinOptions(), run});
 
 }  // namespace

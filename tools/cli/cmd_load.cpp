@@ -1,4 +1,4 @@
-// vantor-cli load FILE | --builtin ID: a robot through the whole load pipeline (model, meshes on the
+// vantor-cli load (FILE | --builtin ID | --robot FILE): a robot through the whole load pipeline (model, meshes on the
 // worker pool, collision spheres, estimated inertia), summarised as JSON.
 #include <algorithm>
 #include <chrono>
@@ -68,20 +68,16 @@ nlohmann::ordered_json summary(const RobotInstance& rb, double ms) {
 
 int run(const Args& args, std::ostream& out) {
   auto start = std::chrono::steady_clock::now();
-  std::unique_ptr<RobotInstance> rb = loadRobot(args, true);
+  std::unique_ptr<RobotInstance> rb = loadRobot(args, RobotFile::optionOrPositional);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   printJson(out, summary(*rb, ms));
   return 0;
 }
 
 const CommandRegistration registration(
-    {"load", "FILE | --builtin ID [--root DIR] [--arg name:=value]... [--assets DIR]",
+    {"load", kLoadedRobotUsage,
      "load a robot with its meshes, collision spheres and estimated inertia, and summarise it as JSON",
-     {{"builtin", "ID", "a built-in robot (mx58_2, …) instead of FILE"},
-      {"root", "DIR", "read files from DIR (default: FILE's package and the sibling packages it refers to)"},
-      {"arg", "name:=value", "xacro: an argument value", true},
-      {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"}},
-     run});
+     loadedRobotOptions(), run});
 
 }  // namespace
 }  // namespace vantor::cli

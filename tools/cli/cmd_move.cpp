@@ -1,9 +1,9 @@
-// vantor-cli move (--builtin ID | FILE) --moves F: runs a sequence of moves
-// headless through the controller, each fly-by move queued behind the previous
+// vantor-cli move (FILE | --builtin ID | --robot FILE) --moves F: runs a sequence of
+// moves headless through the controller, each fly-by move queued behind the previous
 // one the way program execution reads ahead, and reports how long it took, the
-// protective stops and the peak joint speeds.
+// protective stops and the peak joint speeds. A move refused or stopped exits 1, as
+// a stopped run does.
 #include <cmath>
-#include <fstream>
 #include <optional>
 
 #include "engine/app/engine.h"
@@ -110,16 +110,6 @@ SegPtr segmentOf(Ctl& ctl, const MoveSpec& m, const SegStart& start) {
   return segJ(ctl, start, r.q, m.opt);
 }
 
-double numberOption(const Args& args, const std::string& name, double fallback, double lo, double hi) {
-  if (!args.has(name)) return fallback;
-  const std::string& text = args.value(name);
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != 0 || !(v >= lo && v <= hi))
-    throw UsageError("--" + name + " must be a number from " + nf(lo) + " to " + nf(hi));
-  return v;
-}
-
 // Issues the moves one after another: a fly-by move gets the next one queued
 // behind it at once, as program execution reads ahead; a move counts as done
 // when the chain has entered the next one, or, for a stop point, when the
@@ -174,7 +164,7 @@ int run(const Args& args, std::ostream& out) {
   const double override = numberOption(args, "override", 0.5, 0.01, 1);
   std::optional<CtlMode> mode = modeOf(args.value("mode", "position"));
   if (!mode) throw UsageError("--mode must be position, velocity or effort");
-  std::unique_ptr<RobotInstance> rb = loadRobot(args, true);
+  std::unique_ptr<RobotInstance> rb = loadRobot(args, RobotFile::optionOrPositional);
   std::vector<MoveSpec> moves = readMoves(args.value("moves"), static_cast<size_t>(rb->kin->n));
 
   Engine e;
@@ -187,7 +177,7 @@ int run(const Args& args, std::ostream& out) {
   std::vector<std::string> stops;
   Subscription onState = onProtectiveStop(e, [&](std::string msg) { stops.push_back(std::move(msg)); });
 
-  std::ofstream csv = openTraceCsv(args, *rb, "t,x,y,z");
+  std::unique_ptr<AtomicFile> csv = openTraceCsv(args, *rb, "t,x,y,z");
   const int n = rb->kin->n;
   std::vector<double> peak(n, 0);
   size_t samples = 0;
@@ -197,13 +187,15 @@ int run(const Args& args, std::ostream& out) {
     e.ctl.update(dt);
     ++samples;
     for (int d = 0; d < n; ++d) peak[d] = std::max(peak[d], std::abs(rb->qd[d]));
-    if (csv.is_open()) {
+    if (csv) {
       V3 p = M4::getTranslation(rb->tcp());
-      csv << nf(e.ctl.simTime) << ',' << nf(p.x) << ',' << nf(p.y) << ',' << nf(p.z);
-      for (int d = 0; d < n; ++d) csv << ',' << nf(rb->q[d]);
-      csv << '\n';
+      std::ostream& row = csv->out();
+      row << nf(e.ctl.simTime) << ',' << nf(p.x) << ',' << nf(p.y) << ',' << nf(p.z);
+      for (int d = 0; d < n; ++d) row << ',' << nf(rb->q[d]);
+      row << '\n';
     }
   }
+  if (csv) csv->commit();
 
   nlohmann::ordered_json j;
   j["duration"] = e.ctl.simTime;
@@ -213,32 +205,27 @@ int run(const Args& args, std::ostream& out) {
   j["peakJointSpeed"] = speeds;
   j["samples"] = samples;
   printJson(out, j);
-  return 0;
+  return stops.empty() ? 0 : 1;
+}
+
+std::vector<OptionSpec> options() {
+  std::vector<OptionSpec> o = loadedRobotOptions();
+  o.push_back({"moves", "F",
+               "JSON array of moves: {kind: movej|movel|movec, q | pose {xyz, rpy} | via + pose, v, w, zone, speed}"});
+  o.push_back({"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
+  o.push_back({"override", "X", "speed override, 0.01 … 1 (default 0.5)"});
+  o.push_back({"mode", "MODE", "control mode: position (default), velocity or effort"});
+  o.push_back({"csv", "OUT", "write one row per frame: t, TCP x, y, z, then every joint"});
+  return o;
 }
 
 const CommandRegistration registration({"move",
-                                        "(--builtin ID | FILE) --moves F [--dt S] [--override X] [--mode "
-                                        "position|velocity|effort] [--csv OUT] "
-                                        "[--root DIR] [--arg name:=value]... [--assets DIR]",
-                                        "run a sequence of moves headless from home and report duration, "
-                                        "protective stops and peak joint speeds",
-                                        {{"builtin", "ID", "a built-in robot (mx58_2, …) instead of FILE"},
-                                         {"moves", "F",
-                                          "JSON array of moves: {kind: movej|movel|movec, q | pose {xyz, rpy} | "
-                                          "via + pose, v, w, zone, "
-                                          "speed}"},
-                                         {"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"},
-                                         {"override", "X", "speed override, 0.01 … 1 (default 0.5)"},
-                                         {"mode", "MODE", "control mode: position (default), velocity or effort"},
-                                         {"csv", "OUT", "write one row per frame: t, TCP x, y, z, then every joint"},
-                                         {"root", "DIR",
-                                          "read files from DIR (default: FILE's package and the sibling packages "
-                                          "it refers to)"},
-                                         {"arg", "name:=value", "xacro: an argument value", true},
-                                         {"assets", "DIR",
-                                          "the system's assets folder (default: found beside or above the "
-                                          "executable)"}},
-                                        run});
+                                        std::string(kLoadedRobotUsage) +
+                                            " --moves F [--dt S] [--override X] [--mode position|velocity|effort] "
+                                            "[--csv OUT]",
+                                        "run a sequence of moves headless from home and report duration, protective "
+                                        "stops and peak joint speeds (exit 1 when a move is refused or stopped)",
+                                        options(), run});
 
 }  // namespace
 }  // namespace vantor::cli

@@ -1,22 +1,20 @@
-// vantor-cli render [--builtin ID | ROBOT]: one frame of the 3D view (floor grid, shadows, the robot
-// at home or at --q, the scene objects of --scene, the overlays --show turns on) drawn without a
-// window and written as a PNG, with the labels and triad buttons the overlay layer would place.
-#include <chrono>
+// vantor-cli render [ROBOT | --builtin ID | --robot FILE]: one frame of the 3D view (floor grid,
+// shadows, the robot at home or at --q, the scene objects of --scene, the overlays --show turns on,
+// the collision spheres among them) drawn without a window and written as a PNG, with the labels and
+// triad buttons the overlay layer would place.
 #include <sstream>
 
 #include "engine/app/engine.h"
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
-#include "engine/core/queue_executor.h"
 #include "engine/render/framing.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/render.h"
-#include "engine/robot/robot_load.h"
 #include "engine/scene/scene_object_json.h"
 #include "engine/scene/scene_objects.h"
 #include "tools/cli/command.h"
 #include "tools/cli/kin_args.h"
-#include "tools/cli/xacro_input.h"
+#include "tools/cli/robot_args.h"
 
 namespace vantor::cli {
 namespace {
@@ -68,37 +66,10 @@ void parseShow(const std::string& text, RenderShow& show) {
   }
 }
 
-std::unique_ptr<RobotInstance> loadRobot(const Args& args) {
-  QueueExecutor executor;
-  RobotLoader loader(executor, nullptr, args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
-  std::unique_ptr<RobotInstance> rb;
-  RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
-  if (args.has("builtin")) {
-    if (!args.positional.empty()) throw UsageError("give ROBOT or --builtin, not both");
-    const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
-    if (!def) throw Error("no built-in robot " + args.value("builtin"));
-    loader.buildBuiltin(*def, nullptr, ready);
-  } else if (!args.positional.empty()) {
-    args.expectPositional(1, "ROBOT");
-    std::optional<std::string> root;
-    if (args.has("root")) root = args.value("root");
-    XacroInput input = xacroInput(args.positional[0], root);
-    loader.buildFromFiles(std::make_shared<FileSet>(std::move(input.files)), input.mainPath,
-                          xacroArgs(args.values("arg")), nullptr, ready);
-  } else {
-    const BuiltinDef* def = BUILTIN().byId("mx58_2");
-    if (!def) throw Error("no built-in robot mx58_2");
-    loader.buildBuiltin(*def, nullptr, ready);
-  }
-  executor.runUntil([&] { return rb != nullptr; }, std::chrono::minutes(5));
-  if (!rb) throw Error("the robot did not finish loading");
-  return rb;
-}
-
 int run(const Args& args, std::ostream& out) {
   const ViewSize size = parseSize(args.value("size", "1440x900"));
   const std::string path = args.value("out");
-  std::unique_ptr<RobotInstance> rb = loadRobot(args);
+  std::unique_ptr<RobotInstance> rb = loadRobot(args, RobotFile::optionOrPositional, "mx58_2");
   if (args.has("q")) rb->q = numbers(parseJsonArg(args.value("q"), "--q"), static_cast<size_t>(rb->kin->n), "--q");
 
   Offscreen target(GlApi::gles);
@@ -131,6 +102,9 @@ int run(const Args& args, std::ostream& out) {
     for (SceneObject& r : records) e.sceneObjs.add(std::move(r));
     e.sceneObjs.loaded();
   }
+  // The safety monitor places the collision spheres at the robot's joints, marking those that hit.
+  e.ctl.attach(rb.get());
+  e.safety.check();
   const RobotInstance* active = rb.get();
   render.draw(size, {active, false, {}}, &e);
   target.writePng(path);
@@ -158,10 +132,11 @@ int run(const Args& args, std::ostream& out) {
 }
 
 const CommandRegistration registration(
-    {"render", "[--builtin ID | ROBOT] [--q JSON] [--scene FILE] [--show flag=on,…] [--camera az,el,radius,tx,ty,tz] [--ortho] "
+    {"render", "[ROBOT | --builtin ID | --robot FILE] [--q JSON] [--scene FILE] [--show flag=on,…] [--camera az,el,radius,tx,ty,tz] [--ortho] "
      "[--size WxH] --out PNG",
      "draw the robot at home or at --q with the scene objects on the floor grid, without a window, into a PNG",
      {{"builtin", "ID", "a built-in robot (default: mx58_2)"},
+      {"robot", "FILE", "a robot description file: URDF or xacro"},
       {"root", "DIR", "read files from DIR (default: ROBOT's package and the sibling packages it refers to)"},
       {"arg", "name:=value", "xacro: an argument value", true},
       {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"},

@@ -1,16 +1,15 @@
-// vantor-cli safety --builtin ID [--q '[…]'] [--floor Z] [--objects FILE]: the safety monitor of a
-// built-in robot made active as the application does it: the monitored links with their segments
-// and spheres, the allowed link pairs, and the hits of one check at the given joints (default home)
-// with the protective stop they cause.
-#include <chrono>
+// vantor-cli safety (FILE | --builtin ID | --robot FILE) [--q '[…]'] [--floor Z] [--objects FILE]: the
+// safety monitor of a robot made active as the application does it: the monitored links with their
+// segments and spheres, the allowed link pairs, and the hits of one check at the given joints
+// (default home) with the protective stop they cause.
 #include <sstream>
 
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
-#include "engine/core/queue_executor.h"
 #include "engine/scene/scene_object_json.h"
 #include "tools/cli/command.h"
 #include "tools/cli/kin_args.h"
+#include "tools/cli/robot_args.h"
 
 namespace vantor::cli {
 
@@ -19,20 +18,12 @@ namespace {
 using nlohmann::ordered_json;
 
 int run(const Args& args, std::ostream& out) {
-  args.expectPositional(0, "");
+  std::unique_ptr<RobotInstance> loaded = loadRobot(args, RobotFile::optionOrPositional);
   std::ostringstream quiet;
   StreamConsole console(quiet);
-  QueueExecutor executor;
-  Engine e({&console, nullptr, &executor, nullptr});
-  const BuiltinDef* def = BUILTIN().byId(args.value("builtin"));
-  if (!def) throw Error("no built-in robot " + args.value("builtin"));
-  const std::string key = "builtin:" + def->id;
-  e.library.entries.push_back({key, def->name, def, nullptr, {}, false});
-  bool ready = false;
-  e.app.switchRobot(key, {}, [&] { ready = true; });
-  executor.runUntil([&] { return ready; }, std::chrono::minutes(5));
+  Engine e({&console, nullptr, nullptr, nullptr});
+  e.app.addRobot(std::move(loaded), true);
   RobotInstance* rb = e.library.active();
-  if (!ready || !rb) throw Error("the robot did not finish loading");
 
   if (args.has("floor"))
     e.safety.planes[0].p.z = numbers(parseJsonArg("[" + args.value("floor") + "]", "--floor"), 1, "--floor")[0];
@@ -59,13 +50,17 @@ int run(const Args& args, std::ostream& out) {
   return 0;
 }
 
+std::vector<OptionSpec> options() {
+  std::vector<OptionSpec> o = loadedRobotOptions();
+  o.push_back({"q", "JSON", "joint values, one per degree of freedom (default: home)"});
+  o.push_back({"floor", "Z", "height of the floor plane, m (default 0)"});
+  o.push_back({"objects", "FILE", "a JSON array of scene objects in the station file's form"});
+  return o;
+}
+
 const CommandRegistration registration(
-    {"safety", "--builtin ID [--q '[…]'] [--floor Z] [--objects FILE]",
-     "one safety check of a built-in robot as JSON: monitored links, allowed pairs, hits and the resulting stop",
-     {{"builtin", "ID", "the built-in robot (mx58_2, …)"},
-      {"q", "JSON", "joint values, one per degree of freedom (default: home)"},
-      {"floor", "Z", "height of the floor plane, m (default 0)"},
-      {"objects", "FILE", "a JSON array of scene objects in the station file's form"}},
+    {"safety", std::string(kLoadedRobotUsage) + " [--q '[…]'] [--floor Z] [--objects FILE]",
+     "one safety check of a robot as JSON: monitored links, allowed pairs, hits and the resulting stop", options(),
      run});
 
 }  // namespace

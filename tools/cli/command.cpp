@@ -1,5 +1,9 @@
 #include "tools/cli/command.h"
 
+#include <cstdlib>
+
+#include "engine/core/number_format.h"
+
 namespace vantor::cli {
 
 namespace {
@@ -78,6 +82,16 @@ Args Args::parse(const std::vector<std::string>& tokens, const std::vector<Optio
     args.sequence.emplace_back(name, slot.back());
   }
   return args;
+}
+
+double numberOption(const Args& args, const std::string& name, double fallback, double lo, double hi) {
+  if (!args.has(name)) return fallback;
+  const std::string& text = args.value(name);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != 0 || !(v >= lo && v <= hi))
+    throw UsageError("--" + name + " must be a number from " + nf(lo) + " to " + nf(hi));
+  return v;
 }
 
 void printJson(std::ostream& out, const nlohmann::ordered_json& value) { out << value.dump(2) << '\n'; }

@@ -64,6 +64,9 @@ struct CommandRegistration {
 
 const std::map<std::string, Command>& commands();
 
+// The number given for option name, fallback without it; UsageError unless it lies in [lo, hi].
+double numberOption(const Args& args, const std::string& name, double fallback, double lo, double hi);
+
 // JSON on stdout: two-space indentation, fields in the order they were added, a final newline.
 void printJson(std::ostream& out, const nlohmann::ordered_json& value);
 

@@ -3,37 +3,44 @@
 #include <cmath>
 
 #include "engine/core/error.h"
+#include "engine/robot/robot_load.h"
+#include "tools/cli/robot_args.h"
 #include "tools/cli/robot_input.h"
 #include "tools/cli/xacro_input.h"
 
 namespace vantor::cli {
 
 std::vector<OptionSpec> kinOptions() {
-  return {{"base", "LINK", "first link of the planning group (default: the automatic group)"},
-          {"tip", "LINK", "last link of the planning group"},
-          {"q", "JSON", "joint vector, one value per degree of freedom in dofs order"},
-          {"home", "", "the home pose: the zero joint vector clamped into the limits (default)"},
-          {"q-file", "FILE", "JSON array of joint vectors; prints an array of results"},
-          {"root", "DIR", "xacro: the folder whose files the expansion may read"},
-          {"arg", "NAME:=VALUE", "xacro: an argument value", true}};
+  std::vector<OptionSpec> o = robotOptions();
+  o.push_back({"base", "LINK", "first link of the planning group (default: the robot's group)"});
+  o.push_back({"tip", "LINK", "last link of the planning group"});
+  o.push_back({"q", "JSON", "joint vector, one value per degree of freedom in dofs order"});
+  o.push_back({"home", "", "the robot's home pose, as the studio has it (default)"});
+  o.push_back({"q-file", "FILE", "JSON array of joint vectors; prints an array of results"});
+  return o;
 }
 
-RobotModel loadModel(const Args& args) {
-  if (args.positional.empty()) throw UsageError("missing FILE");
-  if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
-  const std::string& file = args.positional[0];
-  if (!isXacroFile(file)) return loadRobotFile(file);
+namespace {
+
+RobotModel modelOf(const RobotChoice& choice, const Args& args) {
+  if (choice.builtin) return URDF::parse(choice.builtin->urdf);
+  if (!isXacroFile(choice.file)) return loadRobotFile(choice.file);
   std::optional<std::string> root;
   if (args.has("root")) root = args.value("root");
-  return loadXacroRobot(file, root, xacroArgs(args.values("arg"))).model;
+  return loadXacroRobot(choice.file, root, xacroArgs(args.values("arg"))).model;
 }
 
-std::unique_ptr<Kin> loadKin(const Args& args) {
-  auto kin = std::make_unique<Kin>(loadModel(args));
-  AutoGroup g = autoGroup(*kin->model, *kin);
+}  // namespace
+
+RobotModel loadModel(const Args& args) { return modelOf(robotChoice(args, RobotFile::optionOrPositional), args); }
+
+std::unique_ptr<RobotInstance> loadKinRobot(const Args& args) {
   if (args.has("base") != args.has("tip")) throw UsageError("--base and --tip go together");
-  kin->setGroup(args.value("base", g.base), args.value("tip", g.tip));
-  return kin;
+  const RobotChoice choice = robotChoice(args, RobotFile::optionOrPositional);
+  RobotConfig cfg = choice.builtin ? builtinConfig(*choice.builtin) : RobotConfig{};
+  auto rb = std::make_unique<RobotInstance>(std::make_shared<RobotModel>(modelOf(choice, args)), std::move(cfg));
+  if (args.has("base")) rb->setGroup(args.value("base"), args.value("tip"));
+  return rb;
 }
 
 nlohmann::json parseJsonArg(const std::string& text, const std::string& what) {
@@ -64,8 +71,8 @@ std::vector<double> numbers(const nlohmann::json& value, size_t n, const std::st
   return out;
 }
 
-std::vector<std::vector<double>> jointVectors(const Args& args, const Kin& kin, bool& batch) {
-  const size_t n = static_cast<size_t>(kin.n);
+std::vector<std::vector<double>> jointVectors(const Args& args, const RobotInstance& rb, bool& batch) {
+  const size_t n = static_cast<size_t>(rb.kin->n);
   int given = args.has("q") + args.has("home") + args.has("q-file");
   if (given > 1) throw UsageError("give one of --q, --home, --q-file");
   batch = args.has("q-file");
@@ -77,9 +84,7 @@ std::vector<std::vector<double>> jointVectors(const Args& args, const Kin& kin, 
     for (size_t i = 0; i < all.size(); ++i) out.push_back(numbers(all[i], n, "joint vector " + std::to_string(i)));
     return out;
   }
-  std::vector<double> home(n, 0.0);
-  kin.clampQ(home);
-  return {home};
+  return {rb.home};
 }
 
 nlohmann::ordered_json matJson(const M4& m) {

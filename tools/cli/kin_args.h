@@ -8,25 +8,29 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/kin/kinematics.h"
+#include "engine/robot/robot_instance.h"
 #include "tools/cli/command.h"
 
 namespace vantor::cli {
 
-// --base, --tip, --q, --home, --q-file, and --root, --arg for xacro files.
+// The robot options (the robot also as the positional FILE), --base, --tip, --q, --home, --q-file.
 std::vector<OptionSpec> kinOptions();
-// The usage text of those options, after FILE.
+// The usage text of those options.
 inline constexpr const char* kKinUsage =
-    "FILE [--base L --tip L] [--q '[…]' | --home | --q-file F] [--root DIR] [--arg NAME:=VALUE]...";
+    "(FILE | --builtin ID | --robot FILE) [--base L --tip L] [--q '[…]' | --home | --q-file F] [--root DIR] "
+    "[--arg name:=value]...";
 
-// The robot model of positional argument FILE: URDF, or xacro expanded with --root and --arg.
+// The robot model of the chosen robot: a built-in one's, or a file's (URDF, or xacro expanded with
+// --root and --arg).
 RobotModel loadModel(const Args& args);
-// The Kin of positional argument FILE with the group --base → --tip, or the automatic group.
-std::unique_ptr<Kin> loadKin(const Args& args);
+// The chosen robot as an instance without meshes: its kinematics, planning group (--base → --tip
+// when given), tool and home as the studio has them.
+std::unique_ptr<RobotInstance> loadKinRobot(const Args& args);
 
-// The joint vectors asked for: one from --q or --home (the zero pose clamped into the limits; also
-// the default), or every vector of the JSON array in --q-file. batch is true for --q-file, whose
-// results are printed as one array.
-std::vector<std::vector<double>> jointVectors(const Args& args, const Kin& kin, bool& batch);
+// The joint vectors asked for: one from --q or --home (the robot's home, also the default), or every
+// vector of the JSON array in --q-file. batch is true for --q-file, whose results are printed as one
+// array.
+std::vector<std::vector<double>> jointVectors(const Args& args, const RobotInstance& rb, bool& batch);
 
 // A JSON array of exactly n numbers; UsageError naming what otherwise.
 std::vector<double> numbers(const nlohmann::json& value, size_t n, const std::string& what);

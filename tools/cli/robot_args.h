@@ -1,31 +1,52 @@
 #pragma once
-// The robot a command works with, given as --builtin ID or --robot FILE (URDF or xacro), loaded
-// through the engine's load pipeline.
-#include <fstream>
+// The robot a command works with, given as --builtin ID or --robot FILE (URDF or xacro, with --root
+// and --arg), or, for the commands that always took one, as the positional FILE.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/engine.h"
+#include "engine/core/atomic_file.h"
+#include "engine/robot/builtin.h"
 #include "engine/robot/robot_instance.h"
 #include "tools/cli/command.h"
 
 namespace vantor::cli {
 
-// --builtin, --robot, --root, --arg, --assets.
+// --builtin, --robot, --root, --arg: what every command that works with a robot takes.
 std::vector<OptionSpec> robotOptions();
-inline constexpr const char* kRobotUsage =
-    "(--builtin ID | --robot FILE) [--root DIR] [--arg name:=value]... [--assets DIR]";
+// The same with --assets, for the commands that load the robot's meshes.
+std::vector<OptionSpec> loadedRobotOptions();
+// The usage of those options for the commands that also take the robot file as their positional
+// argument, without and with --assets.
+inline constexpr const char* kRobotFileUsage =
+    "(FILE | --builtin ID | --robot FILE) [--root DIR] [--arg name:=value]...";
+inline constexpr const char* kLoadedRobotUsage =
+    "(FILE | --builtin ID | --robot FILE) [--root DIR] [--arg name:=value]... [--assets DIR]";
 
-// Exactly one of --builtin and --robot (UsageError otherwise); vantor::Error when it cannot be loaded.
-// With positionalFile the file is the command's one positional argument instead of --robot FILE.
-std::unique_ptr<RobotInstance> loadRobot(const Args& args, bool positionalFile = false);
+// Whether the command's positional argument may name the robot file.
+enum class RobotFile { option, optionOrPositional };
+
+struct RobotChoice {
+  const BuiltinDef* builtin = nullptr;  // a built-in robot, else
+  std::string file;                     // a robot description file
+};
+
+// Exactly one of --builtin ID, --robot FILE and, when allowed, the one positional FILE; fallback
+// (a built-in id) when none is given and there is one. UsageError otherwise; vantor::Error for an
+// unknown built-in id.
+RobotChoice robotChoice(const Args& args, RobotFile positional, const char* fallback = nullptr);
+
+// The chosen robot through the engine's whole load pipeline (meshes, collision spheres, estimated
+// inertia); vantor::Error when it cannot be loaded.
+std::unique_ptr<RobotInstance> loadRobot(const Args& args, RobotFile positional = RobotFile::option,
+                                         const char* fallback = nullptr);
 
 // Calls add with each protective-stop message the controller announces, while the subscription lives.
 Subscription onProtectiveStop(Engine& e, std::function<void(std::string)> add);
 
-// The --csv trace file with its header row: the leading columns, then one per joint of rb; a closed
-// stream without --csv; vantor::Error when it cannot be written.
-std::ofstream openTraceCsv(const Args& args, const RobotInstance& rb, const std::string& leadingColumns);
+// The --csv trace file with its header row: the leading columns, then one per joint of rb; null
+// without --csv. It replaces the file only when committed; vantor::Error when it cannot be written.
+std::unique_ptr<AtomicFile> openTraceCsv(const Args& args, const RobotInstance& rb, const std::string& leadingColumns);
 
 }  // namespace vantor::cli

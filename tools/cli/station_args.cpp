@@ -8,6 +8,7 @@
 #include "engine/core/pose.h"
 #include "engine/scene/scene_object_json.h"
 #include "tools/cli/kin_args.h"
+#include "tools/cli/program_input.h"
 #include "tools/cli/robot_args.h"
 
 namespace vantor::cli {
@@ -17,6 +18,7 @@ struct RobotSpec {
   std::string option, value;  // "builtin" or "robot"
   std::optional<std::string> name;
   std::optional<Pose> at;
+  std::optional<std::string> targets;  // the file of its taught targets
 };
 
 Pose placementOf(const std::string& text) {
@@ -33,21 +35,30 @@ Pose placementOf(const std::string& text) {
 
 std::vector<RobotSpec> robotSpecs(const Args& args) {
   std::vector<RobotSpec> specs;
+  auto once = [](auto& slot, const std::string& option, auto value) {
+    if (slot.has_value()) throw UsageError("--" + option + " given twice for one robot");
+    slot = std::move(value);
+  };
   for (const auto& [option, value] : args.sequence) {
     if (option == "builtin" || option == "robot") {
-      specs.push_back({option, value, std::nullopt, std::nullopt});
-    } else if (option == "name" || option == "at") {
+      specs.push_back({option, value, std::nullopt, std::nullopt, std::nullopt});
+    } else if (option == "name" || option == "at" || option == "robot-targets") {
       if (specs.empty()) throw UsageError("--" + option + " belongs after the --builtin or --robot it is for");
       RobotSpec& last = specs.back();
-      if (option == "name" ? last.name.has_value() : last.at.has_value())
-        throw UsageError("--" + option + " given twice for one robot");
       if (option == "name")
-        last.name = value;
+        once(last.name, option, value);
+      else if (option == "at")
+        once(last.at, option, placementOf(value));
       else
-        last.at = placementOf(value);
+        once(last.targets, option, value);
     }
   }
   if (specs.empty()) throw UsageError("give one of --builtin ID and --robot FILE");
+  // --targets, wherever it stands, is the active robot's.
+  if (args.has("targets")) {
+    if (specs.front().targets) throw UsageError("give the first robot's targets once: --targets or --robot-targets");
+    specs.front().targets = args.value("targets");
+  }
   return specs;
 }
 
@@ -58,7 +69,7 @@ std::unique_ptr<RobotInstance> load(const RobotSpec& spec, const Args& args) {
     if (args.has(shared)) tokens.insert(tokens.end(), {std::string("--") + shared, args.value(shared)});
   if (args.has("arg"))
     for (const std::string& a : args.values("arg")) tokens.insert(tokens.end(), {"--arg", a});
-  return loadRobot(Args::parse(tokens, robotOptions()));
+  return loadRobot(Args::parse(tokens, loadedRobotOptions()));
 }
 
 void loadScene(Engine& e, const std::string& path) {
@@ -77,19 +88,24 @@ void loadScene(Engine& e, const std::string& path) {
 }  // namespace
 
 std::vector<OptionSpec> stationOptions() {
-  std::vector<OptionSpec> o = robotOptions();
+  std::vector<OptionSpec> o = loadedRobotOptions();
   for (OptionSpec& s : o)
     if (s.name == "builtin" || s.name == "robot") s.repeatable = true;
   o.push_back({"name", "NAME", "the station name of the robot before it (default: the model's)", true});
   o.push_back({"at", "X,Y,Z,YAW", "where the robot before it stands: metres and degrees about Z", true});
+  o.push_back({"robot-targets", "FILE",
+               "the taught targets of the robot before it: a JSON array, as a program record holds them", true});
+  o.push_back({"targets", "FILE", "the first robot's targets, replacing the program file's (anywhere on the line)"});
   o.push_back({"scene", "FILE", "a JSON array of scene-object records"});
   return o;
 }
 
-RobotInstance& setupStation(Engine& e, const Args& args) {
+RobotInstance& setupStation(Engine& e, const Args& args, ProgramFile program) {
   const std::vector<RobotSpec> specs = robotSpecs(args);
   std::string first;
   for (const RobotSpec& spec : specs) {
+    std::optional<Targets> targets;
+    if (spec.targets) targets = readTargetsFile(*spec.targets);
     std::unique_ptr<RobotInstance> rb = load(spec, args);
     if (spec.at) {
       rb->placement = *spec.at;
@@ -99,9 +115,19 @@ RobotInstance& setupStation(Engine& e, const Args& args) {
     rb->kin->seedRandom(1);
     const bool active = first.empty();
     const std::string key = e.app.addRobot(std::move(rb), active);
-    if (spec.name) e.library.entry(key)->name = *spec.name;
-    if (active) first = key;
+    LibraryEntry& entry = *e.library.entry(key);
+    if (spec.name) entry.name = *spec.name;
+    if (active) {
+      first = key;
+      if (targets) program.record.targets = std::move(targets);
+    } else if (targets) {
+      entry.prog = nlohmann::json{{"text", ""}, {"targets", targetsJson(*targets)}};
+    }
   }
+  e.program.text = program.record.text.value_or("");
+  e.program.targets = program.record.targets.value_or(Targets{});
+  e.program.loop = program.record.loop;
+  e.frames.user = std::move(program.wobjs);
   if (args.has("scene")) loadScene(e, args.value("scene"));
   return *e.library.entry(first)->rb;
 }

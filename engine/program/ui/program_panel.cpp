@@ -139,10 +139,13 @@ void ProgramPanel::open(const PickedFile& file) {
     const std::string name = std::filesystem::path(file.path).filename().string();
     auto opened = openProgramFile(name, file.data);
     // A plain text file holds only the program's lines: its targets stay.
-    if (auto* text = std::get_if<std::string>(&opened))
+    if (auto* text = std::get_if<std::string>(&opened)) {
       e_.program.load({{"text", *text}, {"loop", e_.program.loop}});
-    else
-      e_.program.load(std::get<nlohmann::ordered_json>(opened));
+    } else {
+      const auto& record = std::get<nlohmann::ordered_json>(opened);
+      refuseProblems(name, readRecord(record).problems);
+      e_.program.load(record);
+    }
   } catch (const Error& ex) {
     e_.toast.show(ex.what(), "error");
   }

@@ -80,7 +80,7 @@ const CommandRegistration registration(
      {{"builtin", "ID", "a built-in robot (mx58_2, …) instead of FILE"},
       {"root", "DIR", "read files from DIR (default: FILE's package and the sibling packages it refers to)"},
       {"arg", "name:=value", "xacro: an argument value", true},
-      {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"}},
+      {"assets", "DIR", "the system's assets folder (default: found from the executable's location)"}},
      run});
 
 }  // namespace

@@ -236,8 +236,8 @@ const CommandRegistration registration({"move",
                                           "it refers to)"},
                                          {"arg", "name:=value", "xacro: an argument value", true},
                                          {"assets", "DIR",
-                                          "the system's assets folder (default: found beside or above the "
-                                          "executable)"}},
+                                          "the system's assets folder (default: found from the executable's "
+                                          "location)"}},
                                         run});
 
 }  // namespace

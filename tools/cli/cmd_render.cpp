@@ -70,7 +70,7 @@ void parseShow(const std::string& text, RenderShow& show) {
 
 std::unique_ptr<RobotInstance> loadRobot(const Args& args) {
   QueueExecutor executor;
-  RobotLoader loader(executor, nullptr, args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
+  RobotLoader loader(executor, nullptr, args.has("assets") ? AssetsFolder::at(args.value("assets")) : AssetsFolder::find());
   std::unique_ptr<RobotInstance> rb;
   RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
   if (args.has("builtin")) {
@@ -164,7 +164,7 @@ const CommandRegistration registration(
      {{"builtin", "ID", "a built-in robot (default: mx58_2)"},
       {"root", "DIR", "read files from DIR (default: ROBOT's package and the sibling packages it refers to)"},
       {"arg", "name:=value", "xacro: an argument value", true},
-      {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"},
+      {"assets", "DIR", "the system's assets folder (default: found from the executable's location)"},
       {"q", "JSON", "joint vector in radians (metres for prismatic joints), one value per degree of freedom"},
       {"camera", "az,el,radius,tx,ty,tz", "orbit camera: azimuth and elevation in radians, distance and target in metres "
                                           "(default: framing the robot)"},

@@ -1,7 +1,6 @@
 #include "tools/cli/robot_args.h"
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 
 #include "engine/core/bus_events.h"
@@ -17,7 +16,7 @@ std::vector<OptionSpec> robotOptions() {
           {"robot", "FILE", "a robot description file: URDF or xacro"},
           {"root", "DIR", "read files from DIR (default: FILE's package and the sibling packages it refers to)"},
           {"arg", "name:=value", "xacro: an argument value", true},
-          {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"}};
+          {"assets", "DIR", "the system's assets folder (default: found from the executable's location)"}};
 }
 
 std::unique_ptr<RobotInstance> loadRobot(const Args& args, bool positionalFile) {
@@ -33,8 +32,7 @@ std::unique_ptr<RobotInstance> loadRobot(const Args& args, bool positionalFile) 
     if (args.has("robot")) file = args.value("robot");
   }
   QueueExecutor executor;
-  RobotLoader loader(executor, nullptr,
-                     args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
+  RobotLoader loader(executor, nullptr, args.has("assets") ? AssetsFolder::at(args.value("assets")) : AssetsFolder::find());
   std::unique_ptr<RobotInstance> rb;
   RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
   if (args.has("builtin")) {

@@ -3,7 +3,7 @@ NPROC       := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 3
 
-.PHONY: deps run build test bench asan fuzz fuzz-smoke clean
+.PHONY: deps run build test package bench asan fuzz fuzz-smoke clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,10 @@ run: build
 # Fuzz smoke first so that CTest's summary stays the last lines.
 test: build fuzz-smoke
 	ctest --preset release -j $(NPROC)
+
+# The .deb and the .tar.gz of the installed tree, in build/release/.
+package: build
+	cmake --build --preset release --target package
 
 bench: deps build/release/build.ninja
 	cmake --build --preset release --target vantor_bench

@@ -1,6 +1,5 @@
 #pragma once
 // The robots the benchmarks run on.
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -16,7 +15,7 @@ inline std::unique_ptr<RobotInstance> loadMx58() {
   const BuiltinDef* def = BUILTIN().byId("mx58_2");
   QueueExecutor executor;
   RobotLoader loader(executor);
-  if (!def || !std::filesystem::is_directory(loader.assetsDir() / "meshes" / "mx58")) return nullptr;
+  if (!def || !loader.assets().found()) return nullptr;
   std::unique_ptr<RobotInstance> out;
   loader.buildBuiltin(*def, nullptr, [&](std::unique_ptr<RobotInstance> rb) { out = std::move(rb); });
   executor.runUntil([&] { return out != nullptr; });

@@ -136,7 +136,7 @@ void BM_LoadMillionTrianglesCold(benchmark::State& state) {
   for (auto _ : state) {
     auto files = pkg.files();
     QueueExecutor executor;
-    RobotLoader loader(executor, nullptr, defaultAssetsDir(), threads);
+    RobotLoader loader(executor, nullptr, AssetsFolder::find(), threads);
     auto rb = run(executor, [&](RobotReady ready) {
       loader.buildFromFiles(files, "big/urdf/big.urdf", {}, nullptr, std::move(ready));
     });

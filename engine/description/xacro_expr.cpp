@@ -98,7 +98,7 @@ std::vector<Token> tokenize(std::string_view s) {
 }  // namespace
 
 // The compiled form: nodes in one array, children by index.
-class Expr {
+class XacroExpr {
 public:
   enum class Op { Literal, Name, List, Neg, Pos, Not, Binary, And, Or, Compare, Cond, Index, Attr, Call };
   struct Node {
@@ -117,7 +117,7 @@ namespace {
 
 class Parser {
 public:
-  Parser(std::vector<Token> tokens, Expr& out) : toks_(std::move(tokens)), e_(out) {}
+  Parser(std::vector<Token> tokens, XacroExpr& out) : toks_(std::move(tokens)), e_(out) {}
 
   void parse() {
     e_.root = conditional();
@@ -131,7 +131,7 @@ public:
 
 private:
   std::vector<Token> toks_;
-  Expr& e_;
+  XacroExpr& e_;
   size_t pos_ = 0;
   int depth_ = 0;
 
@@ -145,7 +145,7 @@ private:
     ++pos_;
   }
 
-  int add(Expr::Op op, std::vector<int> kids = {}, std::string name = {}) {
+  int add(XacroExpr::Op op, std::vector<int> kids = {}, std::string name = {}) {
     e_.nodes.push_back({op, Value::null(), std::move(name), std::move(kids), {}});
     return int(e_.nodes.size()) - 1;
   }
@@ -167,14 +167,14 @@ private:
     if (!isWord("else")) throw SyntaxError{};
     ++pos_;
     int other = conditional();
-    return add(Expr::Op::Cond, {value, cond, other});
+    return add(XacroExpr::Op::Cond, {value, cond, other});
   }
 
   int orExpr() {
     int left = andExpr();
     while (isWord("or")) {
       ++pos_;
-      left = add(Expr::Op::Or, {left, andExpr()});
+      left = add(XacroExpr::Op::Or, {left, andExpr()});
     }
     return left;
   }
@@ -183,7 +183,7 @@ private:
     int left = comparison();
     while (isWord("and")) {
       ++pos_;
-      left = add(Expr::Op::And, {left, comparison()});
+      left = add(XacroExpr::Op::And, {left, comparison()});
     }
     return left;
   }
@@ -213,7 +213,7 @@ private:
       operands.push_back(arith());
     }
     if (ops.empty()) return first;
-    int node = add(Expr::Op::Compare, operands);
+    int node = add(XacroExpr::Op::Compare, operands);
     e_.nodes[node].ops = std::move(ops);
     return node;
   }
@@ -222,7 +222,7 @@ private:
     int left = term();
     while (isPunct("+") || isPunct("-")) {
       std::string op = toks_[pos_++].text;
-      left = add(Expr::Op::Binary, {left, term()}, op);
+      left = add(XacroExpr::Op::Binary, {left, term()}, op);
     }
     return left;
   }
@@ -232,7 +232,7 @@ private:
     while (isPunct("*") || isPunct("/") || isPunct("//") || isPunct("%")) {
       std::string op = toks_[pos_++].text;
       if (op == "//") op = "/";
-      left = add(Expr::Op::Binary, {left, unary()}, op);
+      left = add(XacroExpr::Op::Binary, {left, unary()}, op);
     }
     return left;
   }
@@ -240,13 +240,13 @@ private:
   // "not" takes the operand right after it, like the unary signs.
   int unary() {
     Nest nest(depth_);
-    if (isPunct("-")) return ++pos_, add(Expr::Op::Neg, {unary()});
-    if (isPunct("+")) return ++pos_, add(Expr::Op::Pos, {unary()});
-    if (isWord("not")) return ++pos_, add(Expr::Op::Not, {unary()});
+    if (isPunct("-")) return ++pos_, add(XacroExpr::Op::Neg, {unary()});
+    if (isPunct("+")) return ++pos_, add(XacroExpr::Op::Pos, {unary()});
+    if (isWord("not")) return ++pos_, add(XacroExpr::Op::Not, {unary()});
     int base = postfix();
     if (isPunct("**")) {
       ++pos_;
-      return add(Expr::Op::Binary, {base, unary()}, "**");
+      return add(XacroExpr::Op::Binary, {base, unary()}, "**");
     }
     return base;
   }
@@ -258,11 +258,11 @@ private:
         ++pos_;
         int index = conditional();
         expect("]");
-        node = add(Expr::Op::Index, {node, index});
+        node = add(XacroExpr::Op::Index, {node, index});
       } else if (isPunct(".")) {
         ++pos_;
         if (peek().kind != Tok::Name) throw SyntaxError{};
-        node = add(Expr::Op::Attr, {node}, toks_[pos_++].text);
+        node = add(XacroExpr::Op::Attr, {node}, toks_[pos_++].text);
       } else if (isPunct("(")) {
         ++pos_;
         std::vector<int> kids{node};
@@ -274,7 +274,7 @@ private:
           }
         }
         expect(")");
-        node = add(Expr::Op::Call, kids);
+        node = add(XacroExpr::Op::Call, kids);
       } else {
         return node;
       }
@@ -282,7 +282,7 @@ private:
   }
 
   int literal(Value v) {
-    int n = add(Expr::Op::Literal);
+    int n = add(XacroExpr::Op::Literal);
     e_.nodes[n].literal = std::move(v);
     return n;
   }
@@ -306,7 +306,7 @@ private:
         if (t.text == "True") return literal(Value::boolean(true));
         if (t.text == "False") return literal(Value::boolean(false));
         if (t.text == "None") return literal(Value::null());
-        return add(Expr::Op::Name, {}, t.text);
+        return add(XacroExpr::Op::Name, {}, t.text);
       }
       case Tok::Punct:
         if (t.text == "(" || t.text == "[") {
@@ -325,7 +325,7 @@ private:
           ++pos_;
           if (!bracket && items.size() == 1 && !comma) return items[0];
           if (!bracket && items.empty()) throw SyntaxError{};
-          return add(Expr::Op::List, items);
+          return add(XacroExpr::Op::List, items);
         }
         throw SyntaxError{};
       case Tok::End: throw SyntaxError{};
@@ -451,31 +451,31 @@ double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
 class Evaluator {
 public:
-  Evaluator(const Expr& e, ExprHost& host) : e_(e), host_(host) {}
+  Evaluator(const XacroExpr& e, ExprHost& host) : e_(e), host_(host) {}
 
   Value eval(int n) {
-    const Expr::Node& node = e_.nodes[n];
+    const XacroExpr::Node& node = e_.nodes[n];
     switch (node.op) {
-      case Expr::Op::Literal: return node.literal;
-      case Expr::Op::Name: return name(node.name);
-      case Expr::Op::List: {
+      case XacroExpr::Op::Literal: return node.literal;
+      case XacroExpr::Op::Name: return name(node.name);
+      case XacroExpr::Op::List: {
         Value::List items;
         for (int k : node.kids) items.push_back(eval(k));
         return Value::ofList(std::move(items));
       }
-      case Expr::Op::Neg: return Value::number(-number(eval(node.kids[0]), "unary -"));
-      case Expr::Op::Pos: return Value::number(number(eval(node.kids[0]), "unary +"));
-      case Expr::Op::Not: return Value::boolean(!eval(node.kids[0]).truthy());
-      case Expr::Op::And: {
+      case XacroExpr::Op::Neg: return Value::number(-number(eval(node.kids[0]), "unary -"));
+      case XacroExpr::Op::Pos: return Value::number(number(eval(node.kids[0]), "unary +"));
+      case XacroExpr::Op::Not: return Value::boolean(!eval(node.kids[0]).truthy());
+      case XacroExpr::Op::And: {
         Value a = eval(node.kids[0]);
         return a.truthy() ? eval(node.kids[1]) : a;
       }
-      case Expr::Op::Or: {
+      case XacroExpr::Op::Or: {
         Value a = eval(node.kids[0]);
         return a.truthy() ? a : eval(node.kids[1]);
       }
-      case Expr::Op::Cond: return eval(node.kids[1]).truthy() ? eval(node.kids[0]) : eval(node.kids[2]);
-      case Expr::Op::Compare: {
+      case XacroExpr::Op::Cond: return eval(node.kids[1]).truthy() ? eval(node.kids[0]) : eval(node.kids[2]);
+      case XacroExpr::Op::Compare: {
         Value left = eval(node.kids[0]);
         for (size_t i = 0; i < node.ops.size(); ++i) {
           Value right = eval(node.kids[i + 1]);
@@ -484,16 +484,16 @@ public:
         }
         return Value::boolean(true);
       }
-      case Expr::Op::Binary: return binary(node.name, eval(node.kids[0]), eval(node.kids[1]));
-      case Expr::Op::Index: return index(eval(node.kids[0]), eval(node.kids[1]));
-      case Expr::Op::Attr: return attr(node);
-      case Expr::Op::Call: return call(node);
+      case XacroExpr::Op::Binary: return binary(node.name, eval(node.kids[0]), eval(node.kids[1]));
+      case XacroExpr::Op::Index: return index(eval(node.kids[0]), eval(node.kids[1]));
+      case XacroExpr::Op::Attr: return attr(node);
+      case XacroExpr::Op::Call: return call(node);
     }
     fail("unknown operation");
   }
 
 private:
-  const Expr& e_;
+  const XacroExpr& e_;
   ExprHost& host_;
 
   [[noreturn]] void undefined(const std::string& name) {
@@ -501,8 +501,8 @@ private:
   }
 
   bool isModule(int n, const char* module) {
-    const Expr::Node& node = e_.nodes[n];
-    if (node.op != Expr::Op::Name || node.name != module) return false;
+    const XacroExpr::Node& node = e_.nodes[n];
+    if (node.op != XacroExpr::Op::Name || node.name != module) return false;
     return std::string_view(module) == "xacro" || !host_.property(module);
   }
 
@@ -531,7 +531,7 @@ private:
     undefined(n);
   }
 
-  Value attr(const Expr::Node& node) {
+  Value attr(const XacroExpr::Node& node) {
     int obj = node.kids[0];
     if (isModule(obj, "xacro")) fail("xacro." + node.name + " cannot be used as a value");
     if (isModule(obj, "math")) {
@@ -609,15 +609,15 @@ private:
     return Value::number(std::pow(x, y));
   }
 
-  std::vector<Value> args(const Expr::Node& node) {
+  std::vector<Value> args(const XacroExpr::Node& node) {
     std::vector<Value> out;
     for (size_t i = 1; i < node.kids.size(); ++i) out.push_back(eval(node.kids[i]));
     return out;
   }
 
-  Value call(const Expr::Node& node) {
-    const Expr::Node& callee = e_.nodes[node.kids[0]];
-    if (callee.op == Expr::Op::Name) {
+  Value call(const XacroExpr::Node& node) {
+    const XacroExpr::Node& callee = e_.nodes[node.kids[0]];
+    if (callee.op == XacroExpr::Op::Name) {
       if (callee.name == "load_yaml") return loadYaml(args(node));
       if (!isBuiltin(callee.name)) {
         if (host_.property(callee.name)) fail(callee.name + " cannot be called");
@@ -625,7 +625,7 @@ private:
       }
       return builtin(callee.name, args(node));
     }
-    if (callee.op == Expr::Op::Attr) {
+    if (callee.op == XacroExpr::Op::Attr) {
       int obj = callee.kids[0];
       if (isModule(obj, "xacro")) {
         std::vector<Value> a = args(node);
@@ -764,10 +764,10 @@ private:
 ExprCache::ExprCache() = default;
 ExprCache::~ExprCache() = default;
 
-const Expr& ExprCache::compile(std::string_view text, const std::string& file) {
+const XacroExpr& ExprCache::compile(std::string_view text, const std::string& file) {
   auto it = cache_.find(text);
   if (it != cache_.end()) return *it->second;
-  auto expr = std::make_unique<Expr>();
+  auto expr = std::make_unique<XacroExpr>();
   expr->source = "${" + std::string(text) + "}";
   try {
     Parser(tokenize(text), *expr).parse();
@@ -779,7 +779,7 @@ const Expr& ExprCache::compile(std::string_view text, const std::string& file) {
   return *cache_.emplace(std::string(text), std::move(expr)).first->second;
 }
 
-Value evalExpr(const Expr& expr, ExprHost& host) {
+Value evalExpr(const XacroExpr& expr, ExprHost& host) {
   try {
     return Evaluator(expr, host).eval(expr.root);
   } catch (const EvalError& e) {

@@ -23,7 +23,7 @@ public:
   virtual const std::string& file() const = 0;
 };
 
-class Expr;
+class XacroExpr;
 
 // Compiled expressions of one run, keyed by their text.
 class ExprCache {
@@ -31,13 +31,13 @@ public:
   ExprCache();
   ~ExprCache();
   // The compiled expression; throws vantor::Error when it cannot be parsed or uses a refused word.
-  const Expr& compile(std::string_view text, const std::string& file);
+  const XacroExpr& compile(std::string_view text, const std::string& file);
 
 private:
-  std::map<std::string, std::unique_ptr<Expr>, std::less<>> cache_;
+  std::map<std::string, std::unique_ptr<XacroExpr>, std::less<>> cache_;
 };
 
-Value evalExpr(const Expr& expr, ExprHost& host);
+Value evalExpr(const XacroExpr& expr, ExprHost& host);
 
 // A value written into the document: true/false, list items joined by blanks, null as nothing,
 // numbers in their shortest round-trip form. Throws vantor::Error beyond maxValueText bytes.

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/error.h"
@@ -21,16 +20,6 @@ bool staysInside(const fs::path& p) {
   for (const fs::path& part : p)
     if (part == "..") return false;
   return true;
-}
-
-std::optional<fs::path> assetsAbove(fs::path dir) {
-  for (int up = 0; up < 8 && !dir.empty(); ++up) {
-    std::error_code ec;
-    if (fs::is_directory(dir / "assets" / "meshes", ec)) return dir / "assets";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -54,14 +43,18 @@ std::string readWholeFile(const fs::path& path) {
   return bytes;
 }
 
-MeshSource builtinMeshSource(fs::path assetsDir) {
-  return [dir = std::move(assetsDir)](std::string_view reference) -> std::optional<PendingMesh> {
+MeshSource builtinMeshSource(AssetsFolder assets) {
+  return [assets = std::move(assets)](std::string_view reference) -> std::optional<PendingMesh> {
     if (reference.substr(0, kSitePrefix.size()) != kSitePrefix) return std::nullopt;
     std::string rel(reference.substr(kSitePrefix.size()));
     fs::path relPath = fs::path(rel).lexically_normal();
     if (!staysInside(relPath)) return std::nullopt;
-    fs::path disk = dir / relPath;
-    return PendingMesh{"site:" + rel, rel, [disk] { return readWholeFile(disk); }, nullptr};
+    std::function<std::string()> read;
+    if (assets.found())
+      read = [disk = assets.dir() / relPath] { return readWholeFile(disk); };
+    else
+      read = [why = assets.notFoundMessage()]() -> std::string { throw Error(why); };
+    return PendingMesh{"site:" + rel, rel, std::move(read), nullptr};
   };
 }
 
@@ -84,18 +77,6 @@ MeshSource fileSetMeshSource(std::shared_ptr<FileSet> files, std::string dir) {
     }
     return p;
   };
-}
-
-fs::path defaultAssetsDir() {
-  if (const char* env = std::getenv("VANTOR_ASSETS_DIR"); env && *env) return env;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    if (auto found = assetsAbove(exe.parent_path())) return *found;
-  fs::path cwd = fs::current_path(ec);
-  if (!ec)
-    if (auto found = assetsAbove(cwd)) return *found;
-  return "assets";
 }
 
 }  // namespace vantor

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/assets_folder.h"
 #include "engine/description/fileset.h"
 
 namespace vantor {
@@ -24,17 +25,13 @@ struct PendingMesh {
 
 using MeshSource = std::function<std::optional<PendingMesh>(std::string_view reference)>;
 
-// "package://tolvar/{path}" read from assetsDir/{path}, key "site:{path}". Other references, and
-// paths that would leave the assets folder, have no source.
-MeshSource builtinMeshSource(std::filesystem::path assetsDir);
+// "package://tolvar/{path}" read from the assets folder's {path}, key "site:{path}"; without a folder
+// the read fails, saying where the folder was looked for. Other references, and paths that would
+// leave the assets folder, have no source.
+MeshSource builtinMeshSource(AssetsFolder assets);
 // The reference resolved by the file set relative to dir, key "file:{path in the set}". A file
 // picked on disk is read on first use and its bytes are kept in the set for the next one.
 MeshSource fileSetMeshSource(std::shared_ptr<FileSet> files, std::string dir);
-
-// The system's assets folder: $VANTOR_ASSETS_DIR when set; else the first "assets" folder holding
-// "meshes" beside the executable or above it (build trees sit inside the source tree), then the same
-// from the working folder; else "assets".
-std::filesystem::path defaultAssetsDir();
 
 // The whole file; throws vantor::Error with the system's reason.
 std::string readWholeFile(const std::filesystem::path& path);

@@ -78,8 +78,8 @@ struct RobotLoader::MeshLoad {
   std::function<void()> finished;
 };
 
-RobotLoader::RobotLoader(Executor& executor, Bus* bus, std::filesystem::path assetsDir, unsigned threads)
-    : executor_(executor), bus_(bus), assetsDir_(std::move(assetsDir)), pool_(threads) {}
+RobotLoader::RobotLoader(Executor& executor, Bus* bus, AssetsFolder assets, unsigned threads)
+    : executor_(executor), bus_(bus), assets_(std::move(assets)), pool_(threads) {}
 
 void RobotLoader::loadRobotMeshes(RobotInstance& rb, MeshSource source, LoadProgress onProgress,
                                   std::function<void()> done) {

@@ -11,13 +11,13 @@
 // The loader owns the engine's MeshCache and its worker threads; it lives as long as the engine.
 // Results still queued in the executor when the loader is destroyed are dropped.
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/assets_folder.h"
 #include "engine/core/executor.h"
 #include "engine/description/fileset.h"
 #include "engine/robot/builtin.h"
@@ -38,15 +38,15 @@ class RobotLoader {
 public:
   // bus is given to every instance built (for "robot:rebuilt" and "robot:group"). threads 0: the
   // worker pool's default.
-  explicit RobotLoader(Executor& executor, Bus* bus = nullptr, std::filesystem::path assetsDir = defaultAssetsDir(),
+  explicit RobotLoader(Executor& executor, Bus* bus = nullptr, AssetsFolder assets = AssetsFolder::find(),
                        unsigned threads = 0);
   RobotLoader(const RobotLoader&) = delete;
   RobotLoader& operator=(const RobotLoader&) = delete;
 
   MeshCache cache;
 
-  const std::filesystem::path& assetsDir() const { return assetsDir_; }
-  MeshSource builtinSource() const { return builtinMeshSource(assetsDir_); }
+  const AssetsFolder& assets() const { return assets_; }
+  MeshSource builtinSource() const { return builtinMeshSource(assets_); }
 
   // Replaces rb's visuals and missing from its model's visuals, then computes its spheres and
   // estimates missing inertia. rb must outlive the load and take part in one load at a time; done
@@ -65,7 +65,7 @@ private:
 
   Executor& executor_;
   Bus* bus_ = nullptr;
-  std::filesystem::path assetsDir_;
+  AssetsFolder assets_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();  // posted results check it before running
   WorkerPool pool_;  // last: joined first, while everything its jobs use still exists
 };

@@ -6,13 +6,16 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "engine/robot/mesh_source.h"
+#include "engine/core/assets_folder.h"
 
 namespace vantor {
 
 IconSet::IconSet(QString dir) : dir_(std::move(dir)) {}
 
-QString IconSet::defaultDir() { return QString::fromStdString((defaultAssetsDir() / "icons").string()); }
+QString IconSet::defaultDir() {
+  const AssetsFolder assets = AssetsFolder::find();
+  return assets.found() ? QString::fromStdString((assets.dir() / "icons").string()) : QString();
+}
 
 QByteArray IconSet::source(const QString& name) const {
   auto it = sources_.find(name);
@@ -20,7 +23,7 @@ QByteArray IconSet::source(const QString& name) const {
   QByteArray text;
   // Names are plain identifiers; anything else could reach outside the icon folder.
   const bool plain = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
-  if (plain) {
+  if (plain && !dir_.isEmpty()) {
     QFile file(dir_ + "/" + name + ".svg");
     if (file.open(QIODevice::ReadOnly)) text = file.readAll();
   }

@@ -11,10 +11,11 @@ namespace vantor {
 
 class IconSet {
 public:
-  // dir holds the .svg files; they use currentColor for their strokes.
+  // dir holds the .svg files; they use currentColor for their strokes. An empty dir holds none.
   explicit IconSet(QString dir);
 
-  // The folder beside or above the executable (as the robot meshes are found), or VANTOR_ASSETS_DIR.
+  // The icons of the system's assets folder (AssetsFolder::find); empty, drawing every icon empty,
+  // when there is no assets folder.
   static QString defaultDir();
 
   bool has(const QString& name) const;

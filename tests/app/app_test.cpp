@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <numbers>
 #include <stdexcept>
@@ -361,7 +360,6 @@ TEST(AppReport, EveryLineOfALoadedRobot) {
 }
 
 TEST(AppBoot, BuiltInRobotFromTheSessionSettingThenTheReadyLine) {
-  if (!std::filesystem::is_directory(defaultAssetsDir() / "meshes" / "mx58")) GTEST_SKIP() << "no built-in meshes";
   for (const char* wanted : {"builtin:mx58_2", "builtin:gone"}) {
     SCOPED_TRACE(wanted);
     Rig rig;

@@ -114,7 +114,7 @@ public:
 
   Clock clock;
   QueueExecutor executor;
-  RobotLoader loader{executor, nullptr, defaultAssetsDir(), 1};
+  RobotLoader loader{executor, nullptr, AssetsFolder::find(), 1};
   std::unique_ptr<Offscreen> target;
   std::unique_ptr<GlCore> gl;
   std::unique_ptr<Camera> camera;

@@ -209,7 +209,6 @@ TEST_F(RobotLoad, BuiltinRobotLoadsWithSpheresAndEstimatedInertia) {
   ASSERT_TRUE(def);
   QueueExecutor executor;
   RobotLoader loader(executor);
-  if (!fs::is_directory(loader.assetsDir() / "meshes" / "mx58")) GTEST_SKIP() << "no assets at " << loader.assetsDir();
   Progress progress;
   auto rb = awaitRobot(executor, [&](RobotReady ready) { loader.buildBuiltin(*def, progress.fn(), std::move(ready)); });
   ASSERT_TRUE(rb);
@@ -250,18 +249,21 @@ TEST_F(RobotLoad, BuiltinRobotLoadsWithSpheresAndEstimatedInertia) {
 TEST_F(RobotLoad, BuiltinWithoutAssetsLoadsWithEveryVisualMissing) {
   const BuiltinDef* def = BUILTIN().byId("mx58_2");
   QueueExecutor executor;
-  RobotLoader loader(executor, nullptr, dir / "no_assets_here");
+  RobotLoader loader(executor, nullptr, AssetsFolder::at(dir / "no_assets_here"));
   auto rb = awaitRobot(executor, [&](RobotReady ready) { loader.buildBuiltin(*def, nullptr, std::move(ready)); });
   ASSERT_TRUE(rb);
   EXPECT_TRUE(rb->visuals.empty());
   EXPECT_TRUE(rb->spheres.empty());
   EXPECT_FALSE(rb->estimatedInertia);
   EXPECT_FALSE(rb->missing.empty());
-  for (const std::string& m : rb->missing) EXPECT_EQ(m.rfind("package://tolvar/meshes/", 0), 0u) << m;
+  for (const std::string& m : rb->missing) {
+    EXPECT_EQ(m.rfind("package://tolvar/meshes/", 0), 0u) << m;
+    EXPECT_NE(m.find("cannot find the assets folder (looked in " + (dir / "no_assets_here").string()), std::string::npos) << m;
+  }
 }
 
 TEST_F(RobotLoad, BuiltinSourceStaysInsideTheAssetsFolder) {
-  MeshSource source = builtinMeshSource("/opt/assets");
+  MeshSource source = builtinMeshSource(AssetsFolder::at("/opt/assets"));
   auto ok = source("package://tolvar/meshes/mx58/base_link.dae");
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->key, "site:meshes/mx58/base_link.dae");

@@ -4,12 +4,12 @@
 // with fixed dt.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/app/engine.h"
+#include "engine/core/error.h"
 #include "engine/core/queue_executor.h"
 #include "engine/robot/robot_instance.h"
 #include "engine/robot/robot_load.h"
@@ -75,14 +75,17 @@ inline std::unique_ptr<RobotInstance> gripperArm() {
   return makeRobot(body, cfg);
 }
 
-// The built-in MX58 through the load pipeline (estimated inertia needs its meshes); null, with the
-// test skipped, when the assets are absent.
+// The built-in MX58 through the load pipeline, meshes and all (estimated inertia and the collision
+// spheres come from them). Its meshes ship with the system, so one that did not load throws
+// vantor::Error with the reason, which fails the test.
 inline std::unique_ptr<RobotInstance> loadMx58() {
-  const BuiltinDef* def = BUILTIN().byId("mx58_2");
   QueueExecutor executor;
   RobotLoader loader(executor);
-  if (!def || !std::filesystem::is_directory(loader.assetsDir() / "meshes" / "mx58")) return nullptr;
-  return awaitRobot(executor, [&](RobotReady ready) { loader.buildBuiltin(*def, nullptr, std::move(ready)); });
+  auto rb = awaitRobot(executor, [&](RobotReady ready) {
+    loader.buildBuiltin(*BUILTIN().byId("mx58_2"), nullptr, std::move(ready));
+  });
+  if (rb && !rb->missing.empty()) throw Error("the MX58 mesh " + rb->missing.front() + " did not load");
+  return rb;
 }
 
 // Runs frames of dt for seconds (rounded to whole frames), calling each after every frame.

@@ -139,7 +139,7 @@ const CommandRegistration registration(
       {"robot", "FILE", "a robot description file: URDF or xacro"},
       {"root", "DIR", "read files from DIR (default: ROBOT's package and the sibling packages it refers to)"},
       {"arg", "name:=value", "xacro: an argument value", true},
-      {"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"},
+      {"assets", "DIR", "the system's assets folder (default: found from the executable's location)"},
       {"q", "JSON", "joint vector in radians (metres for prismatic joints), one value per degree of freedom"},
       {"camera", "az,el,radius,tx,ty,tz", "orbit camera: azimuth and elevation in radians, distance and target in metres "
                                           "(default: framing the robot)"},

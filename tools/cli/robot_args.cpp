@@ -1,7 +1,6 @@
 #include "tools/cli/robot_args.h"
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 
 #include "engine/core/bus_events.h"
@@ -21,7 +20,7 @@ std::vector<OptionSpec> robotOptions() {
 
 std::vector<OptionSpec> loadedRobotOptions() {
   std::vector<OptionSpec> o = robotOptions();
-  o.push_back({"assets", "DIR", "the system's assets folder (default: found beside or above the executable)"});
+  o.push_back({"assets", "DIR", "the system's assets folder (default: found from the executable's location)"});
   return o;
 }
 
@@ -52,8 +51,7 @@ RobotChoice robotChoice(const Args& args, RobotFile positional, const char* fall
 std::unique_ptr<RobotInstance> loadRobot(const Args& args, RobotFile positional, const char* fallback) {
   const RobotChoice choice = robotChoice(args, positional, fallback);
   QueueExecutor executor;
-  RobotLoader loader(executor, nullptr,
-                     args.has("assets") ? std::filesystem::path(args.value("assets")) : defaultAssetsDir());
+  RobotLoader loader(executor, nullptr, args.has("assets") ? AssetsFolder::at(args.value("assets")) : AssetsFolder::find());
   std::unique_ptr<RobotInstance> rb;
   RobotReady ready = [&](std::unique_ptr<RobotInstance> r) { rb = std::move(r); };
   if (choice.builtin) {

@@ -1,7 +1,7 @@
 #include "engine/robot/fileset.h"
 
-#include <fstream>
-#include <iterator>
+#include "engine/core/disk_file.h"
+#include "engine/core/error.h"
 
 namespace vantor {
 
@@ -60,11 +60,11 @@ FileSet::Entry FileSet::Entry::handle(std::filesystem::path diskPath) {
 
 std::optional<std::string> FileSet::Entry::read() const {
   if (kind_ != Kind::Handle) return content_;
-  std::ifstream in(diskPath_, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
+  try {
+    return readWholeFile(diskPath_, LinkPolicy::refuse);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<std::string> FileSet::Entry::readText() const {

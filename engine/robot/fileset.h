@@ -25,7 +25,8 @@ public:
     static Entry handle(std::filesystem::path diskPath);
 
     Kind kind() const { return kind_; }
-    // The content (a handle reads its file now); none when a handle's file cannot be read.
+    // The content (a handle reads its file now, whole); none when a handle's file cannot be read or
+    // is not a regular file of its own: a symbolic link is never followed, whatever it points at.
     std::optional<std::string> read() const;
     // Text for a text entry or a handle; none for binary entries and unreadable handles.
     std::optional<std::string> readText() const;

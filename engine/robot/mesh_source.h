@@ -36,7 +36,4 @@ MeshSource fileSetMeshSource(std::shared_ptr<FileSet> files, std::string dir);
 // from the working folder; else "assets".
 std::filesystem::path defaultAssetsDir();
 
-// The whole file; throws vantor::Error with the system's reason.
-std::string readWholeFile(const std::filesystem::path& path);
-
 }  // namespace vantor

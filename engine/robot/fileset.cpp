@@ -2,6 +2,7 @@
 
 #include "engine/core/disk_file.h"
 #include "engine/core/error.h"
+#include "engine/core/utf8_text.h"
 
 namespace vantor {
 
@@ -73,7 +74,9 @@ std::optional<std::string> FileSet::Entry::readText() const {
 }
 
 std::string FileSet::norm(std::string_view path) {
-  std::string slashed(path);
+  // Paths end up in documents and messages ($(dirname), mesh keys), which must stay UTF-8 whatever
+  // the names on disk are.
+  std::string slashed = isValidUtf8(path) ? std::string(path) : validUtf8(path);
   for (char& c : slashed)
     if (c == '\\') c = '/';
   std::vector<std::string_view> kept;

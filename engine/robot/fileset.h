@@ -54,7 +54,8 @@ public:
   // Paths in set order (the order they were first added).
   const std::vector<std::string>& paths() const { return order_; }
 
-  // Forward slashes, no empty or "." segments, ".." removes the previous segment (never leaves the set).
+  // Forward slashes, no empty or "." segments, ".." removes the previous segment (never leaves the set),
+  // bytes that are not UTF-8 replaced by U+FFFD.
   static std::string norm(std::string_view path);
 
 private:

@@ -80,6 +80,10 @@ Args Args::parse(const std::vector<std::string>& tokens, const std::vector<Optio
   return args;
 }
 
-void printJson(std::ostream& out, const nlohmann::ordered_json& value) { out << value.dump(2) << '\n'; }
+// Text that is not UTF-8 (a file name on disk can be any bytes) is written with U+FFFD in its place
+// rather than failing the whole answer.
+void printJson(std::ostream& out, const nlohmann::ordered_json& value) {
+  out << value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
 
 }  // namespace vantor::cli

@@ -13,6 +13,6 @@ std::string readFileText(const std::string& path) {
   }
 }
 
-RobotModel loadRobotFile(const std::string& path) { return URDF::parse(readFileText(path)); }
+RobotModel loadRobotFile(const std::string& path) { return URDF::parse(readFileText(path), path); }
 
 }  // namespace vantor::cli

@@ -140,7 +140,7 @@ XacroRobot loadXacroRobot(const std::string& file, const std::optional<std::stri
                           const std::map<std::string, std::string>& args) {
   XacroInput in = xacroInput(file, root);
   XacroResult expanded = Xacro::run(in.files, in.mainPath, args);
-  XacroRobot robot{URDF::parse(expanded.doc), std::move(expanded.args)};
+  XacroRobot robot{URDF::parse(expanded.doc, in.mainPath), std::move(expanded.args)};
   robot.model.warnings.insert(robot.model.warnings.begin(), expanded.warnings.begin(), expanded.warnings.end());
   return robot;
 }

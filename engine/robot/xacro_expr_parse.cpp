@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <deque>
+#include <optional>
 #include <set>
 #include <span>
 
@@ -19,8 +20,9 @@ enum class Tok { Number, String, Name, Punct, End };
 
 struct Token {
   Tok kind;
-  std::string text;  // name, punctuation, or the string literal's content
-  double num = 0;
+  std::string_view text;  // a name, number or punctuation, in the expression's text
+  double num;
+  std::string str;  // a string literal's content
 };
 
 [[noreturn]] void fault(ExprFault f) { throw ExprCompileError{f}; }
@@ -35,7 +37,7 @@ public:
 
   Token next() {
     while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
-    if (i_ >= s_.size()) return {Tok::End, ""};
+    if (i_ >= s_.size()) return {Tok::End, {}, 0, {}};
     const char c = s_[i_];
     if (c == '`') fault(ExprFault::refused);
     if (isDigit(c) || (c == '.' && i_ + 1 < s_.size() && isDigit(s_[i_ + 1]))) return number();
@@ -60,7 +62,7 @@ private:
         i_ = save;
       }
     }
-    Token t{Tok::Number, std::string(s_.substr(start, i_ - start))};
+    Token t{Tok::Number, s_.substr(start, i_ - start), 0, {}};
     if (!parseNumericText(t.text, t.num)) fault(ExprFault::syntax);
     return t;
   }
@@ -70,7 +72,7 @@ private:
                                                                "new",      "eval",        "this"};
     size_t start = i_;
     while (i_ < s_.size() && isNameChar(s_[i_])) ++i_;
-    Token t{Tok::Name, std::string(s_.substr(start, i_ - start))};
+    Token t{Tok::Name, s_.substr(start, i_ - start), 0, {}};
     if (refused.count(t.text)) fault(ExprFault::refused);
     return t;
   }
@@ -89,18 +91,17 @@ private:
     }
     if (i_ >= s_.size()) fault(ExprFault::syntax);
     ++i_;
-    return {Tok::String, std::move(text)};
+    return {Tok::String, {}, 0, std::move(text)};
   }
 
   Token punct(char c) {
-    static const char* const two[] = {"**", "//", "==", "!=", "<=", ">=", "=>"};
-    std::string op(1, c);
-    for (const char* t : two)
-      if (s_.substr(i_, 2) == t) op = t;
+    static constexpr std::string_view two[] = {"**", "//", "==", "!=", "<=", ">=", "=>"};
+    std::string_view op = s_.substr(i_, 1);
+    if (std::find(std::begin(two), std::end(two), s_.substr(i_, 2)) != std::end(two)) op = s_.substr(i_, 2);
     if (op == "=>") fault(ExprFault::refused);
     if (op.size() == 1 && std::string_view("()[],.:+-*/%<>").find(c) == std::string_view::npos) fault(ExprFault::syntax);
     i_ += op.size();
-    return {Tok::Punct, std::move(op)};
+    return {Tok::Punct, op, 0, {}};
   }
 };
 
@@ -199,30 +200,36 @@ private:
     return left;
   }
 
+  // The comparison operator being looked at, taken; none when there is none.
+  std::optional<uint8_t> takeCompareOp() {
+    const Token& t = peek();
+    std::string_view op;
+    if (t.kind == Tok::Punct &&
+        (t.text == "==" || t.text == "!=" || t.text == "<" || t.text == "<=" || t.text == ">" || t.text == ">="))
+      op = t.text;
+    else if (isWord("in"))
+      op = "in";
+    else if (isWord("not") && isWord("in", 1))
+      op = "not in";
+    else
+      return std::nullopt;
+    const uint8_t code = indexOf(Expr::COMPARE_OPS, op);
+    take();
+    if (op == "not in") take();
+    return code;
+  }
+
   // Python's chained comparisons: a < b < c is a < b and b < c.
   int comparison() {
     int first = arith();
+    std::optional<uint8_t> op = takeCompareOp();
+    if (!op) return first;
     std::vector<int> operands{first};
     std::vector<uint8_t> ops;  // kept apart until the end: operands may hold comparisons of their own
-    for (;;) {
-      const Token& t = peek();
-      std::string op;
-      if (t.kind == Tok::Punct &&
-          (t.text == "==" || t.text == "!=" || t.text == "<" || t.text == "<=" || t.text == ">" || t.text == ">=")) {
-        op = take().text;
-      } else if (isWord("in")) {
-        take();
-        op = "in";
-      } else if (isWord("not") && isWord("in", 1)) {
-        take(), take();
-        op = "not in";
-      } else {
-        break;
-      }
-      ops.push_back(indexOf(Expr::COMPARE_OPS, op));
+    for (; op; op = takeCompareOp()) {
+      ops.push_back(*op);
       push(operands, arith());
     }
-    if (ops.empty()) return first;
     const uint32_t opsAt = uint32_t(e_.compareOps.size());
     e_.compareOps.insert(e_.compareOps.end(), ops.begin(), ops.end());
     return add(Expr::Op::Compare, operands, opsAt);
@@ -278,7 +285,7 @@ private:
       } else if (isPunct(".")) {
         take();
         if (peek().kind != Tok::Name) fault(ExprFault::syntax);
-        node = add(Expr::Op::Attr, {node}, nameIndex(take().text));
+        node = add(Expr::Op::Attr, {node}, nameIndex(std::string(take().text)));
       } else if (isPunct("(")) {
         take();
         std::vector<int> kids{node};
@@ -315,15 +322,15 @@ private:
         e_.numbers.push_back(take().num);
         return add(Expr::Op::Number, {}, uint32_t(e_.numbers.size() - 1));
       case Tok::String: {
-        std::string text = take().text;
+        std::string text = take().str;
         // Adjacent literals join, as in Python.
-        while (peek().kind == Tok::String) text += take().text;
+        while (peek().kind == Tok::String) text += take().str;
         return literal(Value::text(std::move(text)));
       }
       case Tok::Name: {
         static const std::set<std::string, std::less<>> keywords = {"and", "or", "not", "in", "if", "else"};
         if (keywords.count(t.text)) fault(ExprFault::syntax);
-        std::string name = take().text;
+        std::string name(take().text);
         if (name == "True") return literal(Value::boolean(true));
         if (name == "False") return literal(Value::boolean(false));
         if (name == "None") return literal(Value::null());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/error.h"
+#include "engine/core/huge_pages.h"
 
 namespace vantor {
 
@@ -59,6 +60,8 @@ std::string readWholeFile(const std::filesystem::path& path, LinkPolicy links) {
 
   std::string bytes;
   if (regular) {
+    bytes.reserve(size_t(st.st_size));
+    adviseHugePages(bytes.data(), size_t(st.st_size));
     bytes.resize(size_t(st.st_size));
     bytes.resize(readInto(fd, bytes, 0));
     return bytes;

@@ -27,7 +27,8 @@ size_t faults(const std::vector<float>& values) {
   const float v = values[i];
   throw Error(std::string(name) + ": triangle " + std::to_string(i / 9 + 1) + ", corner " +
               std::to_string(i % 9 / 3 + 1) + ": " + what + " " + nf(v) +
-              (std::isnan(v) ? " is not a number" : " is out of range (more than " + nf(kMaxCoordinate) + " either way)"));
+              (std::isnan(v) ? " is not a number"
+                             : " is out of range (more than " + nf(kMaxCoordinate) + " either way)"));
 }
 
 TriangleSoup checked(std::string_view name, TriangleSoup soup) {

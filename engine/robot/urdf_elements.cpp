@@ -117,11 +117,13 @@ std::string_view URDF::numbers(pugi::xml_node element, const char* attribute, Si
   for (std::string_view token = nextToken(text, pos); !token.empty(); token = nextToken(text, pos)) {
     double v = 0;
     const TokenKind kind = classify(token, v);
-    if (kind == TokenKind::notNumber) continue;
-    std::string fault = kind == TokenKind::nonFinite                       ? "is not a finite number"
-                        : kind == TokenKind::overflow || std::fabs(v) > kMaxMagnitude ? "is out of range (more than " + nf(kMaxMagnitude) + " either way)"
-                        : sign == Sign::nonNegative && v < 0               ? "is negative"
-                                                                           : "";
+    std::string fault;
+    if (kind == TokenKind::nonFinite)
+      fault = "is not a finite number";
+    else if (kind == TokenKind::overflow || (kind == TokenKind::number && std::fabs(v) > kMaxMagnitude))
+      fault = "is out of range (more than " + nf(kMaxMagnitude) + " either way)";
+    else if (kind == TokenKind::number && sign == Sign::nonNegative && v < 0)
+      fault = "is negative";
     if (!fault.empty()) throw Error(placeOf(element, attribute) + ": " + quoted(token) + " " + fault);
   }
   return text;

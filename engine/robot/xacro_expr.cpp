@@ -488,13 +488,14 @@ const Expr& ExprCache::compile(std::string_view text, const std::string& file) {
     parseExpr(text, *expr);
   } catch (const ExprCompileError& e) {
     switch (e.fault) {
-      case ExprFault::refused: throw Error("unsupported expression: " + expr->source.substr(2, expr->source.size() - 3));
+      case ExprFault::refused:
+        throw Error("unsupported expression: " + expr->source.substr(2, expr->source.size() - 3));
       case ExprFault::tooDeep:
         throw Error("expression is nested too deeply (more than " + std::to_string(kMaxExprNesting) + " levels) in " +
                     expr->source + " (" + file + ")");
       case ExprFault::tooLong:
-        throw Error("expression has more than " + std::to_string(kMaxListItems) + " items in one list, call or comparison: " +
-                    expr->source + " (" + file + ")");
+        throw Error("expression has more than " + std::to_string(kMaxListItems) +
+                    " items in one list, call or comparison: " + expr->source + " (" + file + ")");
       case ExprFault::syntax: break;
     }
     throw Error("cannot parse expression " + expr->source + " (" + file + ")");

@@ -99,7 +99,8 @@ private:
     std::string_view op = s_.substr(i_, 1);
     if (std::find(std::begin(two), std::end(two), s_.substr(i_, 2)) != std::end(two)) op = s_.substr(i_, 2);
     if (op == "=>") fault(ExprFault::refused);
-    if (op.size() == 1 && std::string_view("()[],.:+-*/%<>").find(c) == std::string_view::npos) fault(ExprFault::syntax);
+    if (op.size() == 1 && std::string_view("()[],.:+-*/%<>").find(c) == std::string_view::npos)
+      fault(ExprFault::syntax);
     i_ += op.size();
     return {Tok::Punct, op, 0, {}};
   }

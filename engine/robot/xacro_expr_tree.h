@@ -13,7 +13,9 @@ namespace vantor {
 
 class Expr {
 public:
-  enum class Op : uint8_t { Number, Literal, Name, List, Neg, Pos, Not, Binary, And, Or, Compare, Cond, Index, Attr, Call };
+  enum class Op : uint8_t {
+    Number, Literal, Name, List, Neg, Pos, Not, Binary, And, Or, Compare, Cond, Index, Attr, Call
+  };
   struct Node {
     Op op;
     uint8_t code = 0;    // Binary: index into BINARY_OPS

@@ -116,7 +116,8 @@ TEST(MeshFile, RefusesCoordinatesNoPartHas) {
       // Too large for a float: infinity, not a corner silently moved to zero.
       {"huge.stl", "solid x\nvertex 0 0 0\nvertex -1e39 0 0\nvertex 0 1 0\n",
        "huge.stl: triangle 1, corner 2: coordinate -inf" + range},
-      {"far.obj", "v 0 0 0\nv 2e6 0 0\nv 0 1 0\nf 1 2 3\n", "far.obj: triangle 1, corner 2: coordinate 2000000" + range},
+      {"far.obj", "v 0 0 0\nv 2e6 0 0\nv 0 1 0\nf 1 2 3\n",
+       "far.obj: triangle 1, corner 2: coordinate 2000000" + range},
       {"n.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 nan\nf 1//1 2//1 3//1\n",
        "n.obj: triangle 1, corner 1: normal nan is not a number"},
       {"n.dae", dae("<library_geometries>" + geometry("g", "0 0 0 1 0 0 0 1 NaN", triangles("g", "0 1 2")) +

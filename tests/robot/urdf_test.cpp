@@ -634,7 +634,8 @@ TEST(Urdf, TinyNumbersAndWordsAreNotRefused) {
 
 // Bytes that are not UTF-8, raw or from character references, never reach a written document.
 TEST(Urdf, InvalidUtf8BecomesReplacementCharacters) {
-  RobotModel m = URDF::parse(robotXml(linkXml("a\xff") + linkXml("b&#xD800;") + jointXml("j\xc3", "fixed", "a\xff", "b&#xD800;")));
+  RobotModel m = URDF::parse(
+      robotXml(linkXml("a\xff") + linkXml("b&#xD800;") + jointXml("j\xc3", "fixed", "a\xff", "b&#xD800;")));
   EXPECT_TRUE(m.links.contains("a\uFFFD"));
   EXPECT_TRUE(m.joints.contains("j\uFFFD"));
   EXPECT_EQ(m.root, "a\uFFFD");

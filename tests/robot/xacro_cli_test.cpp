@@ -118,7 +118,8 @@ TEST_F(PackageLinks, MeshesBehindALinkAreMissing) {
   CliRun r = runCli("inspect " + quoted("pkg") + " --main urdf/meshes.urdf");
   ASSERT_EQ(r.code, 0) << r.err;
   auto json = nlohmann::json::parse(r.out);
-  EXPECT_EQ(json["missing"], nlohmann::json::parse(R"(["package://pkg/meshes/part.stl", "package://pkg/linked/part.stl"])"));
+  EXPECT_EQ(json["missing"],
+            nlohmann::json::parse(R"(["package://pkg/meshes/part.stl", "package://pkg/linked/part.stl"])"));
 }
 
 }  // namespace

@@ -301,8 +301,8 @@ TEST(Xacro, ExpressionNestingAndLengthLimits) {
             0u);
   std::string items = "[0";
   for (size_t i = 0; i < size_t(1) << 20; ++i) items += ",0";
-  EXPECT_EQ(errorOf({{"r.xacro", attribute(items + "]")}}).rfind("expression has more than 1048576 items in one list", 0),
-            0u);
+  const std::string tooLong = errorOf({{"r.xacro", attribute(items + "]")}});
+  EXPECT_EQ(tooLong.rfind("expression has more than 1048576 items in one list", 0), 0u) << tooLong.substr(0, 200);
   // A comparison inside another keeps both operator lists apart.
   EXPECT_EQ(bodyOf({{"r.xacro", attribute("1 < (2 == 2) + 1 <= 2")}}), "<a v=\"true\"/>");
 }
@@ -314,7 +314,8 @@ TEST(Xacro, InvalidUtf8BecomesReplacementCharacters) {
                                              "z=\"$(arg name)\"/>")},
                        {"pkg/p.yaml", "k: v\xfe\n"}});
   XacroResult r = Xacro::run(set, "pkg/r.xacro", {{"name", "n\xc3"}});
-  EXPECT_EQ(flat(r.doc), "<robot name=\"r\"><a v=\"x\uFFFD\" w=\"\uFFFD\uFFFD\uFFFD\" y=\"v\uFFFD\" z=\"n\uFFFD\"/></robot>");
+  EXPECT_EQ(flat(r.doc),
+            "<robot name=\"r\"><a v=\"x\uFFFD\" w=\"\uFFFD\uFFFD\uFFFD\" y=\"v\uFFFD\" z=\"n\uFFFD\"/></robot>");
   EXPECT_EQ(r.warnings, (std::vector<std::string>{"argument name: invalid UTF-8 replaced by U+FFFD",
                                                   "invalid UTF-8 in pkg/r.xacro replaced by U+FFFD",
                                                   "invalid UTF-8 in pkg/p.yaml replaced by U+FFFD"}));

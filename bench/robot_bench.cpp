@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/disk_file.h"
 #include "engine/core/queue_executor.h"
 #include "engine/robot/robot_load.h"
 

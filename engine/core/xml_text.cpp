@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "engine/core/utf8_text.h"
+
 namespace vantor {
 
 namespace {
@@ -180,6 +182,31 @@ std::string xmlErr(const pugi::xml_parse_result& result, std::string_view source
   }
   return xmlErr("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
                 result.description());
+}
+
+bool replaceInvalidUtf8(pugi::xml_node node) {
+  bool replaced = false;
+  auto repair = [&replaced](const char* text, auto set) {
+    if (isValidUtf8(text)) return;
+    set(validUtf8(text).c_str());
+    replaced = true;
+  };
+  // Iterative, so that a deeply nested document cannot exhaust the stack.
+  for (pugi::xml_node n = node; n;) {
+    repair(n.name(), [&](const char* v) { n.set_name(v); });
+    repair(n.value(), [&](const char* v) { n.set_value(v); });
+    for (pugi::xml_attribute a : n.attributes()) {
+      repair(a.name(), [&](const char* v) { a.set_name(v); });
+      repair(a.value(), [&](const char* v) { a.set_value(v); });
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && n != node && !n.next_sibling()) n = n.parent();
+    n = n && n != node ? n.next_sibling() : pugi::xml_node();
+  }
+  return replaced;
 }
 
 }  // namespace vantor

@@ -23,4 +23,10 @@ std::string xmlErr(std::string_view parserError);
 // from the parser's byte offset, e.g. "line 12, column 5: Error parsing end tag".
 std::string xmlErr(const pugi::xml_parse_result& result, std::string_view source);
 
+// Replaces every byte that starts no valid UTF-8 sequence, in the element names, attribute names and
+// values and texts of node and everything below it, by U+FFFD; answers whether there was one. The
+// parser keeps such bytes as they are, and character references such as &#xD800; decode to them, so
+// a parsed document can hold text that no XML or JSON writer may write.
+bool replaceInvalidUtf8(pugi::xml_node node);
+
 }  // namespace vantor

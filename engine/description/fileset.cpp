@@ -1,7 +1,8 @@
 #include "engine/description/fileset.h"
 
-#include <fstream>
-#include <iterator>
+#include "engine/core/disk_file.h"
+#include "engine/core/error.h"
+#include "engine/core/utf8_text.h"
 
 namespace vantor {
 
@@ -60,11 +61,11 @@ FileSet::Entry FileSet::Entry::handle(std::filesystem::path diskPath) {
 
 std::optional<std::string> FileSet::Entry::read() const {
   if (kind_ != Kind::Handle) return content_;
-  std::ifstream in(diskPath_, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
+  try {
+    return readWholeFile(diskPath_, LinkPolicy::refuse);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<std::string> FileSet::Entry::readText() const {
@@ -73,7 +74,9 @@ std::optional<std::string> FileSet::Entry::readText() const {
 }
 
 std::string FileSet::norm(std::string_view path) {
-  std::string slashed(path);
+  // Paths end up in documents and messages ($(dirname), mesh keys), which must stay UTF-8 whatever
+  // the names on disk are.
+  std::string slashed = isValidUtf8(path) ? std::string(path) : validUtf8(path);
   for (char& c : slashed)
     if (c == '\\') c = '/';
   std::vector<std::string_view> kept;

@@ -25,7 +25,8 @@ public:
     static Entry handle(std::filesystem::path diskPath);
 
     Kind kind() const { return kind_; }
-    // The content (a handle reads its file now); none when a handle's file cannot be read.
+    // The content (a handle reads its file now, whole); none when a handle's file cannot be read or
+    // is not a regular file of its own: a symbolic link is never followed, whatever it points at.
     std::optional<std::string> read() const;
     // Text for a text entry or a handle; none for binary entries and unreadable handles.
     std::optional<std::string> readText() const;
@@ -53,7 +54,8 @@ public:
   // Paths in set order (the order they were first added).
   const std::vector<std::string>& paths() const { return order_; }
 
-  // Forward slashes, no empty or "." segments, ".." removes the previous segment (never leaves the set).
+  // Forward slashes, no empty or "." segments, ".." removes the previous segment (never leaves the set),
+  // bytes that are not UTF-8 replaced by U+FFFD.
   static std::string norm(std::string_view path);
 
 private:

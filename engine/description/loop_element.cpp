@@ -47,9 +47,9 @@ void parseLoopElements(pugi::xml_node robot, RobotModel& model) {
     loop.joints = splitNames(e.attribute("joints").value());
     bool badDistance = false;
     for (pugi::xml_node d : e.children("distance")) {
-      LoopDistance dist{d.attribute("link1").value(), URDF::vec(d.attribute("xyz1").value(), V3{}),
-                        d.attribute("link2").value(), URDF::vec(d.attribute("xyz2").value(), V3{}),
-                        URDF::toNumber(d.attribute("length").value()).value_or(0)};
+      LoopDistance dist{d.attribute("link1").value(), URDF::vec(URDF::numbers(d, "xyz1"), V3{}),
+                        d.attribute("link2").value(), URDF::vec(URDF::numbers(d, "xyz2"), V3{}),
+                        URDF::toNumber(URDF::numbers(d, "length")).value_or(0)};
       if (!model.links.contains(dist.link1) || !model.links.contains(dist.link2) || !(dist.length > 0))
         badDistance = true;
       loop.distances.push_back(std::move(dist));

@@ -39,7 +39,13 @@ struct MeshBounds {
   std::array<float, 3> max{0, 0, 0};
 };
 
-// Chooses the loader by the extension of name (any case): stl, obj or dae.
+// A coordinate beyond this, in metres or in the file's own unit, belongs to no robot part.
+inline constexpr float kMaxCoordinate = 1e6f;
+
+// Chooses the loader by the extension of name (any case): stl, obj or dae. A soup with a coordinate
+// or normal component that is not finite or beyond ±kMaxCoordinate is refused with vantor::Error
+// "{name}: triangle {t}, corner {c}: …", so that nothing downstream (collision spheres, drawing)
+// computes with it.
 TriangleSoup parseMeshFile(std::string_view name, std::string_view bytes);
 
 // Binary when the size matches the triangle count at byte 80, else text beginning with "solid".

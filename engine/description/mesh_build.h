@@ -4,13 +4,10 @@
 // the large arrays.
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "engine/core/huge_pages.h"
 
 namespace vantor::meshbuild {
 
@@ -47,20 +44,11 @@ private:
   static float seen(float lo, float hi, float v) { return lo > hi ? 0.0f : v; }
 };
 
-// v.reserve(n) for an array of robot-mesh size. Tens of megabytes of fresh memory cost more in page
-// faults than the parse itself, so on Linux the allocation is asked to use huge pages before it is
-// first touched (the kernel may decline; nothing else changes).
+// v.reserve(n) for an array of robot-mesh size, asked to use huge pages before it is first touched.
 template <class T>
 void reserveLarge(std::vector<T>& v, size_t n) {
   v.reserve(n);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  if (n * sizeof(T) >= 2 * kHuge && v.empty()) {
-    uintptr_t begin = (reinterpret_cast<uintptr_t>(v.data()) + kHuge - 1) & ~(kHuge - 1);
-    uintptr_t end = (reinterpret_cast<uintptr_t>(v.data() + n)) & ~(kHuge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
-#endif
+  if (v.empty()) adviseHugePages(v.data(), n * sizeof(T));
 }
 
 template <class T>

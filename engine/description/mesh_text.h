@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -49,9 +50,26 @@ inline const char* skipToken(const char* p, const char* end) {
   return p;
 }
 
+// A float number [q, numberEnd) that from_chars found out of range: too small reads as zero, too
+// large as infinity, which the loaders' coordinate check then refuses instead of a corner being
+// placed somewhere else.
+template <class T>
+inline T outOfRange(const char* q, const char* numberEnd) {
+  double d = 0;
+  bool huge;
+  if (std::from_chars(q, numberEnd, d, std::chars_format::general).ec == std::errc{}) {
+    huge = d > 1 || d < -1;
+  } else {  // beyond a double too: the sign of its exponent tells
+    std::string_view text(q, size_t(numberEnd - q));
+    huge = text.find("e-") == std::string_view::npos && text.find("E-") == std::string_view::npos;
+  }
+  if (!huge) return T{};
+  return *q == '-' ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+}
+
 // Reads a number at p (after an optional "+", which from_chars does not take). On success p moves
-// past it; on failure p stays and false is returned. A float too large or too small for its type
-// reads as 0, so a stray huge number cannot place a corner far away; an integer out of range fails.
+// past it; on failure p stays and false is returned. A float too small for its type reads as 0, one
+// too large as infinity (see outOfRange); an integer out of range fails.
 template <class T>
 inline bool readNumber(const char*& p, const char* end, T& out) {
   const char* q = p;
@@ -62,7 +80,7 @@ inline bool readNumber(const char*& p, const char* end, T& out) {
   else
     r = std::from_chars(q, end, out);
   if (r.ec == std::errc::result_out_of_range && std::is_floating_point_v<T>)
-    out = T{};
+    out = outOfRange<T>(q, r.ptr);
   else if (r.ec != std::errc{})
     return false;
   p = r.ptr;

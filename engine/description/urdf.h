@@ -173,12 +173,14 @@ class URDF {
 public:
   URDF() = delete;
 
-  // URDF text (UTF-8; a byte order mark is skipped). Throws vantor::Error "XML error, …",
-  // "root element must be <robot>" or "kinematic loop: every link has a parent"; every other fault
-  // is repaired and reported in the model's warnings.
-  static RobotModel parse(std::string_view text);
-  // An already parsed document, as the xacro processor makes it.
-  static RobotModel parse(const pugi::xml_document& doc);
+  // URDF text (UTF-8; a byte order mark is skipped; bytes that are not UTF-8 become U+FFFD, with a
+  // warning). file names the text in messages. Throws vantor::Error "XML error, …", "root element
+  // must be <robot>", "kinematic loop: every link has a parent", or "{file}: {place}: …" for a
+  // number that is not finite, beyond kMaxMagnitude, or a negative mass (see numbers()); every other
+  // fault is repaired and reported in the model's warnings.
+  static RobotModel parse(std::string_view text, std::string_view file = {});
+  // An already parsed document, as the xacro processor makes it (its text is valid UTF-8).
+  static RobotModel parse(const pugi::xml_document& doc, std::string_view file = {});
   // Validation and defaults: missing links, limits, accelerations, the root. Run again after every
   // edit of the model; repairs that still apply are warned about again (appended to the warnings,
   // which the caller clears first when it wants only the new ones).
@@ -195,6 +197,20 @@ public:
   static std::string toXML(const RobotModel& model);
 
   static constexpr size_t kMaxOrderEntries = size_t(1) << 20;
+  // A number beyond this size, in any of the units a robot is described in (m, rad, kg, kg·m², N·m,
+  // m/s …), describes no robot: it would only overflow the kinematics and the drawing.
+  static constexpr double kMaxMagnitude = 1e6;
+  // Effort and velocity limits may be larger: models converted from other formats write 1e16 for
+  // "unbounded", and a rate that large overflows nothing.
+  static constexpr double kMaxRateLimit = 1e16;
+
+  enum class Sign { any, nonNegative };
+  // The text of element's attribute, once every number in it is known to be finite, within
+  // ±maxMagnitude and, with Sign::nonNegative, not negative. Words that are no number are left to
+  // the readers below, which take their defaults. Throws vantor::Error naming the place, e.g.
+  // `joint "j2" origin xyz: nan is not a finite number`.
+  static std::string_view numbers(pugi::xml_node element, const char* attribute, Sign sign = Sign::any,
+                                  double maxMagnitude = kMaxMagnitude);
 
   // Element helpers, shared with the loop element and the xacro processor.
   // Splits text on whitespace; values[i] becomes the i-th number when it is finite and keeps its
@@ -212,7 +228,8 @@ public:
   static std::optional<double> toNumber(std::string_view text);
   // A scalar attribute: its number, or fallback when it is missing, empty, not a number or zero.
   static double num(std::string_view text, double fallback);
-  // xyz and rpy of the element's direct `origin` child; zero when absent.
+  // xyz and rpy of the element's direct `origin` child; zero when absent. Its numbers are checked
+  // as numbers() checks them.
   static Pose origin(pugi::xml_node element);
   // The first direct child of that name (an empty node when none).
   static pugi::xml_node child(pugi::xml_node element, const char* name);

@@ -11,6 +11,8 @@ namespace {
 constexpr Color kDefaultColor{0.7, 0.7, 0.7, 1};
 
 std::string_view attr(pugi::xml_node e, const char* name) { return e.attribute(name).value(); }
+// A numeric attribute, its numbers checked (URDF::numbers).
+std::string_view nums(pugi::xml_node e, const char* name) { return URDF::numbers(e, name); }
 
 // The first element below <geometry>, when it is a shape the model knows.
 std::optional<Geometry> readGeometry(pugi::xml_node holder) {
@@ -21,18 +23,18 @@ std::optional<Geometry> readGeometry(pugi::xml_node holder) {
   Geometry g;
   if (kind == "box") {
     g.type = GeometryType::box;
-    g.size = URDF::vec(attr(shape, "size"), g.size);
+    g.size = URDF::vec(nums(shape, "size"), g.size);
   } else if (kind == "cylinder" || kind == "capsule") {
     g.type = GeometryType::cylinder;
-    g.radius = URDF::num(attr(shape, "radius"), 0.05);
-    g.length = URDF::num(attr(shape, "length"), 0.1);
+    g.radius = URDF::num(nums(shape, "radius"), 0.05);
+    g.length = URDF::num(nums(shape, "length"), 0.1);
   } else if (kind == "sphere") {
     g.type = GeometryType::sphere;
-    g.radius = URDF::num(attr(shape, "radius"), 0.05);
+    g.radius = URDF::num(nums(shape, "radius"), 0.05);
   } else if (kind == "mesh") {
     g.type = GeometryType::mesh;
     g.filename = attr(shape, "filename");
-    g.scale = URDF::vec(attr(shape, "scale"), g.scale);
+    g.scale = URDF::vec(nums(shape, "scale"), g.scale);
   } else {
     return std::nullopt;
   }
@@ -44,7 +46,7 @@ std::optional<VisualMaterial> readVisualMaterial(pugi::xml_node visual, const Ro
   if (!m) return std::nullopt;
   VisualMaterial out{attr(m, "name").data(), std::nullopt};
   if (pugi::xml_node color = m.child("color"))
-    out.color = URDF::vec(attr(color, "rgba"), kDefaultColor);
+    out.color = URDF::vec(nums(color, "rgba"), kDefaultColor);
   else if (const Color* global = model.materials.get(out.name))
     out.color = *global;
   return out;
@@ -53,10 +55,10 @@ std::optional<VisualMaterial> readVisualMaterial(pugi::xml_node visual, const Ro
 Inertial readInertial(pugi::xml_node e) {
   Inertial in;
   in.origin = URDF::origin(e);
-  in.mass = URDF::num(attr(e.child("mass"), "value"), 0);
+  in.mass = URDF::num(URDF::numbers(e.child("mass"), "value", URDF::Sign::nonNegative), 0);
   pugi::xml_node i = e.child("inertia");
   static constexpr const char* kTerms[6] = {"ixx", "ixy", "ixz", "iyy", "iyz", "izz"};
-  for (int k = 0; k < 6; ++k) in.inertia[k] = URDF::num(attr(i, kTerms[k]), 0);
+  for (int k = 0; k < 6; ++k) in.inertia[k] = URDF::num(nums(i, kTerms[k]), 0);
   return in;
 }
 
@@ -96,26 +98,26 @@ void readJointChildren(pugi::xml_node e, Joint& j) {
   }
   j.parent = attr(parent, "link");
   j.child = attr(child, "link");
-  if (origin) j.origin = {URDF::vec(attr(origin, "xyz"), V3{}), URDF::vec(attr(origin, "rpy"), V3{})};
-  if (axis) j.axis = V3::normalize(URDF::vec(attr(axis, "xyz"), V3{1, 0, 0}));
+  if (origin) j.origin = {URDF::vec(nums(origin, "xyz"), V3{}), URDF::vec(nums(origin, "rpy"), V3{})};
+  if (axis) j.axis = V3::normalize(URDF::vec(nums(axis, "xyz"), V3{1, 0, 0}));
   if (limit) {
-    j.limit = Limit{URDF::num(attr(limit, "lower"), 0),
-                    URDF::num(attr(limit, "upper"), 0),
-                    URDF::num(attr(limit, "effort"), 0),
-                    URDF::num(attr(limit, "velocity"), 0),
+    j.limit = Limit{URDF::num(nums(limit, "lower"), 0),
+                    URDF::num(nums(limit, "upper"), 0),
+                    URDF::num(URDF::numbers(limit, "effort", URDF::Sign::any, URDF::kMaxRateLimit), 0),
+                    URDF::num(URDF::numbers(limit, "velocity", URDF::Sign::any, URDF::kMaxRateLimit), 0),
                     0,
                     false};
     if (safety)
-      j.safety = SoftLimits{URDF::toNumber(attr(safety, "soft_lower_limit")).value_or(0),
-                            URDF::toNumber(attr(safety, "soft_upper_limit")).value_or(0)};
+      j.safety = SoftLimits{URDF::toNumber(nums(safety, "soft_lower_limit")).value_or(0),
+                            URDF::toNumber(nums(safety, "soft_upper_limit")).value_or(0)};
   }
   if (mimic) {
-    pugi::xml_attribute multiplier = mimic.attribute("multiplier");
-    j.mimic = Mimic{attr(mimic, "joint").data(), multiplier ? URDF::toNumber(multiplier.value()).value_or(1) : 1,
-                    URDF::num(attr(mimic, "offset"), 0)};
+    const bool multiplier = mimic.attribute("multiplier");
+    j.mimic = Mimic{attr(mimic, "joint").data(), multiplier ? URDF::toNumber(nums(mimic, "multiplier")).value_or(1) : 1,
+                    URDF::num(nums(mimic, "offset"), 0)};
   }
   if (dynamics)
-    j.dynamics = Dynamics{URDF::num(attr(dynamics, "damping"), 0), URDF::num(attr(dynamics, "friction"), 0)};
+    j.dynamics = Dynamics{URDF::num(nums(dynamics, "damping"), 0), URDF::num(nums(dynamics, "friction"), 0)};
 }
 
 void readJoint(pugi::xml_node e, RobotModel& model) {
@@ -140,9 +142,9 @@ void readJoint(pugi::xml_node e, RobotModel& model) {
 }
 
 void readAim(pugi::xml_node e, RobotModel& model) {
-  Aim aim{attr(e, "joint").data(), attr(e, "link").data(), {}, URDF::toNumber(attr(e, "offset")).value_or(0)};
+  Aim aim{attr(e, "joint").data(), attr(e, "link").data(), {}, URDF::toNumber(nums(e, "offset")).value_or(0)};
   std::array<double, 3> xyz{};
-  if (model.joints.contains(aim.joint) && model.links.contains(aim.link) && URDF::exactVec(attr(e, "xyz"), xyz)) {
+  if (model.joints.contains(aim.joint) && model.links.contains(aim.link) && URDF::exactVec(nums(e, "xyz"), xyz)) {
     aim.xyz = {xyz[0], xyz[1], xyz[2]};
     model.aims.push_back(std::move(aim));
   } else {
@@ -152,7 +154,7 @@ void readAim(pugi::xml_node e, RobotModel& model) {
 
 void readCouple(pugi::xml_node e, RobotModel& model) {
   Couple c{attr(e, "joint").data(), attr(e, "ref").data(), 0, 0};
-  auto lower = URDF::toNumber(attr(e, "lower")), upper = URDF::toNumber(attr(e, "upper"));
+  auto lower = URDF::toNumber(nums(e, "lower")), upper = URDF::toNumber(nums(e, "upper"));
   if (model.joints.contains(c.joint) && model.joints.contains(c.ref) && lower && upper && *lower <= *upper) {
     c.lower = *lower;
     c.upper = *upper;
@@ -162,30 +164,14 @@ void readCouple(pugi::xml_node e, RobotModel& model) {
   }
 }
 
-}  // namespace
-
-RobotModel URDF::parse(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  pugi::xml_document doc;
-  // Only elements and attributes matter; entities are expanded so names read as written.
-  pugi::xml_parse_result result =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_minimal | pugi::parse_escapes, pugi::encoding_utf8);
-  if (!result) throw Error("XML error, " + xmlErr(result, text));
-  return parse(doc);
-}
-
-RobotModel URDF::parse(const pugi::xml_document& doc) {
-  pugi::xml_node robot = doc.document_element();
-  if (std::string_view(robot.name()) != "robot") throw Error("root element must be <robot>");
-
-  RobotModel model;
-  if (std::string_view name = attr(robot, "name"); !name.empty()) model.name = name;
-
+// Everything below <robot> in document order of kinds: materials and extras, links, joints, then
+// the extension elements. Only the number checks throw.
+void readElements(pugi::xml_node robot, RobotModel& model) {
   for (pugi::xml_node c = robot.first_child(); c; c = c.next_sibling()) {
     std::string_view tag = c.name();
     if (tag == "material") {
       if (pugi::xml_node color = c.child("color"))
-        model.materials.set(attr(c, "name"), vec(attr(color, "rgba"), kDefaultColor));
+        model.materials.set(attr(c, "name"), URDF::vec(nums(color, "rgba"), kDefaultColor));
     } else if (tag == "transmission") {
       ++model.extras.transmissions;
     } else if (tag == "gazebo") {
@@ -203,6 +189,35 @@ RobotModel URDF::parse(const pugi::xml_document& doc) {
   for (pugi::xml_node e : robot.children("wb_aim")) readAim(e, model);
   for (pugi::xml_node e : robot.children("wb_couple")) readCouple(e, model);
   parseLoopElements(robot, model);
+}
+
+}  // namespace
+
+RobotModel URDF::parse(std::string_view text, std::string_view file) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  pugi::xml_document doc;
+  // Only elements and attributes matter; entities are expanded so names read as written.
+  pugi::xml_parse_result result =
+      doc.load_buffer(text.data(), text.size(), pugi::parse_minimal | pugi::parse_escapes, pugi::encoding_utf8);
+  if (!result) throw Error("XML error, " + xmlErr(result, text));
+  const bool repaired = replaceInvalidUtf8(doc);
+  RobotModel model = parse(doc, file);
+  if (repaired) model.warnings.insert(model.warnings.begin(), "invalid UTF-8 replaced by U+FFFD");
+  return model;
+}
+
+RobotModel URDF::parse(const pugi::xml_document& doc, std::string_view file) {
+  pugi::xml_node robot = doc.document_element();
+  if (std::string_view(robot.name()) != "robot") throw Error("root element must be <robot>");
+
+  RobotModel model;
+  if (std::string_view name = attr(robot, "name"); !name.empty()) model.name = name;
+  try {
+    readElements(robot, model);
+  } catch (const Error& e) {
+    if (file.empty()) throw;
+    throw Error(std::string(file) + ": " + e.what());
+  }
   finish(model);
   return model;
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/error.h"
+#include "engine/core/utf8_text.h"
 #include "engine/core/xml_text.h"
 #include "engine/description/xacro_expr.h"
 #include "engine/description/xacro_scope.h"
@@ -116,9 +117,18 @@ std::vector<XParam> parseParams(std::string_view text) {
 
 class Expander : public ExprHost {
 public:
-  Expander(const FileSet& files, const std::map<std::string, std::string>& args) : files_(files), args_(args) {
+  Expander(const FileSet& files, const std::map<std::string, std::string>& args) : files_(files) {
     scopes_.emplace_back();
     scope_ = &scopes_.back();
+    // Argument values come from a command line or a station file: any bytes.
+    for (const auto& [name, value] : args) {
+      if (isValidUtf8(name) && isValidUtf8(value)) {
+        args_.emplace(name, value);
+        continue;
+      }
+      args_[validUtf8(name)] = validUtf8(value);
+      warn("argument " + validUtf8(name) + ": invalid UTF-8 replaced by U+FFFD");
+    }
   }
 
   XacroResult run(std::string_view path) {
@@ -156,7 +166,13 @@ public:
     std::optional<std::string> text = found ? found->entry->readText() : std::nullopt;
     if (!text) throw Error("load_yaml: file not found: " + file);
     auto it = yaml_.find(found->path);
-    if (it == yaml_.end()) it = yaml_.emplace(found->path, parseYAML(*text)).first;
+    if (it == yaml_.end()) {
+      if (!isValidUtf8(*text)) {
+        text = validUtf8(*text);
+        warn("invalid UTF-8 in " + found->path + " replaced by U+FFFD");
+      }
+      it = yaml_.emplace(found->path, parseYAML(*text)).first;
+    }
     return it->second;
   }
 
@@ -228,6 +244,7 @@ private:
       docs_.erase(path);
       throw Error("XML error in " + path + ", no root element");
     }
+    if (replaceInvalidUtf8(doc)) warn("invalid UTF-8 in " + path + " replaced by U+FFFD");
     return doc;
   }
 

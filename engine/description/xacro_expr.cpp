@@ -8,331 +8,11 @@
 #include <vector>
 
 #include "engine/core/error.h"
+#include "engine/description/xacro_expr_tree.h"
 
 namespace vantor {
 
 namespace {
-
-// Parenthesis nesting beyond this is refused: it bounds the parser's recursion.
-constexpr int kMaxNesting = 200;
-constexpr size_t kMaxListItems = size_t(1) << 20;
-
-enum class Tok { Number, String, Name, Punct, End };
-
-struct Token {
-  Tok kind;
-  std::string text;  // name, punctuation, or the string literal's content
-  double num = 0;
-};
-
-// Raised inside the parser; turned into the message that names the expression and the file.
-struct SyntaxError {};
-struct Refused {};
-
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-std::vector<Token> tokenize(std::string_view s) {
-  static const std::set<std::string, std::less<>> refused = {"function", "constructor", "prototype", "import",
-                                                             "new",      "eval",        "this"};
-  std::vector<Token> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    char c = s[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      ++i;
-    } else if (c == '`') {
-      throw Refused{};
-    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-      size_t start = i;
-      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
-      if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t save = i++;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        if (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-          while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-        } else {
-          i = save;
-        }
-      }
-      Token t{Tok::Number, std::string(s.substr(start, i - start))};
-      if (!parseNumericText(t.text, t.num)) throw SyntaxError{};
-      out.push_back(std::move(t));
-    } else if (isNameStart(c)) {
-      size_t start = i;
-      while (i < s.size() && isNameChar(s[i])) ++i;
-      Token t{Tok::Name, std::string(s.substr(start, i - start))};
-      if (refused.count(t.text)) throw Refused{};
-      out.push_back(std::move(t));
-    } else if (c == '"' || c == '\'') {
-      std::string text;
-      ++i;
-      while (i < s.size() && s[i] != c) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-          char e = s[++i];
-          text += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == '0' ? '\0' : e;
-          ++i;
-        } else {
-          text += s[i++];
-        }
-      }
-      if (i >= s.size()) throw SyntaxError{};
-      ++i;
-      out.push_back({Tok::String, std::move(text)});
-    } else {
-      static const char* const two[] = {"**", "//", "==", "!=", "<=", ">=", "=>"};
-      std::string op(1, c);
-      for (const char* t : two)
-        if (s.substr(i, 2) == t) op = t;
-      if (op == "=>") throw Refused{};
-      if (op.size() == 1 && std::string_view("()[],.:+-*/%<>").find(c) == std::string_view::npos) throw SyntaxError{};
-      i += op.size();
-      out.push_back({Tok::Punct, std::move(op)});
-    }
-  }
-  out.push_back({Tok::End, ""});
-  return out;
-}
-
-}  // namespace
-
-// The compiled form: nodes in one array, children by index.
-class XacroExpr {
-public:
-  enum class Op { Literal, Name, List, Neg, Pos, Not, Binary, And, Or, Compare, Cond, Index, Attr, Call };
-  struct Node {
-    Op op;
-    Value literal;
-    std::string name;        // Name and Attr: the name; Binary: the operator
-    std::vector<int> kids;   // Compare: operands; ops holds the operators between them
-    std::vector<std::string> ops;
-  };
-  std::vector<Node> nodes;
-  int root = -1;
-  std::string source;  // "${…}" as written, for messages
-};
-
-namespace {
-
-class Parser {
-public:
-  Parser(std::vector<Token> tokens, XacroExpr& out) : toks_(std::move(tokens)), e_(out) {}
-
-  void parse() {
-    e_.root = conditional();
-    if (peek().kind != Tok::End) throw SyntaxError{};
-    // Long operator chains nest as deeply as brackets do; both bound the evaluator's recursion.
-    std::vector<int> depth(e_.nodes.size(), 1);
-    for (size_t n = 0; n < e_.nodes.size(); ++n)
-      for (int k : e_.nodes[n].kids) depth[n] = std::max(depth[n], depth[size_t(k)] + 1);
-    if (depth[size_t(e_.root)] > kMaxNesting) throw SyntaxError{};
-  }
-
-private:
-  std::vector<Token> toks_;
-  XacroExpr& e_;
-  size_t pos_ = 0;
-  int depth_ = 0;
-
-  const Token& peek(size_t ahead = 0) const { return toks_[std::min(pos_ + ahead, toks_.size() - 1)]; }
-  bool isPunct(const char* p, size_t ahead = 0) const {
-    return peek(ahead).kind == Tok::Punct && peek(ahead).text == p;
-  }
-  bool isWord(const char* w, size_t ahead = 0) const { return peek(ahead).kind == Tok::Name && peek(ahead).text == w; }
-  void expect(const char* p) {
-    if (!isPunct(p)) throw SyntaxError{};
-    ++pos_;
-  }
-
-  int add(XacroExpr::Op op, std::vector<int> kids = {}, std::string name = {}) {
-    e_.nodes.push_back({op, Value::null(), std::move(name), std::move(kids), {}});
-    return int(e_.nodes.size()) - 1;
-  }
-
-  struct Nest {
-    explicit Nest(int& d) : d_(d) {
-      if (++d_ > kMaxNesting) throw SyntaxError{};
-    }
-    ~Nest() { --d_; }
-    int& d_;
-  };
-
-  int conditional() {
-    Nest nest(depth_);
-    int value = orExpr();
-    if (!isWord("if")) return value;
-    ++pos_;
-    int cond = orExpr();
-    if (!isWord("else")) throw SyntaxError{};
-    ++pos_;
-    int other = conditional();
-    return add(XacroExpr::Op::Cond, {value, cond, other});
-  }
-
-  int orExpr() {
-    int left = andExpr();
-    while (isWord("or")) {
-      ++pos_;
-      left = add(XacroExpr::Op::Or, {left, andExpr()});
-    }
-    return left;
-  }
-
-  int andExpr() {
-    int left = comparison();
-    while (isWord("and")) {
-      ++pos_;
-      left = add(XacroExpr::Op::And, {left, comparison()});
-    }
-    return left;
-  }
-
-  // Python's chained comparisons: a < b < c is a < b and b < c.
-  int comparison() {
-    int first = arith();
-    std::vector<int> operands{first};
-    std::vector<std::string> ops;
-    for (;;) {
-      std::string op;
-      if (peek().kind == Tok::Punct &&
-          (peek().text == "==" || peek().text == "!=" || peek().text == "<" || peek().text == "<=" ||
-           peek().text == ">" || peek().text == ">=")) {
-        op = peek().text;
-        ++pos_;
-      } else if (isWord("in")) {
-        op = "in";
-        ++pos_;
-      } else if (isWord("not") && isWord("in", 1)) {
-        op = "not in";
-        pos_ += 2;
-      } else {
-        break;
-      }
-      ops.push_back(op);
-      operands.push_back(arith());
-    }
-    if (ops.empty()) return first;
-    int node = add(XacroExpr::Op::Compare, operands);
-    e_.nodes[node].ops = std::move(ops);
-    return node;
-  }
-
-  int arith() {
-    int left = term();
-    while (isPunct("+") || isPunct("-")) {
-      std::string op = toks_[pos_++].text;
-      left = add(XacroExpr::Op::Binary, {left, term()}, op);
-    }
-    return left;
-  }
-
-  int term() {
-    int left = unary();
-    while (isPunct("*") || isPunct("/") || isPunct("//") || isPunct("%")) {
-      std::string op = toks_[pos_++].text;
-      if (op == "//") op = "/";
-      left = add(XacroExpr::Op::Binary, {left, unary()}, op);
-    }
-    return left;
-  }
-
-  // "not" takes the operand right after it, like the unary signs.
-  int unary() {
-    Nest nest(depth_);
-    if (isPunct("-")) return ++pos_, add(XacroExpr::Op::Neg, {unary()});
-    if (isPunct("+")) return ++pos_, add(XacroExpr::Op::Pos, {unary()});
-    if (isWord("not")) return ++pos_, add(XacroExpr::Op::Not, {unary()});
-    int base = postfix();
-    if (isPunct("**")) {
-      ++pos_;
-      return add(XacroExpr::Op::Binary, {base, unary()}, "**");
-    }
-    return base;
-  }
-
-  int postfix() {
-    int node = atom();
-    for (;;) {
-      if (isPunct("[")) {
-        ++pos_;
-        int index = conditional();
-        expect("]");
-        node = add(XacroExpr::Op::Index, {node, index});
-      } else if (isPunct(".")) {
-        ++pos_;
-        if (peek().kind != Tok::Name) throw SyntaxError{};
-        node = add(XacroExpr::Op::Attr, {node}, toks_[pos_++].text);
-      } else if (isPunct("(")) {
-        ++pos_;
-        std::vector<int> kids{node};
-        if (!isPunct(")")) {
-          for (;;) {
-            kids.push_back(conditional());
-            if (isPunct(")")) break;
-            expect(",");
-          }
-        }
-        expect(")");
-        node = add(XacroExpr::Op::Call, kids);
-      } else {
-        return node;
-      }
-    }
-  }
-
-  int literal(Value v) {
-    int n = add(XacroExpr::Op::Literal);
-    e_.nodes[n].literal = std::move(v);
-    return n;
-  }
-
-  int atom() {
-    Nest nest(depth_);
-    const Token& t = peek();
-    switch (t.kind) {
-      case Tok::Number: ++pos_; return literal(Value::number(t.num));
-      case Tok::String: {
-        std::string text = t.text;
-        ++pos_;
-        // Adjacent literals join, as in Python.
-        while (peek().kind == Tok::String) text += toks_[pos_++].text;
-        return literal(Value::text(std::move(text)));
-      }
-      case Tok::Name: {
-        static const std::set<std::string, std::less<>> keywords = {"and", "or", "not", "in", "if", "else"};
-        if (keywords.count(t.text)) throw SyntaxError{};
-        ++pos_;
-        if (t.text == "True") return literal(Value::boolean(true));
-        if (t.text == "False") return literal(Value::boolean(false));
-        if (t.text == "None") return literal(Value::null());
-        return add(XacroExpr::Op::Name, {}, t.text);
-      }
-      case Tok::Punct:
-        if (t.text == "(" || t.text == "[") {
-          // Lists, and tuples read as lists.
-          bool bracket = t.text == "[";
-          const char* close = bracket ? "]" : ")";
-          ++pos_;
-          std::vector<int> items;
-          bool comma = false;
-          while (!isPunct(close)) {
-            items.push_back(conditional());
-            if (isPunct(close)) break;
-            expect(",");
-            comma = true;
-          }
-          ++pos_;
-          if (!bracket && items.size() == 1 && !comma) return items[0];
-          if (!bracket && items.empty()) throw SyntaxError{};
-          return add(XacroExpr::Op::List, items);
-        }
-        throw SyntaxError{};
-      case Tok::End: throw SyntaxError{};
-    }
-    throw SyntaxError{};
-  }
-};
 
 // An evaluation failure; the caller adds the expression and the file.
 struct EvalError {
@@ -449,43 +129,61 @@ void appendText(std::string& out, const Value& v) {
 
 double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
+// Texts are indexed and measured by characters, as Python's are, so that an index never splits a
+// UTF-8 sequence into bytes no document may hold.
+bool startsChar(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+size_t charCount(std::string_view s) { return size_t(std::count_if(s.begin(), s.end(), startsChar)); }
+
+std::string charAt(std::string_view s, size_t index) {
+  size_t begin = 0;
+  for (size_t seen = 0; begin < s.size(); ++begin)
+    if (startsChar(s[begin]) && seen++ == index) break;
+  size_t end = begin + 1;
+  while (end < s.size() && !startsChar(s[end])) ++end;
+  return std::string(s.substr(begin, end - begin));
+}
+
 class Evaluator {
 public:
   Evaluator(const XacroExpr& e, ExprHost& host) : e_(e), host_(host) {}
 
   Value eval(int n) {
     const XacroExpr::Node& node = e_.nodes[n];
+    auto kid = [&](size_t i) { return eval(e_.kid(node, i)); };
     switch (node.op) {
-      case XacroExpr::Op::Literal: return node.literal;
-      case XacroExpr::Op::Name: return name(node.name);
+      case XacroExpr::Op::Number: return Value::number(e_.numbers[node.data]);
+      case XacroExpr::Op::Literal: return e_.literals[node.data];
+      case XacroExpr::Op::Name: return name(e_.name(node));
       case XacroExpr::Op::List: {
         Value::List items;
-        for (int k : node.kids) items.push_back(eval(k));
+        items.reserve(node.count);
+        for (size_t i = 0; i < node.count; ++i) items.push_back(kid(i));
         return Value::ofList(std::move(items));
       }
-      case XacroExpr::Op::Neg: return Value::number(-number(eval(node.kids[0]), "unary -"));
-      case XacroExpr::Op::Pos: return Value::number(number(eval(node.kids[0]), "unary +"));
-      case XacroExpr::Op::Not: return Value::boolean(!eval(node.kids[0]).truthy());
+      case XacroExpr::Op::Neg: return Value::number(-number(kid(0), "unary -"));
+      case XacroExpr::Op::Pos: return Value::number(number(kid(0), "unary +"));
+      case XacroExpr::Op::Not: return Value::boolean(!kid(0).truthy());
       case XacroExpr::Op::And: {
-        Value a = eval(node.kids[0]);
-        return a.truthy() ? eval(node.kids[1]) : a;
+        Value a = kid(0);
+        return a.truthy() ? kid(1) : a;
       }
       case XacroExpr::Op::Or: {
-        Value a = eval(node.kids[0]);
-        return a.truthy() ? a : eval(node.kids[1]);
+        Value a = kid(0);
+        return a.truthy() ? a : kid(1);
       }
-      case XacroExpr::Op::Cond: return eval(node.kids[1]).truthy() ? eval(node.kids[0]) : eval(node.kids[2]);
+      case XacroExpr::Op::Cond: return kid(1).truthy() ? kid(0) : kid(2);
       case XacroExpr::Op::Compare: {
-        Value left = eval(node.kids[0]);
-        for (size_t i = 0; i < node.ops.size(); ++i) {
-          Value right = eval(node.kids[i + 1]);
-          if (!compare(node.ops[i], left, right)) return Value::boolean(false);
+        Value left = kid(0);
+        for (size_t i = 0; i + 1 < node.count; ++i) {
+          Value right = kid(i + 1);
+          if (!compare(e_.compareOp(node, i), left, right)) return Value::boolean(false);
           left = std::move(right);
         }
         return Value::boolean(true);
       }
-      case XacroExpr::Op::Binary: return binary(node.name, eval(node.kids[0]), eval(node.kids[1]));
-      case XacroExpr::Op::Index: return index(eval(node.kids[0]), eval(node.kids[1]));
+      case XacroExpr::Op::Binary: return binary(e_.binaryOp(node), kid(0), kid(1));
+      case XacroExpr::Op::Index: return index(kid(0), kid(1));
       case XacroExpr::Op::Attr: return attr(node);
       case XacroExpr::Op::Call: return call(node);
     }
@@ -502,7 +200,7 @@ private:
 
   bool isModule(int n, const char* module) {
     const XacroExpr::Node& node = e_.nodes[n];
-    if (node.op != XacroExpr::Op::Name || node.name != module) return false;
+    if (node.op != XacroExpr::Op::Name || e_.name(node) != module) return false;
     return std::string_view(module) == "xacro" || !host_.property(module);
   }
 
@@ -532,19 +230,20 @@ private:
   }
 
   Value attr(const XacroExpr::Node& node) {
-    int obj = node.kids[0];
-    if (isModule(obj, "xacro")) fail("xacro." + node.name + " cannot be used as a value");
+    int obj = e_.kid(node, 0);
+    const std::string& member = e_.name(node);
+    if (isModule(obj, "xacro")) fail("xacro." + member + " cannot be used as a value");
     if (isModule(obj, "math")) {
       Value c;
-      if (constant(node.name, c)) return c;
-      fail("math." + node.name + " cannot be used as a value");
+      if (constant(member, c)) return c;
+      fail("math." + member + " cannot be used as a value");
     }
     Value base = eval(obj);
     if (base.isMap()) {
-      if (const Value* v = base.get(node.name)) return *v;
-      fail("no key \"" + node.name + "\"");
+      if (const Value* v = base.get(member)) return *v;
+      fail("no key \"" + member + "\"");
     }
-    fail(std::string(kindName(base)) + " has no member " + node.name);
+    fail(std::string(kindName(base)) + " has no member " + member);
   }
 
   Value index(const Value& base, const Value& key) {
@@ -556,16 +255,16 @@ private:
     if (base.isList() || base.isText()) {
       double d = number(key, "an index");
       if (d != std::floor(d)) fail("an index must be a whole number");
-      double size = double(base.isList() ? base.list->size() : base.str.size());
+      double size = double(base.isList() ? base.list->size() : charCount(base.str));
       if (d < 0) d += size;
       if (d < 0 || d >= size) fail("index out of range");
       size_t i = size_t(d);
-      return base.isList() ? (*base.list)[i] : Value::text(std::string(1, base.str[i]));
+      return base.isList() ? (*base.list)[i] : Value::text(charAt(base.str, i));
     }
     fail(std::string(kindName(base)) + " cannot be indexed");
   }
 
-  bool compare(const std::string& op, const Value& a, const Value& b) {
+  bool compare(std::string_view op, const Value& a, const Value& b) {
     if (op == "==") return equal(a, b);
     if (op == "!=") return !equal(a, b);
     if (op == "in") return contains(b, a);
@@ -577,7 +276,8 @@ private:
     return o >= 0;
   }
 
-  Value binary(const std::string& op, const Value& a, const Value& b) {
+  Value binary(const char* opText, const Value& a, const Value& b) {
+    const std::string_view op = opText;
     if (op == "+") {
       if (a.isList() && b.isList()) {
         if (a.list->size() + b.list->size() > kMaxListItems) throw Error("xacro list too long");
@@ -593,7 +293,7 @@ private:
       if (asNumber(a, x) && asNumber(b, y)) return Value::number(x + y);
       fail(std::string("cannot add ") + kindName(a) + " and " + kindName(b));
     }
-    double x = number(a, op.c_str()), y = number(b, op.c_str());
+    double x = number(a, opText), y = number(b, opText);
     if (op == "-") return Value::number(x - y);
     if (op == "*") return Value::number(x * y);
     if (op == "/") {
@@ -611,47 +311,49 @@ private:
 
   std::vector<Value> args(const XacroExpr::Node& node) {
     std::vector<Value> out;
-    for (size_t i = 1; i < node.kids.size(); ++i) out.push_back(eval(node.kids[i]));
+    for (size_t i = 1; i < node.count; ++i) out.push_back(eval(e_.kid(node, i)));
     return out;
   }
 
   Value call(const XacroExpr::Node& node) {
-    const XacroExpr::Node& callee = e_.nodes[node.kids[0]];
+    const XacroExpr::Node& callee = e_.nodes[size_t(e_.kid(node, 0))];
     if (callee.op == XacroExpr::Op::Name) {
-      if (callee.name == "load_yaml") return loadYaml(args(node));
-      if (!isBuiltin(callee.name)) {
-        if (host_.property(callee.name)) fail(callee.name + " cannot be called");
-        undefined(callee.name);
+      const std::string& function = e_.name(callee);
+      if (function == "load_yaml") return loadYaml(args(node));
+      if (!isBuiltin(function)) {
+        if (host_.property(function)) fail(function + " cannot be called");
+        undefined(function);
       }
-      return builtin(callee.name, args(node));
+      return builtin(function, args(node));
     }
     if (callee.op == XacroExpr::Op::Attr) {
-      int obj = callee.kids[0];
+      int obj = e_.kid(callee, 0);
+      const std::string& function = e_.name(callee);
       if (isModule(obj, "xacro")) {
         std::vector<Value> a = args(node);
-        if (callee.name == "load_yaml") return loadYaml(a);
-        if (callee.name == "dotify") {
+        if (function == "load_yaml") return loadYaml(a);
+        if (function == "dotify") {
           if (a.size() != 1) fail("dotify takes one argument");
           return a[0];
         }
-        if (callee.name == "arg") {
+        if (function == "arg") {
           if (a.size() != 1) fail("arg takes one argument");
           return host_.arg(valueText(a[0]));
         }
-        fail("xacro has no function " + callee.name);
+        fail("xacro has no function " + function);
       }
       if (isModule(obj, "math")) {
-        if (!isBuiltin(callee.name)) fail("math has no function " + callee.name);
-        return builtin(callee.name, args(node));
+        if (!isBuiltin(function)) fail("math has no function " + function);
+        return builtin(function, args(node));
       }
       Value base = eval(obj);
-      if (base.isMap() && callee.name == "get") {
+      if (base.isMap() && function == "get") {
         std::vector<Value> a = args(node);
         if (a.empty() || a.size() > 2) fail("get takes a key and an optional default");
         if (const Value* v = base.get(valueText(a[0]))) return *v;
         return a.size() == 2 ? a[1] : Value::null();
       }
-      fail(std::string(kindName(base)) + " has no function " + callee.name);
+      fail(std::string(kindName(base)) + " has no function " + function);
     }
     fail("only functions can be called");
   }
@@ -752,7 +454,7 @@ private:
     }
     arity(f, a, 1, 1);  // len
     const Value& v = a[0];
-    if (v.isText()) return Value::number(double(v.str.size()));
+    if (v.isText()) return Value::number(double(charCount(v.str)));
     if (v.isList()) return Value::number(double(v.list->size()));
     if (v.isMap()) return Value::number(double(v.map->size()));
     fail(std::string("len of ") + kindName(v));
@@ -764,16 +466,38 @@ private:
 ExprCache::ExprCache() = default;
 ExprCache::~ExprCache() = default;
 
+namespace {
+
+// An expression as messages show it: "${…}", a long one cut (never inside a character).
+std::string shownSource(std::string_view text) {
+  constexpr size_t kShown = 120;
+  if (text.size() <= kShown) return "${" + std::string(text) + "}";
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "${" + std::string(text.substr(0, cut)) + "…}";
+}
+
+}  // namespace
+
 const XacroExpr& ExprCache::compile(std::string_view text, const std::string& file) {
   auto it = cache_.find(text);
   if (it != cache_.end()) return *it->second;
   auto expr = std::make_unique<XacroExpr>();
-  expr->source = "${" + std::string(text) + "}";
+  expr->source = shownSource(text);
   try {
-    Parser(tokenize(text), *expr).parse();
-  } catch (const Refused&) {
-    throw Error("unsupported expression: " + std::string(text));
-  } catch (const SyntaxError&) {
+    parseExpr(text, *expr);
+  } catch (const ExprCompileError& e) {
+    switch (e.fault) {
+      case ExprFault::refused:
+        throw Error("unsupported expression: " + expr->source.substr(2, expr->source.size() - 3));
+      case ExprFault::tooDeep:
+        throw Error("expression is nested too deeply (more than " + std::to_string(kMaxExprNesting) + " levels) in " +
+                    expr->source + " (" + file + ")");
+      case ExprFault::tooLong:
+        throw Error("expression has more than " + std::to_string(kMaxListItems) +
+                    " items in one list, call or comparison: " + expr->source + " (" + file + ")");
+      case ExprFault::syntax: break;
+    }
     throw Error("cannot parse expression " + expr->source + " (" + file + ")");
   }
   return *cache_.emplace(std::string(text), std::move(expr)).first->second;

@@ -253,31 +253,38 @@ std::vector<double> Dyn::rnea(const Segments& sg, std::span<const double> qd, st
   return tau;
 }
 
-void Dyn::massMatrix(const Segments& sg, std::span<double> out) const {
-  checkSize(sg);
+void Dyn::compositeForces(const Segments& sg) const {
   const size_t n = sg.S.size();
-  if (out.size() != n * n) throw Error("dynamics: the mass matrix needs " + std::to_string(n * n) + " values");
-
   // composite_[j]: segments j … n−1 as one body.
   for (size_t j = n; j-- > 0;) {
     composite_[j] = sg.S[j];
     if (j + 1 < n) merge(composite_[j], composite_[j + 1]);
   }
-
-  // Column j: a unit acceleration of joint j moves the composite body beyond it. Its force f and
-  // moment about the joint point are carried inwards to each joint i ≤ j; the matrix is symmetric.
+  // A unit acceleration of joint j moves the composite body beyond it: its force and its moment
+  // about the joint point.
   for (size_t j = 0; j < n; ++j) {
     const SegmentInertia& C = composite_[j];
     const V& a = sg.ax[j];
     V d = C.m > 0 ? C.c - sg.pts[j] : V{};
-    V f, mo;
     if (sg.typ[j]) {
-      f = a * C.m;
-      mo = cross(d, f);
+      force_[j] = a * C.m;
+      moment_[j] = cross(d, force_[j]);
     } else {
-      f = cross(a, d) * C.m;
-      mo = m3v(C.I, a) + cross(d, f);
+      force_[j] = cross(a, d) * C.m;
+      moment_[j] = m3v(C.I, a) + cross(d, force_[j]);
     }
+  }
+}
+
+void Dyn::massMatrix(const Segments& sg, std::span<double> out) const {
+  checkSize(sg);
+  const size_t n = sg.S.size();
+  if (out.size() != n * n) throw Error("dynamics: the mass matrix needs " + std::to_string(n * n) + " values");
+  compositeForces(sg);
+  // Column j: joint j's force and moment carried inwards to each joint i ≤ j; the matrix is symmetric.
+  for (size_t j = 0; j < n; ++j) {
+    const V& f = force_[j];
+    const V& mo = moment_[j];
     for (size_t i = 0; i <= j; ++i) {
       double v = sg.typ[i] ? dot(f, sg.ax[i]) : dot(mo + cross(sg.pts[j] - sg.pts[i], f), sg.ax[i]);
       out[i * n + j] = v;
@@ -292,6 +299,15 @@ std::vector<double> Dyn::massMatrix(const Segments& sg) const {
   std::vector<double> M(sg.S.size() * sg.S.size());
   massMatrix(sg, M);
   return M;
+}
+
+void Dyn::massDiagonal(const Segments& sg, std::span<double> out) const {
+  checkSize(sg);
+  const size_t n = sg.S.size();
+  if (out.size() != n) throw Error("dynamics: the mass matrix diagonal needs " + std::to_string(n) + " values");
+  compositeForces(sg);
+  const double arm = armature > 0 ? armature : 0.0;
+  for (size_t j = 0; j < n; ++j) out[j] = dot(sg.typ[j] ? force_[j] : moment_[j], sg.ax[j]) + arm;
 }
 
 }  // namespace vantor

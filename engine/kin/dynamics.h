@@ -81,6 +81,8 @@ public:
   // the composite inertias in O(m²). out holds m·m values.
   void massMatrix(const Segments& sg, std::span<double> out) const;
   std::vector<double> massMatrix(const Segments& sg) const;
+  // Only the diagonal of massMatrix (each joint's own effective inertia), in O(m): out holds m values.
+  void massDiagonal(const Segments& sg, std::span<double> out) const;
 
 private:
   // A link's inertial, cached in its link frame by build().
@@ -93,6 +95,9 @@ private:
   };
 
   void checkSize(const Segments& sg) const;
+  // For each segment j, into force_[j] and moment_[j]: what a unit acceleration of joint j asks of
+  // the composite body of segments j … m−1 (moment about the joint point).
+  void compositeForces(const Segments& sg) const;
 
   std::vector<Part> parts_;
   // Scratch for the per-call passes, sized by build().

@@ -36,8 +36,10 @@ void Ctl::autoTune() {
     const size_t m = dyn.size();
     if (m > 0) {
       Segments sg = dyn.segments(rb->fk(), rb->toolMat());
-      std::vector<double> M = dyn.massMatrix(sg);
-      for (size_t i = 0; i < m; ++i) inertia[dyn.dofs[i]] = std::max(1e-3, M[i * m + i]);
+      // The diagonal alone: the whole matrix grows with the square of the joint count.
+      std::vector<double> diagonal(m);
+      dyn.massDiagonal(sg, diagonal);
+      for (size_t i = 0; i < m; ++i) inertia[dyn.dofs[i]] = std::max(1e-3, diagonal[i]);
     }
   } catch (const Error&) {
     std::fill(inertia.begin(), inertia.end(), DEFAULT_INERTIA);

@@ -8,7 +8,7 @@
 #include "engine/core/error.h"
 #include "engine/program/keywords.h"
 #include "engine/program/tokenizer.h"
-#include "engine/program/utf8_text.h"
+#include "engine/core/utf8_text.h"
 #include "engine/program/zones.h"
 
 namespace vantor {

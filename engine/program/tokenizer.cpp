@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/error.h"
-#include "engine/program/utf8_text.h"
+#include "engine/core/utf8_text.h"
 
 namespace vantor {
 namespace {

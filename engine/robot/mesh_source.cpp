@@ -1,9 +1,6 @@
 #include "engine/robot/mesh_source.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "engine/core/disk_file.h"
 #include "engine/core/error.h"
 
 namespace vantor {
@@ -23,25 +20,6 @@ bool staysInside(const fs::path& p) {
 }
 
 }  // namespace
-
-std::string readWholeFile(const fs::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw Error(std::strerror(errno));
-  std::string bytes;
-  std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  if (ec) {
-    std::fclose(f);
-    throw Error(ec.message());
-  }
-  bytes.resize(size);
-  size_t got = size ? std::fread(bytes.data(), 1, size, f) : 0;
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw Error("read error");
-  bytes.resize(got);
-  return bytes;
-}
 
 MeshSource builtinMeshSource(AssetsFolder assets) {
   return [assets = std::move(assets)](std::string_view reference) -> std::optional<PendingMesh> {
@@ -66,7 +44,7 @@ MeshSource fileSetMeshSource(std::shared_ptr<FileSet> files, std::string dir) {
     const FileSet::Entry* entry = found->entry;
     if (entry->kind() == FileSet::Entry::Kind::Handle) {
       // Workers read the disk file by its path and never touch the entry, which keep() replaces.
-      p.read = [disk = entry->diskPath()] { return readWholeFile(disk); };
+      p.read = [disk = entry->diskPath()] { return readWholeFile(disk, LinkPolicy::refuse); };
       p.keep = [files, path = found->path](std::string bytes) {
         const FileSet::Entry* now = files->get(path);
         if (now && now->kind() == FileSet::Entry::Kind::Handle) files->add(path, FileSet::Entry::bytes(std::move(bytes)));

@@ -33,7 +33,4 @@ MeshSource builtinMeshSource(AssetsFolder assets);
 // picked on disk is read on first use and its bytes are kept in the set for the next one.
 MeshSource fileSetMeshSource(std::shared_ptr<FileSet> files, std::string dir);
 
-// The whole file; throws vantor::Error with the system's reason.
-std::string readWholeFile(const std::filesystem::path& path);
-
 }  // namespace vantor

@@ -222,11 +222,11 @@ void RobotLoader::buildFromFiles(std::shared_ptr<FileSet> files, const std::stri
   std::shared_ptr<RobotModel> model;
   if (source.xacro) {
     XacroResult x = Xacro::run(*files, path, args);
-    model = std::make_shared<RobotModel>(URDF::parse(x.doc));
+    model = std::make_shared<RobotModel>(URDF::parse(x.doc, path));
     model->warnings.insert(model->warnings.begin(), x.warnings.begin(), x.warnings.end());
     source.argDefs = std::move(x.args);
   } else {
-    model = std::make_shared<RobotModel>(URDF::parse(*text));
+    model = std::make_shared<RobotModel>(URDF::parse(*text, path));
   }
 
   RobotConfig cfg;

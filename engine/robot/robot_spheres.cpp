@@ -111,12 +111,15 @@ std::vector<Sphere> sphereSet(std::span<const float> positions, const V3& scale,
   V3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
   for (size_t i = 0; i < count; i += step) {
     V3 p{positions[3 * i] * scale.x, positions[3 * i + 1] * scale.y, positions[3 * i + 2] * scale.z};
+    // One non-finite sample would make the box, and with it every cell index, meaningless.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
     samples.push_back(p);
     for (int k = 0; k < 3; ++k) {
       lo[k] = std::min(lo[k], p[k]);
       hi[k] = std::max(hi[k], p[k]);
     }
   }
+  if (samples.empty()) return {};
   double ext = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
   if (!(ext > 0)) ext = 0.01;
   double cell = std::max({ext / (0.6 * target), ext / 40, 0.001});

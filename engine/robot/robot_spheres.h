@@ -26,7 +26,8 @@ struct Sphere {
 
 // The spheres of a box, cylinder or sphere, centres placed by local; none for a mesh.
 std::vector<Sphere> primSpheres(const Geometry& geom, const M4& local);
-// Spheres covering a vertex cloud (x, y, z per vertex) scaled component-wise by scale.
+// Spheres covering a vertex cloud (x, y, z per vertex) scaled component-wise by scale; vertices
+// that are not finite once scaled are passed over.
 std::vector<Sphere> sphereSet(std::span<const float> positions, const V3& scale, int target = 10);
 // The sphere sets of one mesh by scale (target kMeshSphereTarget). Kept with the mesh in the cache,
 // so a second robot of the same model does not compute them again. Engine thread only.

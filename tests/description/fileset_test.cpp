@@ -87,5 +87,13 @@ TEST_F(FileSetOnDisk, EntriesAndLazyHandles) {
   EXPECT_FALSE(set.get("gone.txt")->read().has_value());
 }
 
+TEST_F(FileSetOnDisk, HandlesNeverFollowLinks) {
+  FileSet set;
+  std::filesystem::create_symlink(path("outside/secret.yaml", "secret: 42"), dir / "params.yaml");
+  set.add("pkg/config/params.yaml", FileSet::Entry::handle(dir / "params.yaml"));
+  EXPECT_FALSE(set.get("pkg/config/params.yaml")->read().has_value());
+  EXPECT_FALSE(set.get("pkg/config/params.yaml")->readText().has_value());
+}
+
 }  // namespace
 }  // namespace vantor

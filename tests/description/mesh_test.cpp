@@ -1,6 +1,7 @@
 // Mesh loaders on small files written here, checked against coordinates worked out by hand.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,41 @@ TEST(MeshFile, ChoosesTheLoaderByExtensionInAnyCase) {
             1u);
   EXPECT_EQ(messageOf([] { parseMeshFile("part.PLY", "ply"); }), "unsupported mesh format .ply (use STL, DAE or OBJ)");
   EXPECT_EQ(messageOf([] { parseMeshFile("dir.v2/noext", ""); }), "unsupported mesh format . (use STL, DAE or OBJ)");
+}
+
+struct RefusedMesh {
+  std::string name;
+  std::string bytes;
+  std::string message;
+};
+
+// A soup with a coordinate or normal that is not finite, or that no robot part has, never leaves
+// the loader: the sphere fit and the drawing would compute with it.
+TEST(MeshFile, RefusesCoordinatesNoPartHas) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::string range = " is out of range (more than 1000000 either way)";
+  const std::vector<RefusedMesh> cases = {
+      {"m/nan.stl", "solid x\nvertex nan nan nan\nvertex 1 0 0\nvertex 0 1 0\n",
+       "m/nan.stl: triangle 1, corner 1: coordinate nan is not a number"},
+      {"inf.stl", binarySTL("", {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, inf, 0}}),
+       "inf.stl: triangle 2, corner 3: coordinate inf" + range},
+      // Too large for a float: infinity, not a corner silently moved to zero.
+      {"huge.stl", "solid x\nvertex 0 0 0\nvertex -1e39 0 0\nvertex 0 1 0\n",
+       "huge.stl: triangle 1, corner 2: coordinate -inf" + range},
+      {"far.obj", "v 0 0 0\nv 2e6 0 0\nv 0 1 0\nf 1 2 3\n",
+       "far.obj: triangle 1, corner 2: coordinate 2000000" + range},
+      {"n.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 nan\nf 1//1 2//1 3//1\n",
+       "n.obj: triangle 1, corner 1: normal nan is not a number"},
+      {"n.dae", dae("<library_geometries>" + geometry("g", "0 0 0 1 0 0 0 1 NaN", triangles("g", "0 1 2")) +
+                    "</library_geometries>", kZUp),
+       "n.dae: triangle 1, corner 3: coordinate nan is not a number"},
+      {"km.dae", dae("<library_geometries>" + unitTriangle() + "</library_geometries>",
+                     std::string(kZUp) + "<unit meter=\"1e7\"/>"),
+       "km.dae: triangle 1, corner 2: coordinate 10000000" + range},
+  };
+  for (const RefusedMesh& c : cases) EXPECT_EQ(messageOf([&] { parseMeshFile(c.name, c.bytes); }), c.message);
+  // A number too small for a float is zero, as before.
+  EXPECT_EQ(parseMeshFile("tiny.stl", "solid x\nvertex 1e-60 0 0\nvertex 1 0 0\nvertex 0 1 0\n").pos[0], 0.0f);
 }
 
 TEST(MeshSTL, BinaryWhoseHeaderSaysSolidIsReadAsBinary) {

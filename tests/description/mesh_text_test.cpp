@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,7 +61,12 @@ TEST(MeshText, FloatsMatchFromChars) {
       std::string_view body = s[0] == '+' ? std::string_view(s).substr(1) : std::string_view(s);
       float want = 0;
       auto ref = std::from_chars(body.data(), body.data() + body.size(), want);
-      if (ref.ec == std::errc::result_out_of_range) want = 0;
+      // Out of range: too small reads as zero, too large as infinity (which the loaders refuse).
+      if (ref.ec == std::errc::result_out_of_range) {
+        double wide = 0;
+        std::from_chars(body.data(), body.data() + body.size(), wide);
+        want = std::fabs(wide) < 1 ? 0.0f : std::copysign(std::numeric_limits<float>::infinity(), float(wide));
+      }
       const char* p = text.data();
       float got = -1;
       ASSERT_TRUE(readFloat(p, end, got)) << s;

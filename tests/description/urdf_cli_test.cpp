@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/utf8_text.h"
 #include "engine/description/urdf.h"
 #include "support/cli_files.h"
 #include "support/cli_run.h"
@@ -71,6 +72,42 @@ TEST_F(UrdfCli, RejectedFilesExitWithTheMessage) {
   test::CliRun missing = run("inspect", dir / "absent.urdf");
   EXPECT_EQ(missing.code, 1);
   EXPECT_THAT(missing.err, ::testing::StartsWith("cannot read "));
+}
+
+TEST_F(UrdfCli, AbsurdNumbersAreRefusedNamingTheFile) {
+  const fs::path file = path("far.urdf", test::robotXml(test::linkXml("a") + test::jointXml("j", "fixed", "a", "b",
+                                                                                         "<origin xyz=\"0 nan 0\"/>")));
+  const std::string message = ": joint \"j\" origin xyz: nan is not a finite number\n";
+  test::CliRun urdf = run("urdf", file);
+  EXPECT_EQ(urdf.code, 1);
+  EXPECT_EQ(urdf.err, file.string() + message);
+  test::CliRun inspect = run("inspect", file);
+  EXPECT_EQ(inspect.code, 1);
+  EXPECT_EQ(inspect.err, "far.urdf" + message);
+}
+
+// Names with bytes that are not UTF-8 (raw, or from a character reference) come out as U+FFFD in
+// well-formed XML and JSON, with a warning.
+TEST_F(UrdfCli, InvalidUtf8NeverBreaksTheOutput) {
+  const std::string text =
+      test::robotXml(test::linkXml("base\xff") + test::jointXml("j&#xDFFF;", "fixed", "base\xff", "tip\xc3"));
+  const fs::path urdfFile = path("bytes.urdf", text);
+  const fs::path xacroFile = path("bytes.xacro", text);
+  for (const char* command : {"urdf", "xacro"}) {
+    test::CliRun r = run(command, std::string(command) == "urdf" ? urdfFile : xacroFile);
+    ASSERT_EQ(r.code, 0) << command << ": " << r.err;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(r.out.c_str())) << r.out;
+    EXPECT_TRUE(isValidUtf8(r.out)) << r.out;
+    EXPECT_STREQ(doc.child("robot").child("link").attribute("name").value(), "base\uFFFD") << command;
+    EXPECT_THAT(r.err, ::testing::HasSubstr("invalid UTF-8")) << command;
+  }
+  test::CliRun inspect = run("inspect", urdfFile);
+  ASSERT_EQ(inspect.code, 0) << inspect.err;
+  nlohmann::json j = nlohmann::json::parse(inspect.out);
+  EXPECT_EQ(j["root"], "base\uFFFD");
+  EXPECT_EQ(j["joints"][0]["name"], "j\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(j["warnings"][0], "invalid UTF-8 replaced by U+FFFD");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/core/error.h"
+#include "engine/core/utf8_text.h"
 #include "support/urdf_builders.h"
 #include "support/urdf_compare.h"
 
@@ -95,7 +96,7 @@ TEST(Urdf, GeometryDefaultsAndShapes) {
                                    "<visual><geometry><box size=\"1 abc\"/></geometry></visual>"
                                    "<visual><geometry><sphere radius=\"x\"/></geometry></visual>"
                                    "<visual><geometry><capsule radius=\"0.02\" length=\"0.3\"/></geometry></visual>"
-                                   "<visual><geometry><mesh filename=\"package://p/m.stl\" scale=\"2 0 nan 7\"/>"
+                                   "<visual><geometry><mesh filename=\"package://p/m.stl\" scale=\"2 0 abc 7\"/>"
                                    "</geometry></visual>"
                                    "<visual><geometry><torus/></geometry></visual>"
                                    "<visual/>"
@@ -363,7 +364,7 @@ TEST(Urdf, AimsKeptAndRejected) {
                            "<wb_aim joint=\"j2\" link=\"f\" xyz=\"1 2 3\"/>"
                            "<wb_aim joint=\"j2\" link=\"a\" xyz=\"1 2\"/>"
                            "<wb_aim joint=\"j2\" link=\"a\" xyz=\"1 2 3 4\"/>"
-                           "<wb_aim joint=\"j1\" link=\"a\" xyz=\"1 inf 3\"/>");
+                           "<wb_aim joint=\"j1\" link=\"a\" xyz=\"1 x 3\"/>");
   ASSERT_EQ(m.aims.size(), 2u);
   EXPECT_EQ(m.aims[0].xyz, (V3{0.1, 0.2, 0.3}));
   EXPECT_EQ(m.aims[0].offset, 0.05);
@@ -382,7 +383,7 @@ TEST(Urdf, CouplesKeptAndRejected) {
                            "<wb_couple joint=\"j2\" ref=\"jx\" lower=\"0\" upper=\"1\"/>"
                            "<wb_couple joint=\"j2\" ref=\"j1\" lower=\"1\" upper=\"0\"/>"
                            "<wb_couple joint=\"j2\" ref=\"j1\" upper=\"1\"/>"
-                           "<wb_couple joint=\"j1\" ref=\"j2\" lower=\"-inf\" upper=\"1\"/>");
+                           "<wb_couple joint=\"j1\" ref=\"j2\" lower=\"low\" upper=\"1\"/>");
   ASSERT_EQ(m.couples.size(), 2u);
   EXPECT_EQ(m.couples[0].ref, "j1");
   EXPECT_EQ(m.couples[0].lower, -0.5);
@@ -535,7 +536,7 @@ TEST(Urdf, RoundTripKeepsTheModel) {
                    "<limit lower=\"0\" upper=\"0.04\" effort=\"20\" velocity=\"0.2\"/>"
                    "<mimic joint=\"j2\" multiplier=\"-1\" offset=\"0.001\"/>");
   body += jointXml("j4", "continuous", "l2", "l4", "<axis xyz=\"0 0 -1\"/><limit effort=\"1\" velocity=\"6\"/>");
-  body += jointXml("j5", "fixed", "l4", "l5", "<origin xyz=\"1e-9 2e21 -3.5\"/>");
+  body += jointXml("j5", "fixed", "l4", "l5", "<origin xyz=\"1e-9 2e5 -3.5\"/>");
   RobotModel m = parseBody(body);
   RobotModel back = URDF::parse(URDF::toXML(m));
   test::expectSameModel(m, back);
@@ -559,6 +560,93 @@ TEST(Urdf, CloneIsDeep) {
   assigned = c;
   c.links.erase("z");
   EXPECT_TRUE(assigned.links.get("z"));
+}
+
+struct RefusedCase {
+  std::string body;
+  std::string message;  // after "robot.urdf: "
+};
+
+class UrdfRefusedNumber : public ::testing::TestWithParam<RefusedCase> {};
+
+// Numbers no robot has would overflow the kinematics, the dynamics and the drawing; they are
+// refused with the file, the place and the number.
+TEST_P(UrdfRefusedNumber, NamesFileAndPlace) {
+  const std::string text = robotXml(linkXml("base") + GetParam().body);
+  try {
+    URDF::parse(text, "robot.urdf");
+    FAIL() << "parsed " << GetParam().body;
+  } catch (const Error& e) {
+    EXPECT_EQ(e.what(), "robot.urdf: " + GetParam().message);
+  }
+  // Without a file name the place alone.
+  try {
+    URDF::parse(text);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.what(), GetParam().message);
+  }
+}
+
+const std::string kRange = " is out of range (more than 1000000 either way)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrdfRefusedNumber,
+    ::testing::Values(
+        RefusedCase{jointXml("j2", "fixed", "base", "l", "<origin xyz=\"0 nan 0\"/>"),
+                    "joint \"j2\" origin xyz: nan is not a finite number"},
+        RefusedCase{jointXml("j2", "fixed", "base", "l", "<origin rpy=\"0 0 -inf\"/>"),
+                    "joint \"j2\" origin rpy: -inf is not a finite number"},
+        RefusedCase{jointXml("j2", "revolute", "base", "l", "<limit lower=\"-1e308\" upper=\"1\"/>"),
+                    "joint \"j2\" limit lower: -1e308" + kRange},
+        RefusedCase{jointXml("j2", "revolute", "base", "l", "<limit effort=\"1e400\" velocity=\"1\"/>"),
+                    "joint \"j2\" limit effort: 1e400 is out of range (more than 10000000000000000 either way)"},
+        RefusedCase{jointXml("j2", "revolute", "base", "l", "<axis xyz=\"0 0 NaN\"/>"),
+                    "joint \"j2\" axis xyz: NaN is not a finite number"},
+        RefusedCase{jointXml("j2", "revolute", "base", "l", "<mimic joint=\"j1\" multiplier=\"inf\"/>"),
+                    "joint \"j2\" mimic multiplier: inf is not a finite number"},
+        RefusedCase{linkXml("l", "<inertial><mass value=\"-2\"/></inertial>"),
+                    "link \"l\" inertial mass value: -2 is negative"},
+        RefusedCase{linkXml("l", "<inertial><mass value=\"nan\"/></inertial>"),
+                    "link \"l\" inertial mass value: nan is not a finite number"},
+        RefusedCase{linkXml("l", "<inertial><inertia ixx=\"1\" iyy=\"infinity\"/></inertial>"),
+                    "link \"l\" inertial inertia iyy: infinity is not a finite number"},
+        RefusedCase{linkXml("l", "<inertial><origin xyz=\"2e6 0 0\"/></inertial>"),
+                    "link \"l\" inertial origin xyz: 2e6" + kRange},
+        RefusedCase{linkXml("l", "<visual name=\"shell\"><origin xyz=\"1 2 3\" rpy=\"nan\"/>"
+                                 "<geometry><box/></geometry></visual>"),
+                    "link \"l\" visual \"shell\" origin rpy: nan is not a finite number"},
+        RefusedCase{linkXml("l", "<collision><geometry><box size=\"1 1e7 1\"/></geometry></collision>"),
+                    "link \"l\" collision geometry box size: 1e7" + kRange},
+        RefusedCase{linkXml("l", "<visual><geometry><mesh filename=\"m.stl\" scale=\"1 1 "
+                                 "100000000000000000000000000000000000\"/></geometry></visual>"),
+                    "link \"l\" visual geometry mesh scale: 100000000000000000000000…" + kRange}));
+
+// Converted models write 1e16 for an unbounded effort or velocity.
+TEST(Urdf, TinyNumbersWordsAndUnboundedRatesAreNotRefused) {
+  RobotModel m = parseBody(linkXml("base") + jointXml("j", "revolute", "base", "l",
+                                                       "<origin xyz=\"1e-400 -0 abc\"/><limit lower=\"-1e6\" "
+                                                       "upper=\"1e6\" effort=\"x\" velocity=\"1e16\"/>") +
+                           jointXml("k", "revolute", "l", "m", "<limit effort=\"1e16\" velocity=\"1\"/>"));
+  const Joint& j = *m.joints.get("j");
+  EXPECT_EQ(j.origin.xyz, (V3{0, 0, 0}));
+  EXPECT_EQ(j.limit->lower, -1e6);
+  EXPECT_EQ(j.limit->upper, 1e6);
+  EXPECT_EQ(j.limit->velocity, 1e16);
+  EXPECT_EQ(m.joints.get("k")->limit->effort, 1e16);
+}
+
+// Bytes that are not UTF-8, raw or from character references, never reach a written document.
+TEST(Urdf, InvalidUtf8BecomesReplacementCharacters) {
+  RobotModel m = URDF::parse(
+      robotXml(linkXml("a\xff") + linkXml("b&#xD800;") + jointXml("j\xc3", "fixed", "a\xff", "b&#xD800;")));
+  EXPECT_TRUE(m.links.contains("a\uFFFD"));
+  EXPECT_TRUE(m.joints.contains("j\uFFFD"));
+  EXPECT_EQ(m.root, "a\uFFFD");
+  EXPECT_EQ(m.warnings.front(), "invalid UTF-8 replaced by U+FFFD");
+  const std::string xml = URDF::toXML(m);
+  EXPECT_TRUE(isValidUtf8(xml));
+  EXPECT_TRUE(URDF::parse(xml).links.contains("b\uFFFD\uFFFD\uFFFD"));
 }
 
 struct VecCase {

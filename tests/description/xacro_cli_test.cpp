@@ -72,4 +72,54 @@ TEST_F(XacroCli, InspectReportsArgumentDeclarations) {
   EXPECT_EQ(broken.err.rfind("XML error in unrelated/urdf/broken.xacro, line 1", 0), 0u) << broken.err;
 }
 
+// A package whose links point outside it: a configuration file, a folder and a mesh. Nothing reached
+// through a link is read, whatever the name it is asked for by, however the package is handed over.
+class PackageLinks : public vantor::test::CliFiles {
+protected:
+  void SetUp() override {
+    CliFiles::SetUp();
+    namespace fs = std::filesystem;
+    path("outside/secret.yaml", "secret: 42\n");
+    path("outside/part.stl", "solid p\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendsolid p\n");
+    path("pkg/package.xml", "<package><name>pkg</name></package>");
+    path("pkg/urdf/robot.xacro", R"~(<robot xmlns:xacro="http://ros.org/wiki/xacro" name="linked">
+  <xacro:property name="p" value="${xacro.load_yaml('$(arg file)')}"/>
+  <link name="l${p['secret']}"/>
+</robot>)~");
+    path("pkg/urdf/meshes.urdf", R"~(<robot name="meshes"><link name="a">
+  <visual><geometry><mesh filename="package://pkg/meshes/part.stl"/></geometry></visual>
+  <visual><geometry><mesh filename="package://pkg/linked/part.stl"/></geometry></visual>
+</link></robot>)~");
+    fs::create_directories(dir / "pkg/config");
+    fs::create_directories(dir / "pkg/meshes");
+    fs::create_symlink("../../outside/secret.yaml", dir / "pkg/config/params.yaml");
+    fs::create_symlink("../../outside/part.stl", dir / "pkg/meshes/part.stl");
+    fs::create_symlink("../outside", dir / "pkg/linked");
+  }
+  std::string quoted(const std::string& rel) const { return "'" + (dir / rel).string() + "'"; }
+};
+
+TEST_F(PackageLinks, YamlBehindALinkIsNotRead) {
+  for (const char* file : {"secret.yaml", "params.yaml", "config/params.yaml", "linked/secret.yaml",
+                           "$(find pkg)/config/params.yaml"}) {
+    const std::string arg = std::string(" --arg 'file:=") + file + "'";
+    for (const std::string& command : {"xacro " + quoted("pkg/urdf/robot.xacro") + arg,
+                                       "xacro " + quoted("pkg/urdf/robot.xacro") + " --root " + quoted("pkg") + arg,
+                                       "inspect " + quoted("pkg") + " --main urdf/robot.xacro" + arg}) {
+      CliRun r = runCli(command);
+      EXPECT_EQ(r.code, 1) << command;
+      EXPECT_EQ(r.out.find("42"), std::string::npos) << command << "\n" << r.out;
+      EXPECT_EQ(r.err, std::string("load_yaml: file not found: ") + file + "\n") << command;
+    }
+  }
+}
+
+TEST_F(PackageLinks, MeshesBehindALinkAreMissing) {
+  CliRun r = runCli("inspect " + quoted("pkg") + " --main urdf/meshes.urdf");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto json = nlohmann::json::parse(r.out);
+  EXPECT_EQ(json["missing"],
+            nlohmann::json::parse(R"(["package://pkg/meshes/part.stl", "package://pkg/linked/part.stl"])"));
+}
+
 }  // namespace

@@ -75,6 +75,7 @@ TEST(Xacro, ExpressionValuesAsText) {
       {"${copysign(1, -0.0)}", "-1"},
       {"${min(3, 1, 2)} ${max([3, 1, 2])}", "1 3"},
       {"${len('abc')} ${len([1, 2])}", "3 2"},
+      {"${'äb'[0]} ${'äb'[-1]} ${len('äb')}", "ä b 2"},  // characters, not bytes
       {"${'a' + 'b'}", "ab"},
       {"${str(2.0) + 'x'}", "2x"},
       {"${[1, 2.5, 'x']}", "1 2.5 x"},
@@ -282,6 +283,42 @@ TEST(Xacro, RefusedWords) {
   }
   // As text inside a string the words are harmless.
   EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<a v="${'import this'}"/>)~")}}), R"~(<a v="import this"/>)~");
+}
+
+// Long chains of operators nest like brackets; both are bounded, and the message names the bound.
+TEST(Xacro, ExpressionNestingAndLengthLimits) {
+  auto sum = [](int terms) {
+    std::string s = "1";
+    for (int i = 1; i < terms; ++i) s += "+1";
+    return s;
+  };
+  auto attribute = [](const std::string& expr) { return robot("<a v=\"${" + expr + "}\"/>"); };
+  EXPECT_EQ(bodyOf({{"r.xacro", attribute(sum(200))}}), "<a v=\"200\"/>");
+  EXPECT_EQ(errorOf({{"r.xacro", attribute(sum(201))}}),
+            "expression is nested too deeply (more than 200 levels) in ${" + sum(201).substr(0, 120) + "…} (r.xacro)");
+  EXPECT_EQ(errorOf({{"r.xacro", attribute(std::string(201, '(') + "1" + std::string(201, ')'))}}).rfind(
+                "expression is nested too deeply (more than 200 levels) in ${((((", 0),
+            0u);
+  std::string items = "[0";
+  for (size_t i = 0; i < size_t(1) << 20; ++i) items += ",0";
+  const std::string tooLong = errorOf({{"r.xacro", attribute(items + "]")}});
+  EXPECT_EQ(tooLong.rfind("expression has more than 1048576 items in one list", 0), 0u) << tooLong.substr(0, 200);
+  // A comparison inside another keeps both operator lists apart.
+  EXPECT_EQ(bodyOf({{"r.xacro", attribute("1 < (2 == 2) + 1 <= 2")}}), "<a v=\"true\"/>");
+}
+
+// Bytes that are not UTF-8, from the file, an entity, a YAML file or an argument, never reach the
+// document; each source is warned about once.
+TEST(Xacro, InvalidUtf8BecomesReplacementCharacters) {
+  FileSet set = setOf({{"pkg/r.xacro", robot("<a v=\"x\xff\" w=\"&#xD800;\" y=\"${xacro.load_yaml('p.yaml')['k']}\" "
+                                             "z=\"$(arg name)\"/>")},
+                       {"pkg/p.yaml", "k: v\xfe\n"}});
+  XacroResult r = Xacro::run(set, "pkg/r.xacro", {{"name", "n\xc3"}});
+  EXPECT_EQ(flat(r.doc),
+            "<robot name=\"r\"><a v=\"x\uFFFD\" w=\"\uFFFD\uFFFD\uFFFD\" y=\"v\uFFFD\" z=\"n\uFFFD\"/></robot>");
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"argument name: invalid UTF-8 replaced by U+FFFD",
+                                                  "invalid UTF-8 in pkg/r.xacro replaced by U+FFFD",
+                                                  "invalid UTF-8 in pkg/p.yaml replaced by U+FFFD"}));
 }
 
 TEST(Xacro, RunawayGrowthStops) {

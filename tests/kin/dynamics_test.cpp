@@ -221,6 +221,27 @@ TEST(Dyn, EffortIsMassTimesAccelerationPlusBias) {
   }
 }
 
+// The diagonal alone is each joint's effort for its own unit acceleration at rest, without gravity,
+// plus the armature.
+TEST(Dyn, MassDiagonalIsEachJointsOwnInertia) {
+  Rig rig(branchedArm(), "world", "flange");
+  rig.dyn->armature = 0.05;
+  rig.dyn->payload = {1.5, {0.02, 0.01, 0.1}};
+  std::mt19937 rng(12);
+  for (int trial = 0; trial < 20; ++trial) {
+    Segments sg = rig.at(randomQ(rng, rig.kin->n));
+    std::vector<double> diagonal(4), zero(4, 0.0);
+    rig.dyn->massDiagonal(sg, diagonal);
+    for (size_t j = 0; j < 4; ++j) {
+      std::vector<double> unit(4, 0.0);
+      unit[j] = 1;
+      EXPECT_NEAR(diagonal[j], rig.dyn->rnea(sg, zero, unit, false)[j] + 0.05, 1e-12);
+    }
+  }
+  std::vector<double> wrong(3);
+  EXPECT_THROW(rig.dyn->massDiagonal(rig.at(std::vector<double>(size_t(rig.kin->n), 0.0)), wrong), Error);
+}
+
 // Gravity efforts are the gradient of the potential energy Σ −m·g·c, by central differences through
 // the forward kinematics. A mimic in the chain would move with its source there but is rigid in the
 // lumped segments, so this arm has none.

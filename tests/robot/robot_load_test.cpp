@@ -2,10 +2,12 @@
 // parsed on the worker pool and applied through the executor.
 #include "engine/robot/robot_load.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
@@ -189,6 +191,28 @@ TEST_F(RobotLoad, XacroDetection) {
       {"a/xacro.urdf", "<robot/>", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isXacroMain(c.path, c.text), c.xacro) << c.path << " " << c.text;
+}
+
+// One corner at infinity: the mesh is refused with its file and place, the rest of the robot loads
+// and its collision spheres come from what did load.
+TEST_F(RobotLoad, AMeshWithACornerAtInfinityIsMissingWithItsPlace) {
+  QueueExecutor executor;
+  RobotLoader loader(executor);
+  auto files = std::make_shared<FileSet>();
+  const float inf = std::numeric_limits<float>::infinity();
+  files->add("sample/urdf/robot.urdf",
+             FileSet::Entry::text(test::robotXml(test::linkXml(
+                 "base", meshVisual("../meshes/part.stl") + meshVisual("../meshes/far.stl")))));
+  files->add("sample/meshes/part.stl", FileSet::Entry::bytes(smallStl()));
+  files->add("sample/meshes/far.stl", FileSet::Entry::bytes(binaryStl({0, 0, 0, inf, 0, 0, 0, 1, 0})));
+  auto rb = awaitRobot(executor, [&](RobotReady ready) {
+    loader.buildFromFiles(files, "sample/urdf/robot.urdf", {}, nullptr, std::move(ready));
+  });
+  ASSERT_TRUE(rb);
+  EXPECT_THAT(rb->missing, ::testing::ElementsAre("../meshes/far.stl (sample/meshes/far.stl: triangle 1, corner 2: "
+                                                  "coordinate inf is out of range (more than 1000000 either way))"));
+  ASSERT_EQ(rb->visuals["base"].size(), 1u);
+  for (const Sphere& sphere : rb->spheres["base"]) EXPECT_LT(V3::len(sphere.c) + sphere.r, 1.0);
 }
 
 TEST_F(RobotLoad, ModelErrorsFailTheBuild) {

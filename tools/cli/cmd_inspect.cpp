@@ -47,7 +47,7 @@ ordered_json instanceJson(const RobotInstance& rb) {
                {"mass", rb.tool.mass},
                {"cog", v3(rb.tool.cog)}};
   ordered_json home = ordered_json::object();
-  for (size_t d = 0; d < kin.dofs.size(); ++d) home[kin.dofs[d].name] = rb.home[d];
+  for (size_t d = 0; d < kin.dofs.size(); ++d) addDistinct(home, kin.dofs[d].name, rb.home[d]);
   j["home"] = home;
   if (rb.cfg.gripper) {
     ordered_json g = gripJson({rb.cfg.gripper->joint, rb.cfg.gripper->open, rb.cfg.gripper->closed});
@@ -63,7 +63,7 @@ ordered_json instanceJson(const RobotInstance& rb) {
   ordered_json spheres = ordered_json::object();
   for (const auto& [name, link] : rb.model->links) {
     auto it = rb.spheres.find(name);
-    spheres[name] = it == rb.spheres.end() ? 0 : it->second.size();
+    addDistinct(spheres, name, it == rb.spheres.end() ? 0 : it->second.size());
   }
   j["spheres"] = spheres;
   j["estimatedInertia"] = rb.estimatedInertia ? ordered_json(*rb.estimatedInertia) : nullptr;

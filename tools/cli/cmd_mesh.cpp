@@ -2,21 +2,14 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/error.h"
 #include "engine/description/mesh.h"
 #include "tools/cli/command.h"
+#include "tools/cli/robot_input.h"
 
 namespace vantor::cli {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A float as the shortest decimal that reads back as it, not the long tail of its double widening.
 double shortest(float f) {
@@ -32,7 +25,7 @@ nlohmann::ordered_json vec(float x, float y, float z) { return {shortest(x), sho
 int run(const Args& args, std::ostream& out) {
   args.expectPositional(1, "FILE");
   const std::string& path = args.positional[0];
-  std::string bytes = readFile(path);
+  std::string bytes = readFileText(path);
   auto start = std::chrono::steady_clock::now();
   TriangleSoup soup = parseMeshFile(path, bytes);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

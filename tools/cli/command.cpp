@@ -94,6 +94,10 @@ double numberOption(const Args& args, const std::string& name, double fallback, 
   return v;
 }
 
-void printJson(std::ostream& out, const nlohmann::ordered_json& value) { out << value.dump(2) << '\n'; }
+// Text that is not UTF-8 (a file name on disk can be any bytes) is written with U+FFFD in its place
+// rather than failing the whole answer.
+void printJson(std::ostream& out, const nlohmann::ordered_json& value) {
+  out << value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
 
 }  // namespace vantor::cli

@@ -15,6 +15,11 @@ ordered_json optionalJson(const std::optional<T>& value, F&& toJson) {
 
 }  // namespace
 
+void addDistinct(ordered_json& object, std::string key, ordered_json value) {
+  ordered_json::object_t::Container& members = object.get_ref<ordered_json::object_t&>();
+  members.emplace_back(std::move(key), std::move(value));
+}
+
 ordered_json poseJson(const Pose& p) { return {{"xyz", v3Json(p.xyz)}, {"rpy", v3Json(p.rpy)}}; }
 
 ordered_json geometryJson(const Geometry& g) {
@@ -81,7 +86,7 @@ ordered_json modelJson(const RobotModel& model) {
   ordered_json links = ordered_json::array(), joints = ordered_json::array(), materials = ordered_json::object();
   for (const auto& [name, link] : model.links) links.push_back(linkJson(link));
   for (const auto& [name, joint] : model.joints) joints.push_back(jointJson(joint));
-  for (const auto& [name, color] : model.materials) materials[name] = color;
+  for (const auto& [name, color] : model.materials) addDistinct(materials, name, color);
   ordered_json aims = ordered_json::array(), couples = ordered_json::array(), loops = ordered_json::array();
   for (const Aim& a : model.aims)
     aims.push_back({{"joint", a.joint}, {"link", a.link}, {"xyz", v3Json(a.xyz)}, {"offset", a.offset}});

@@ -16,18 +16,22 @@ namespace {
 // A folder tree larger than this is not a robot package (a home folder picked by mistake).
 constexpr size_t kMaxFiles = 50000;
 
+// Symbolic links are passed over, whatever they point at: a package's link may lead anywhere on the
+// machine. The iterator does not descend into linked folders, and paths in the set are the paths
+// below folder as listed, never a link target's.
 void addFolder(FileSet& files, const fs::path& folder, const std::string& prefix) {
   std::error_code ec;
   fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
+    if (it->is_symlink(ec)) continue;
     if (p.filename().string().rfind('.', 0) == 0) {
       if (it->is_directory(ec)) it.disable_recursion_pending();
       continue;
     }
     if (!it->is_regular_file(ec)) continue;
     if (files.size() >= kMaxFiles) throw Error("more than " + std::to_string(kMaxFiles) + " files below " + folder.string());
-    files.add(prefix + fs::relative(p, folder, ec).generic_string(), FileSet::Entry::handle(p));
+    files.add(prefix + p.lexically_relative(folder).generic_string(), FileSet::Entry::handle(p));
   }
 }
 
@@ -102,7 +106,8 @@ XacroInput xacroInput(const std::string& file, const std::optional<std::string>&
     }
     for (const std::string& name : wanted) {
       fs::path sibling = pkg->parent_path() / name;
-      if (added.count(name) || !fs::is_regular_file(sibling / "package.xml", ec)) continue;
+      if (added.count(name) || fs::is_symlink(sibling, ec) || !fs::is_regular_file(sibling / "package.xml", ec))
+        continue;
       added.insert(name);
       addFolder(in.files, sibling, name + "/");
       grew = true;
@@ -135,7 +140,7 @@ XacroRobot loadXacroRobot(const std::string& file, const std::optional<std::stri
                           const std::map<std::string, std::string>& args) {
   XacroInput in = xacroInput(file, root);
   XacroResult expanded = Xacro::run(in.files, in.mainPath, args);
-  XacroRobot robot{URDF::parse(expanded.doc), std::move(expanded.args)};
+  XacroRobot robot{URDF::parse(expanded.doc, in.mainPath), std::move(expanded.args)};
   robot.model.warnings.insert(robot.model.warnings.begin(), expanded.warnings.begin(), expanded.warnings.end());
   return robot;
 }

@@ -1,4 +1,4 @@
-#include "engine/program/utf8_text.h"
+#include "engine/core/utf8_text.h"
 
 namespace vantor {
 
@@ -21,6 +21,18 @@ size_t utf8SequenceLength(std::string_view s, size_t i) {
   for (size_t k = 2; k < n; ++k)
     if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
   return n;
+}
+
+bool isValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    // Runs of ASCII are the common case: skip them without the sequence decoder.
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    if (i == s.size()) return true;
+    size_t n = utf8SequenceLength(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 std::string validUtf8(std::string_view s) {

@@ -12,9 +12,9 @@ namespace vantor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The rotation weight of the pass that moves a stalled solve off its local minimum: orientation
-// still counts, a little, so that the position found does not rule out the orientation wanted.
-constexpr double kPositionFirstWeight = 0.03;
+// The rotation weight of the second descent, after the first has stalled (m per rad): the position
+// leads, and orientation counts only a little.
+constexpr double kSecondDescentWeight = 0.01;
 
 // Solves A·x = b for the symmetric positive definite k × k matrix A (JᵀJ or JJᵀ plus λ²I) by
 // Cholesky, a sixth of the work of the full inverse; l receives the factor. False when a pivot is
@@ -220,13 +220,16 @@ IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool,
   };
   if (descend(target, tool, o, o.rotWeight, res, pe)) return finish(true);
   if (!position && res.iters < o.maxIter) {
-    // A stall short of the target is mostly a local minimum at a singular configuration, held
-    // there by the orientation error. A pass that all but ignores orientation lets the position
-    // move off it; a pass at the full weight then settles the orientation. The stall point is kept
-    // when it stays the better pose.
+    // A stall short of the target is mostly a local minimum at a singular configuration, which the
+    // orientation error led the arm into. A second descent from the seed with orientation weighed
+    // lightly lets the position lead, along another way that mostly avoids it; a pass at the full
+    // weight then settles the orientation. The first stall point is kept when it stays the better pose.
     std::copy(res.q.begin(), res.q.end(), s.best.begin());
     const PoseErr stalled = pe;
-    if (descend(target, tool, o, kPositionFirstWeight, res, pe) || descend(target, tool, o, o.rotWeight, res, pe))
+    std::copy(seed.begin(), seed.end(), res.q.begin());
+    fkForIk(res.q, s.fk);
+    pe = poseError(target, tcpMat(s.fk, tool));
+    if (descend(target, tool, o, kSecondDescentWeight, res, pe) || descend(target, tool, o, o.rotWeight, res, pe))
       return finish(true);
     if (poseCost(stalled, o.rotWeight, false) <= poseCost(pe, o.rotWeight, false)) {
       std::copy(s.best.begin(), s.best.end(), res.q.begin());

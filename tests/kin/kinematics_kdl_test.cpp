@@ -25,14 +25,6 @@ using test::ArmFile;
 
 std::vector<ArmFile> arms() { return test::fixtureArms(); }
 
-// The arms the solvers are held to: those of the fixture folder and serial chains of random geometry
-// with 6, 7 and 12 joints.
-std::vector<ArmFile> solverArms() {
-  std::vector<ArmFile> out = arms();
-  for (auto [joints, seed] : {std::pair{6, 1}, {7, 2}, {12, 3}}) out.push_back(test::generatedChain(joints, seed));
-  return out;
-}
-
 struct Arm {
   explicit Arm(const ArmFile& f) : kin(URDF::parse(f.text)) {
     AutoGroup g = autoGroup(*kin.model, kin);
@@ -50,9 +42,7 @@ struct Arm {
   Kin kin;
 };
 
-double rotationDistance(const M4& a, const M4& b) {
-  return V3::len(Kin::poseError(a, b).er);
-}
+double rotationDistance(const M4& a, const M4& b) { return V3::len(Kin::poseError(a, b).er); }
 
 // Whether q puts the tool within tolP and tolR of the target with every group joint within its limits.
 bool solves(const Kin& kin, const M4& target, std::span<const double> q, double tolP, double tolR) {
@@ -108,7 +98,7 @@ TEST(KinematicsKdl, FkAndJacobianAgreeOnRandomConfigurations) {
 // default iteration cap (ours 120, KDL's 500). KDL knows no joint limits: its answer counts when each
 // revolute joint, shifted by whole turns, lies within its limits. Ours must count at least as many.
 TEST(KinematicsIkKdl, LocalIkSucceedsAtLeastAsOftenAsKdlFromTheSameSeeds) {
-  for (const ArmFile& f : solverArms()) {
+  for (const ArmFile& f : test::solverArms()) {
     SCOPED_TRACE(f.name);
     Arm arm(f);
     const Kin& kin = arm.kin;
@@ -192,7 +182,7 @@ TEST(KinematicsIk, UnreachableTargetStopsAtTheClosestPose) {
 // random seeds: the global solver poses the tool within the tolerances (1e-5 m, 1e-4 rad) with every
 // joint within its limits for at least 999 of them.
 TEST(KinematicsIk, GlobalSolvesReachablePosesWithinTheTolerances) {
-  for (const ArmFile& f : solverArms()) {
+  for (const ArmFile& f : test::solverArms()) {
     Arm arm(f);
     if (arm.kin.group.n != 6 && arm.kin.group.n != 7) continue;
     SCOPED_TRACE(f.name);

@@ -10,7 +10,8 @@ namespace vantor::test {
 
 namespace {
 
-const std::string kRobots = std::string(VANTOR_FIXTURES_DIR) + "/robots";
+// A function, not a global: benchmarks list the arms while static objects are still being built.
+std::string robots() { return std::string(VANTOR_FIXTURES_DIR) + "/robots"; }
 
 // Two-level "section: / key: value" YAML as the UR config files write it; "!degrees v" reads as radians.
 std::map<std::string, std::map<std::string, double>> readSections(const std::string& text) {
@@ -40,7 +41,7 @@ std::map<std::string, std::map<std::string, double>> readSections(const std::str
 }
 
 std::optional<ArmFile> fromFile(const std::string& name, const std::string& path) {
-  auto text = readText(kRobots + path);
+  auto text = readText(robots() + path);
   if (!text) return std::nullopt;
   return ArmFile{name, *text};
 }
@@ -59,8 +60,8 @@ std::optional<ArmFile> pandaUrdf() { return fromFile("panda", "/panda_descriptio
 std::optional<ArmFile> irb2400Urdf() { return fromFile("irb2400", "/abb/abb_irb2400_support/urdf/irb2400.urdf"); }
 
 std::optional<ArmFile> urUrdf(const std::string& type) {
-  auto kin = readText(kRobots + "/ur_description/config/" + type + "/default_kinematics.yaml");
-  auto lim = readText(kRobots + "/ur_description/config/" + type + "/joint_limits.yaml");
+  auto kin = readText(robots() + "/ur_description/config/" + type + "/default_kinematics.yaml");
+  auto lim = readText(robots() + "/ur_description/config/" + type + "/joint_limits.yaml");
   if (!kin || !lim) return std::nullopt;
   auto k = readSections(*kin), l = readSections(*lim);
   struct J {
@@ -125,6 +126,12 @@ ArmFile generatedChain(int joints, uint64_t seed) {
   }
   u << "</robot>\n";
   return ArmFile{"chain" + std::to_string(joints), u.str()};
+}
+
+std::vector<ArmFile> solverArms() {
+  std::vector<ArmFile> out = fixtureArms();
+  for (auto [joints, seed] : {std::pair{6, 1}, {7, 2}, {12, 3}}) out.push_back(generatedChain(joints, seed));
+  return out;
 }
 
 }  // namespace vantor::test

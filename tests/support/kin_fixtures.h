@@ -26,9 +26,11 @@ std::optional<ArmFile> urUrdf(const std::string& type);
 inline std::optional<ArmFile> ur5eUrdf() { return urUrdf("ur5e"); }
 // Every arm of the fixture folder: each UR type, the Panda and the IRB 2400; empty when it is absent.
 std::vector<ArmFile> fixtureArms();
-// A serial chain of `joints` revolute joints l0 → l1 → … between links l0 … l<joints>, every joint
+// A serial chain of `joints` revolute joints between links l0 … l<joints>, every joint
 // origin a random offset (each coordinate within ±0.3 m) and a random rotation, axes along z, limits
 // ±π: arms with no designer's regularities, reproducible from `seed`.
 ArmFile generatedChain(int joints, uint64_t seed);
+// The arms the IK solvers are held to: fixtureArms and generated chains of 6, 7 and 12 joints.
+std::vector<ArmFile> solverArms();
 
 }  // namespace vantor::test

@@ -218,9 +218,13 @@ IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool,
     res.ok = ok;
     return res;
   };
+  // A run that stalls close to the target still counts (by default within 0.1 mm and 1 mrad).
+  auto close = [&] {
+    return V3::len(pe.ep) < std::max(10 * o.tolP, 1e-4) && (position || V3::len(pe.er) < std::max(10 * o.tolR, 1e-3));
+  };
   if (descend(target, tool, o, o.rotWeight, res, pe)) return finish(true);
-  if (!position && res.iters < o.maxIter) {
-    // A stall short of the target is mostly a local minimum at a singular configuration, which the
+  if (!position && !close() && res.iters < o.maxIter) {
+    // A stall far from the target is mostly a local minimum at a singular configuration, which the
     // orientation error led the arm into. A second descent from the seed with orientation weighed
     // lightly lets the position lead, along another way that mostly avoids it; a pass at the full
     // weight then settles the orientation. The first stall point is kept when it stays the better pose.
@@ -236,8 +240,7 @@ IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool,
       pe = stalled;
     }
   }
-  return finish(V3::len(pe.ep) < std::max(10 * o.tolP, 1e-4) &&
-                (position || V3::len(pe.er) < std::max(10 * o.tolR, 1e-3)));
+  return finish(close());
 }
 
 IkResult Kin::ikGlobal(const M4& target, std::span<const double> seed, const M4& tool,

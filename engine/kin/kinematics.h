@@ -100,7 +100,7 @@ struct IkOptions {
   double tolR = 1e-4;
   int maxIter = 120;
   double lambda = 0.02;
-  double maxStep = 4;
+  double maxStep = 4;  // largest joint step per iteration (norm over the group, rad or m)
   int restarts = 24;  // ikGlobal only
 };
 

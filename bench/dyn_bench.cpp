@@ -264,15 +264,18 @@ constexpr char kPanda[] = "Panda";
   BENCHMARK_TEMPLATE(fn, kUR5e)->Name(#fn "/UR5e");    \
   BENCHMARK_TEMPLATE(fn, kPanda)->Name(#fn "/Panda");
 
+// Each call from the joint vector sits beside KDL's, which also starts from the joint vector.
 DYN_BENCH(Kin_fk)
 DYN_BENCH(Dyn_segments)
 DYN_BENCH(Dyn_rnea)
 DYN_BENCH(Dyn_segments_rnea)
 DYN_BENCH(Dyn_fk_segments_rnea)
+#ifdef VANTOR_DYN_KDL
+DYN_BENCH(KDL_RNE)
+#endif
 DYN_BENCH(Dyn_massMatrix)
 DYN_BENCH(Dyn_fk_segments_massMatrix)
 #ifdef VANTOR_DYN_KDL
-DYN_BENCH(KDL_RNE)
 DYN_BENCH(KDL_JntToMass)
 #endif
 

@@ -1,6 +1,8 @@
 // Kinematics speed against orocos-KDL on the same robot and the same configurations: forward
-// kinematics of the tip, the Jacobian, local IK (success rate and median time on the same seeds and
-// targets) and global IK; and the delta robot's loop solve.
+// kinematics of the tip, the Jacobian; local IK on every fixture arm and on generated 6-, 7- and
+// 12-joint chains, both solvers from the same seeds towards the same targets under the same iteration
+// cap (success rate, time per success, median time); global IK (success within the tolerances, mean
+// and median time); and the delta robot's loop solve.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <random>
 
 #include "engine/core/pose.h"
@@ -28,7 +32,7 @@ namespace vantor {
 namespace {
 
 constexpr int kConfigs = 1000;
-constexpr int kIkCases = 500;
+constexpr int kIkCases = 1000;
 
 struct Case {
   std::vector<double> seed, goal;  // goal: the configuration whose pose is the target
@@ -52,10 +56,17 @@ struct Robot {
   }
 };
 
+
+std::optional<test::ArmFile> armFile(const std::string& name) {
+  for (test::ArmFile& f : test::solverArms())
+    if (f.name == name) return std::move(f);
+  return std::nullopt;
+}
+
 Robot* robot(const std::string& name) {
   static std::map<std::string, std::unique_ptr<Robot>> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second.get();
-  auto file = name == "ur5e" ? test::ur5eUrdf() : test::pandaUrdf();
+  auto file = armFile(name);
   if (!file) return nullptr;
   auto r = std::make_unique<Robot>();
   r->text = file->text;
@@ -110,21 +121,24 @@ void BM_KinJacobian(benchmark::State& state, const std::string& name) {
   }
 }
 
-// Success when the answer poses the tool within the ok tolerances (0.1 mm, 1 mrad) and every group
-// joint lies within its limits.
-bool solves(const Robot& r, const Case& c, const std::vector<double>& q) {
+// Success when the answer poses the tool within tolP and tolR of the target and every group joint
+// lies within its limits.
+bool solves(const Robot& r, const Case& c, const std::vector<double>& q, double tolP, double tolR) {
   for (int d : r.kin->group.dofs) {
     auto [lo, hi] = r.kin->limits(d);
     if (q[d] < lo - 1e-9 || q[d] > hi + 1e-9) return false;
   }
   PoseErr e = Kin::poseError(c.target, r.kin->tcpMat(r.kin->fk(q), M4::identity()));
-  return V3::len(e.ep) < 1e-4 && V3::len(e.er) < 1e-3;
+  return V3::len(e.ep) < tolP && V3::len(e.er) < tolR;
 }
 
+// Solves every case once (the benchmarks run exactly kIkCases iterations) and reports the share
+// solved within tolP and tolR, the time per solved case (all the time spent, failures included,
+// over the cases solved), and the mean and median time of one call.
 template <class Solve>
-void runIk(benchmark::State& state, Robot& r, Solve solve) {
+void runIk(benchmark::State& state, Robot& r, double tolP, double tolR, Solve solve) {
   std::vector<double> times;
-  int ok = 0, n = 0;
+  int ok = 0;
   size_t i = 0;
   for (auto _ : state) {
     const Case& c = r.cases[i++ % kIkCases];
@@ -132,32 +146,38 @@ void runIk(benchmark::State& state, Robot& r, Solve solve) {
     std::vector<double> q = solve(c);
     times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     state.PauseTiming();
-    ok += solves(r, c, q);
-    ++n;
+    ok += solves(r, c, q, tolP, tolR);
     state.ResumeTiming();
   }
-  state.counters["success_pct"] = 100.0 * ok / std::max(n, 1);
+  const double total = std::accumulate(times.begin(), times.end(), 0.0);
+  state.counters["success_pct"] = 100.0 * ok / std::max<size_t>(times.size(), 1);
+  state.counters["us_per_success"] = total / std::max(ok, 1);
+  state.counters["mean_us"] = total / std::max<size_t>(times.size(), 1);
   state.counters["median_us"] = median(times);
 }
 
+// Local IK counts within its ok tolerances (0.1 mm, 1 mrad); the benchmark's argument is the cap.
 void BM_KinIk(benchmark::State& state, const std::string& name) {
   Robot* r = robotOrSkip(state, name);
   if (!r) return;
-  runIk(state, *r, [&](const Case& c) { return r->kin->ik(c.target, c.seed, M4::identity()).q; });
+  IkOptions o;
+  o.maxIter = static_cast<int>(state.range(0));
+  runIk(state, *r, 1e-4, 1e-3, [&](const Case& c) { return r->kin->ik(c.target, c.seed, M4::identity(), o).q; });
 }
 
+// Global IK counts only within the tolerances themselves (1e-5 m, 1e-4 rad), at its default caps.
 void BM_KinIkGlobal(benchmark::State& state, const std::string& name) {
   Robot* r = robotOrSkip(state, name);
   if (!r) return;
   r->kin->seedRandom(99);
-  runIk(state, *r, [&](const Case& c) { return r->kin->ikGlobal(c.target, c.seed, M4::identity()).q; });
+  runIk(state, *r, 1e-5, 1e-4, [&](const Case& c) { return r->kin->ikGlobal(c.target, c.seed, M4::identity()).q; });
 }
 
 #ifdef VANTOR_KDL_BENCH
 struct KdlSolvers {
-  explicit KdlSolvers(const Robot& r)
-      : chain(test::kdlChain(r.text, r.kin->model->root, r.kin->group.tip)), fk(chain), jac(chain), lma(chain),
-        q(chain.getNrOfJoints()), out(chain.getNrOfJoints()), J(chain.getNrOfJoints()) {}
+  explicit KdlSolvers(const Robot& r, int cap = 500)
+      : chain(test::kdlChain(r.text, r.kin->model->root, r.kin->group.tip)), fk(chain), jac(chain),
+        lma(chain, 1e-5, cap), q(chain.getNrOfJoints()), out(chain.getNrOfJoints()), J(chain.getNrOfJoints()) {}
   KDL::JntArray load(const Robot& r, const std::vector<double>& v) {
     for (int k = 0; k < r.kin->group.n; ++k) q(k) = v[r.kin->group.dofs[k]];
     return q;
@@ -197,14 +217,15 @@ void BM_KdlJacobian(benchmark::State& state, const std::string& name) {
   }
 }
 
-// KDL's LMA knows no joint limits: an answer counts when it lies within them; with wrap, also when
-// some 2π shift of each revolute joint does (the same pose), scored on that shifted vector.
-void BM_KdlIkLma(benchmark::State& state, const std::string& name, bool wrap) {
+// KDL's LMA at the same cap, from the same seeds. It knows no joint limits: an answer counts when
+// some whole-turn shift of each revolute joint lies within them (the same pose), scored on that
+// shifted vector.
+void BM_KdlIkLma(benchmark::State& state, const std::string& name) {
   Robot* r = robotOrSkip(state, name);
   if (!r) return;
-  KdlSolvers s(*r);
+  KdlSolvers s(*r, static_cast<int>(state.range(0)));
   const Kin& kin = *r->kin;
-  runIk(state, *r, [&](const Case& c) {
+  runIk(state, *r, 1e-4, 1e-3, [&](const Case& c) {
     KDL::JntArray seed = s.load(*r, c.seed);
     KDL::Frame target;
     for (int row = 0; row < 3; ++row) {
@@ -217,7 +238,7 @@ void BM_KdlIkLma(benchmark::State& state, const std::string& name, bool wrap) {
       int d = kin.group.dofs[k];
       double v = s.out(k);
       auto [lo, hi] = kin.limits(d);
-      if (wrap && !kin.dofs[d].prismatic) {
+      if (!kin.dofs[d].prismatic) {
         while (v > hi && v - 2 * M_PI >= lo) v -= 2 * M_PI;
         while (v < lo && v + 2 * M_PI <= hi) v += 2 * M_PI;
       }
@@ -274,21 +295,31 @@ BENCHMARK_CAPTURE(BM_KinFk, ur5e, std::string("ur5e"));
 BENCHMARK_CAPTURE(BM_KinFk, panda, std::string("panda"));
 BENCHMARK_CAPTURE(BM_KinJacobian, ur5e, std::string("ur5e"));
 BENCHMARK_CAPTURE(BM_KinJacobian, panda, std::string("panda"));
-// Each IK benchmark solves every case exactly once, so success and median cover the same set.
-BENCHMARK_CAPTURE(BM_KinIk, ur5e, std::string("ur5e"))->Iterations(kIkCases);
-BENCHMARK_CAPTURE(BM_KinIk, panda, std::string("panda"))->Iterations(kIkCases);
-BENCHMARK_CAPTURE(BM_KinIkGlobal, ur5e, std::string("ur5e"))->Iterations(kIkCases);
-BENCHMARK_CAPTURE(BM_KinIkGlobal, panda, std::string("panda"))->Iterations(kIkCases);
 #ifdef VANTOR_KDL_BENCH
 BENCHMARK_CAPTURE(BM_KdlFk, ur5e, std::string("ur5e"));
 BENCHMARK_CAPTURE(BM_KdlFk, panda, std::string("panda"));
 BENCHMARK_CAPTURE(BM_KdlJacobian, ur5e, std::string("ur5e"));
 BENCHMARK_CAPTURE(BM_KdlJacobian, panda, std::string("panda"));
-BENCHMARK_CAPTURE(BM_KdlIkLma, ur5e, std::string("ur5e"), false)->Iterations(kIkCases);
-BENCHMARK_CAPTURE(BM_KdlIkLma, panda, std::string("panda"), false)->Iterations(kIkCases);
-BENCHMARK_CAPTURE(BM_KdlIkLma, ur5e_wrapped, std::string("ur5e"), true)->Iterations(kIkCases);
-BENCHMARK_CAPTURE(BM_KdlIkLma, panda_wrapped, std::string("panda"), true)->Iterations(kIkCases);
 #endif
+
+// Each IK benchmark solves every case exactly once, so its figures cover the same set; local IK at our
+// default cap (120 iterations) and at KDL's (500), both solvers side by side per arm.
+const int kIkRegistered = [] {
+  for (const test::ArmFile& f : test::solverArms()) {
+    benchmark::RegisterBenchmark(("BM_KinIk/" + f.name).c_str(), BM_KinIk, f.name)
+        ->Arg(120)
+        ->Arg(500)
+        ->Iterations(kIkCases);
+#ifdef VANTOR_KDL_BENCH
+    benchmark::RegisterBenchmark(("BM_KdlIkLma/" + f.name).c_str(), BM_KdlIkLma, f.name)
+        ->Arg(120)
+        ->Arg(500)
+        ->Iterations(kIkCases);
+#endif
+    benchmark::RegisterBenchmark(("BM_KinIkGlobal/" + f.name).c_str(), BM_KinIkGlobal, f.name)->Iterations(kIkCases);
+  }
+  return 0;
+}();
 BENCHMARK(BM_DeltaFkSmallMove);
 BENCHMARK(BM_DeltaFkSamePose);
 

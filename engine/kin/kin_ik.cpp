@@ -12,6 +12,9 @@ namespace vantor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// The rotation weight of the second descent, after the first has stalled (m per rad): the position
+// leads, and orientation counts only a little.
+constexpr double kSecondDescentWeight = 0.01;
 
 // Solves A·x = b for the symmetric positive definite k × k matrix A (JᵀJ or JJᵀ plus λ²I) by
 // Cholesky, a sixth of the work of the full inverse; l receives the factor. False when a pivot is
@@ -41,6 +44,12 @@ bool choleskySolve(std::span<const double> A, int k, std::span<const double> b, 
     x[i] = v / l[i * k + i];
   }
   return true;
+}
+
+// The cost ik minimises: |ep|² + w²·|er|², or |ep|² alone in position mode.
+double poseCost(const PoseErr& p, double w, bool position) {
+  double c = V3::dot(p.ep, p.ep);
+  return position ? c : c + w * w * V3::dot(p.er, p.er);
 }
 
 double norm(std::span<const double> v) {
@@ -132,36 +141,18 @@ bool Kin::holdAtLimits(std::span<const double> q, int rows, int m, double lambda
   return held;
 }
 
-IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o) const {
+bool Kin::descend(const M4& target, const M4& tool, const IkOptions& o, double w, IkResult& res,
+                  PoseErr& pe) const {
   Scratch& s = scratch_;
   const bool position = o.mode == IkOptions::Mode::position;
   const int rows = position ? 3 : 6;
   const int m = group.n;
-  const double w = o.rotWeight;
-  IkResult res;
-  res.q.assign(seed.begin(), seed.end());
-  s.q2.resize(seed.size());
-  s.e.resize(6);
-  s.dq.resize(m);
-
-  fkForIk(res.q, s.fk);
-  PoseErr pe = poseError(target, tcpMat(s.fk, tool));
-  auto costOf = [&](const PoseErr& p) {
-    double c = V3::dot(p.ep, p.ep);
-    return position ? c : c + w * w * V3::dot(p.er, p.er);
-  };
-  double c = costOf(pe);
+  double c = poseCost(pe, w, position);
   double lambda = o.lambda;
   Fk& trial = s.trial;
-
-  auto finish = [&](bool ok) {
-    res.ep = V3::len(pe.ep);
-    res.er = V3::len(pe.er);
-    res.ok = ok;
-    return res;
-  };
-  while (res.iters < o.maxIter) {
-    if (V3::len(pe.ep) < o.tolP && (position || V3::len(pe.er) < o.tolR)) return finish(true);
+  while (true) {
+    if (V3::len(pe.ep) < o.tolP && (position || V3::len(pe.er) < o.tolR)) return true;
+    if (res.iters >= o.maxIter) return false;
     fillJacobian(s.fk, tcpMat(s.fk, tool), s.jac.J);
     // Rows 4 to 6 weighted by w; in position mode the first three rows alone are the system.
     for (int r = 3; r < rows; ++r)
@@ -177,11 +168,24 @@ IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool,
       double len = norm(s.dq);
       double scale = len > o.maxStep ? o.maxStep / len : 1.0;
       std::copy(res.q.begin(), res.q.end(), s.q2.begin());
-      for (int k = 0; k < m; ++k) s.q2[group.dofs[k]] += s.dq[k] * scale;
+      for (int k = 0; k < m; ++k) {
+        const int d = group.dofs[k];
+        double& v = s.q2[d];
+        v += s.dq[k] * scale;
+        // A revolute joint stepped past a limit is at the same angle a turn back: when that lies
+        // within its limits the step goes on from there instead of stopping at the limit.
+        if (!dofs[d].prismatic) {
+          auto [lo, hi] = limits(d);
+          if (v > hi && v - 2 * kPi >= lo)
+            v -= 2 * kPi;
+          else if (v < lo && v + 2 * kPi <= hi)
+            v += 2 * kPi;
+        }
+      }
       clampQ(s.q2);
       fkForIk(s.q2, trial);
       PoseErr pe2 = poseError(target, tcpMat(trial, tool));
-      double c2 = costOf(pe2);
+      double c2 = poseCost(pe2, w, position);
       if (c2 < c) {
         std::swap(res.q, s.q2);
         std::swap(s.fk, trial);
@@ -193,20 +197,68 @@ IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool,
         lambda = std::min(4 * lambda, 10.0);
       }
     }
-    if (!improved) break;
+    if (!improved) return false;
   }
-  return finish(V3::len(pe.ep) < std::max(10 * o.tolP, 1e-4) &&
-                (position || V3::len(pe.er) < std::max(10 * o.tolR, 1e-3)));
+}
+
+IkResult Kin::ik(const M4& target, std::span<const double> seed, const M4& tool, const IkOptions& o) const {
+  Scratch& s = scratch_;
+  const bool position = o.mode == IkOptions::Mode::position;
+  IkResult res;
+  res.q.assign(seed.begin(), seed.end());
+  s.q2.resize(seed.size());
+  s.best.resize(seed.size());
+  s.e.resize(6);
+  s.dq.resize(group.n);
+  fkForIk(res.q, s.fk);
+  PoseErr pe = poseError(target, tcpMat(s.fk, tool));
+  auto finish = [&](bool ok) {
+    res.ep = V3::len(pe.ep);
+    res.er = V3::len(pe.er);
+    res.ok = ok;
+    return res;
+  };
+  // A run that stalls close to the target still counts (by default within 0.1 mm and 1 mrad).
+  auto close = [&] {
+    return V3::len(pe.ep) < std::max(10 * o.tolP, 1e-4) && (position || V3::len(pe.er) < std::max(10 * o.tolR, 1e-3));
+  };
+  if (descend(target, tool, o, o.rotWeight, res, pe)) return finish(true);
+  if (!position && !close() && res.iters < o.maxIter) {
+    // A stall far from the target is mostly a local minimum at a singular configuration, which the
+    // orientation error led the arm into. A second descent from the seed with orientation weighed
+    // lightly lets the position lead, along another way that mostly avoids it; a pass at the full
+    // weight then settles the orientation. The first stall point is kept when it stays the better pose.
+    std::copy(res.q.begin(), res.q.end(), s.best.begin());
+    const PoseErr stalled = pe;
+    std::copy(seed.begin(), seed.end(), res.q.begin());
+    fkForIk(res.q, s.fk);
+    pe = poseError(target, tcpMat(s.fk, tool));
+    if (descend(target, tool, o, kSecondDescentWeight, res, pe) || descend(target, tool, o, o.rotWeight, res, pe))
+      return finish(true);
+    if (poseCost(stalled, o.rotWeight, false) <= poseCost(pe, o.rotWeight, false)) {
+      std::copy(s.best.begin(), s.best.end(), res.q.begin());
+      pe = stalled;
+    }
+  }
+  return finish(close());
 }
 
 IkResult Kin::ikGlobal(const M4& target, std::span<const double> seed, const M4& tool,
                        const IkOptions& options) const {
+  // An attempt counts when it meets the tolerances; one that only stalled close by (ok all the
+  // same) is kept in reserve in case no attempt does better.
+  auto exact = [&](const IkResult& r) {
+    return r.ok && r.ep < options.tolP && (options.mode == IkOptions::Mode::position || r.er < options.tolR);
+  };
+  auto better = [](const IkResult& a, const IkResult& b) {
+    return a.ok != b.ok ? a.ok : a.ep + 0.1 * a.er < b.ep + 0.1 * b.er;
+  };
   IkResult first = ik(target, seed, tool, options);
-  if (first.ok) {
+  if (exact(first)) {
     unwrap(first, seed);
     return first;
   }
-  IkResult bestFail = std::move(first);
+  IkResult fallback = std::move(first);
   IkResult best;
   bool found = false;
   std::vector<double> start(seed.begin(), seed.end());
@@ -217,19 +269,19 @@ IkResult Kin::ikGlobal(const M4& target, std::span<const double> seed, const M4&
       start[d] = u(rng_);
     }
     IkResult r = ik(target, start, tool, options);
-    if (r.ok) {
+    if (exact(r)) {
       r.dist = 0;
       for (int d : group.dofs) r.dist += std::abs(r.q[d] - seed[d]);
       if (!found || r.dist < best.dist) best = std::move(r);
       found = true;
       if (attempt > 6) break;
-    } else if (r.ep + 0.1 * r.er < bestFail.ep + 0.1 * bestFail.er) {
-      bestFail = std::move(r);
+    } else if (better(r, fallback)) {
+      fallback = std::move(r);
     }
   }
-  if (!found) return bestFail;
-  unwrap(best, seed);
-  return best;
+  IkResult& out = found ? best : fallback;
+  if (out.ok) unwrap(out, seed);
+  return std::move(out);
 }
 
 void Kin::unwrap(IkResult& result, std::span<const double> seed) const {

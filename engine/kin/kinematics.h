@@ -100,7 +100,7 @@ struct IkOptions {
   double tolR = 1e-4;
   int maxIter = 120;
   double lambda = 0.02;
-  double maxStep = 0.35;
+  double maxStep = 4;  // largest joint step per iteration (norm over the group, rad or m)
   int restarts = 24;  // ikGlobal only
 };
 
@@ -194,7 +194,7 @@ private:
   struct Scratch {
     Fk fk, trial;
     Jacobian jac;
-    std::vector<double> a, ad, b, y, inv, work, e, dq, q2;
+    std::vector<double> a, ad, b, y, inv, work, e, dq, q2, best;
   };
   std::pair<double, double> jointLimits(int d) const;
   void poseEntries(std::span<const double> q, Fk& out, const std::vector<int>* only) const;
@@ -210,6 +210,10 @@ private:
   // step that does not count on it. Clamping such a step afterwards leaves the others with a move
   // computed for a joint that could not move, which stalls the solver at limits. True when any is held.
   bool holdAtLimits(std::span<const double> q, int rows, int m, double lambda) const;
+  // Levenberg–Marquardt iterations on res.q at rotation weight w, from its pose error pe (updated)
+  // and its forward kinematics in the scratch, until the tolerances are met (true), no try
+  // improves, or the iteration limit is reached.
+  bool descend(const M4& target, const M4& tool, const IkOptions& o, double w, IkResult& res, PoseErr& pe) const;
 
   int rootIdx_ = -1;
   std::vector<std::pair<double, double>> ownLimits_;  // limits(d), fixed for the life of this Kin

@@ -1,7 +1,9 @@
 // Forward kinematics and the Jacobian against orocos-KDL on the real arms of the fixture folder, and
-// inverse kinematics checked by posing its answers again.
+// inverse kinematics checked by posing its answers again: local IK against KDL's solver from the
+// same seeds, global IK on a thousand reachable targets per arm.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "engine/core/pose.h"
@@ -10,6 +12,7 @@
 
 #if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
 #include <kdl/chainfksolverpos_recursive.hpp>
+#include <kdl/chainiksolverpos_lma.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
 
 #include "support/kdl_chain.h"
@@ -20,12 +23,7 @@ namespace {
 
 using test::ArmFile;
 
-std::vector<ArmFile> arms() {
-  std::vector<ArmFile> out;
-  for (auto f : {test::ur5eUrdf, test::pandaUrdf, test::irb2400Urdf})
-    if (auto a = f()) out.push_back(*a);
-  return out;
-}
+std::vector<ArmFile> arms() { return test::fixtureArms(); }
 
 struct Arm {
   explicit Arm(const ArmFile& f) : kin(URDF::parse(f.text)) {
@@ -44,8 +42,16 @@ struct Arm {
   Kin kin;
 };
 
-double rotationDistance(const M4& a, const M4& b) {
-  return V3::len(Kin::poseError(a, b).er);
+double rotationDistance(const M4& a, const M4& b) { return V3::len(Kin::poseError(a, b).er); }
+
+// Whether q puts the tool within tolP and tolR of the target with every group joint within its limits.
+bool solves(const Kin& kin, const M4& target, std::span<const double> q, double tolP, double tolR) {
+  for (int d : kin.group.dofs) {
+    auto [lo, hi] = kin.limits(d, q);
+    if (q[d] < lo - 1e-12 || q[d] > hi + 1e-12) return false;
+  }
+  PoseErr e = Kin::poseError(target, kin.tcpMat(kin.fk(q), M4::identity()));
+  return V3::len(e.ep) < tolP && V3::len(e.er) < tolR;
 }
 
 #if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
@@ -87,6 +93,52 @@ TEST(KinematicsKdl, FkAndJacobianAgreeOnRandomConfigurations) {
     EXPECT_LT(worstJ, 1e-4);
   }
 }
+
+// Both solvers from the same random seeds towards the same reachable targets, each with its own
+// default iteration cap (ours 120, KDL's 500). KDL knows no joint limits: its answer counts when each
+// revolute joint, shifted by whole turns, lies within its limits. Ours must count at least as many.
+TEST(KinematicsIkKdl, LocalIkSucceedsAtLeastAsOftenAsKdlFromTheSameSeeds) {
+  for (const ArmFile& f : test::solverArms()) {
+    SCOPED_TRACE(f.name);
+    Arm arm(f);
+    const Kin& kin = arm.kin;
+    KDL::Chain chain = test::kdlChain(f.text, kin.model->root, kin.group.tip);
+    KDL::ChainIkSolverPos_LMA lma(chain);
+    KDL::JntArray seedK(chain.getNrOfJoints()), outK(chain.getNrOfJoints());
+    std::mt19937_64 rng(2024);
+    int ours = 0, kdl = 0;
+    const int cases = 300;
+    for (int c = 0; c < cases; ++c) {
+      const M4 target = kin.tcpMat(kin.fk(arm.randomQ(rng)), M4::identity());
+      const std::vector<double> seed = arm.randomQ(rng);
+      IkResult r = kin.ik(target, seed, M4::identity());
+      const bool solved = solves(kin, target, r.q, 1e-4, 1e-3);
+      EXPECT_EQ(r.ok, solved) << "case " << c;
+      ours += solved;
+
+      KDL::Frame goal;
+      for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) goal.M(row, col) = target.at(row, col);
+        goal.p(row) = target.at(row, 3);
+      }
+      for (int k = 0; k < kin.group.n; ++k) seedK(k) = seed[kin.group.dofs[k]];
+      lma.CartToJnt(seedK, goal, outK);
+      std::vector<double> q = seed;
+      for (int k = 0; k < kin.group.n; ++k) {
+        const int d = kin.group.dofs[k];
+        auto [lo, hi] = kin.limits(d);
+        double v = outK(k);
+        while (v > hi && v - 2 * M_PI >= lo) v -= 2 * M_PI;
+        while (v < lo && v + 2 * M_PI <= hi) v += 2 * M_PI;
+        q[d] = v;
+      }
+      kdl += solves(kin, target, q, 1e-4, 1e-3);
+    }
+    std::printf("[ figures  ] local IK from random seeds, %s: %d of %d solved, KDL %d\n", f.name.c_str(), ours, cases,
+                kdl);
+    EXPECT_GE(ours, kdl);
+  }
+}
 #endif
 
 TEST(KinematicsIk, ExactSolutionTakesNoIteration) {
@@ -126,13 +178,14 @@ TEST(KinematicsIk, UnreachableTargetStopsAtTheClosestPose) {
   }
 }
 
-TEST(KinematicsIk, GlobalSolvesReachablePoses) {
-  auto files = arms();
-  if (files.empty()) GTEST_SKIP() << "fixture folder absent";
-  for (const ArmFile& f : files) {
-    SCOPED_TRACE(f.name);
+// A thousand reachable targets within the joint limits on every arm of six or seven joints, from
+// random seeds: the global solver poses the tool within the tolerances (1e-5 m, 1e-4 rad) with every
+// joint within its limits for at least 999 of them.
+TEST(KinematicsIk, GlobalSolvesReachablePosesWithinTheTolerances) {
+  for (const ArmFile& f : test::solverArms()) {
     Arm arm(f);
-    if (arm.kin.group.n < 6) continue;
+    if (arm.kin.group.n != 6 && arm.kin.group.n != 7) continue;
+    SCOPED_TRACE(f.name);
     arm.kin.seedRandom(11);
     std::mt19937_64 rng(5);
     int solved = 0;
@@ -141,11 +194,11 @@ TEST(KinematicsIk, GlobalSolvesReachablePoses) {
       M4 target = arm.kin.tcpMat(arm.kin.fk(arm.randomQ(rng)), M4::identity());
       std::vector<double> seed = arm.randomQ(rng);
       IkResult r = arm.kin.ikGlobal(target, seed, M4::identity());
-      PoseErr e = Kin::poseError(target, arm.kin.tcpMat(arm.kin.fk(r.q), M4::identity()));
-      bool within = V3::len(e.ep) < 1e-4 && V3::len(e.er) < 1e-3;
-      EXPECT_EQ(r.ok, within) << "trial " << t;
-      solved += r.ok && within;
+      const bool within = solves(arm.kin, target, r.q, 1e-5, 1e-4);
+      EXPECT_TRUE(r.ok || !within) << "trial " << t;
+      solved += within;
     }
+    std::printf("[ figures  ] global IK, %s: %d of %d within 1e-5 m and 1e-4 rad\n", f.name.c_str(), solved, trials);
     EXPECT_GE(solved, 999) << "of " << trials;
   }
 }

@@ -37,7 +37,8 @@ TEST_F(SafetyCli, HitsAndTheStopOfOneCheck) {
   j = json::parse(runCli("safety --builtin mx58_2 --q '[1.5708, 0, -2.77, 0, -1.43, 0, 0]'").out);
   // Folded down to the base: the wrist also dips into the floor, which comes first.
   EXPECT_EQ(j["fault"], j["hits"][0]);
-  EXPECT_NE(std::find(j["hits"].begin(), j["hits"].end(), "self-collision motor_1_link_1 ↔ motor_5_link_1"),
+  EXPECT_TRUE(j["fault"].get<std::string>().ends_with(" crosses Floor")) << j["fault"];
+  EXPECT_NE(std::find(j["hits"].begin() + 1, j["hits"].end(), "self-collision motor_1_link_1 ↔ motor_5_link_1"),
             j["hits"].end());
 
   const std::string objects = file("objects.json", R"([{"type": "box", "name": "post", "xyz": [0.3, 0.0, 0.38],

@@ -441,6 +441,56 @@ TEST_F(Mx58Safety, TorqueJustOverTheLimitPassesAndFurtherOverStops) {
   }
 }
 
+// ---- the order of the checks
+
+TEST_F(Mx58Safety, SimultaneousHitsComeInCheckOrderAndTheFirstStops) {
+  // Every kind of violation at once: the arm folded onto itself, a raised floor and a ceiling that
+  // both the links and the TCP cross, the TCP outside the box and inside an obstacle the hand
+  // touches, a joint over speed in effort mode and one over its torque limit.
+  std::vector<double> folded = rb->home;
+  folded[2] = -2.77;
+  folded[4] = -1.43;
+  rb->q = folded;
+  const V3 t = M4::getTranslation(rb->tcp());
+  ASSERT_GT(t.z, 0.01);
+  e.safety.planes = {{"Floor", {0, 0, t.z + 0.01}, {0, 0, 1}, true}, {"Ceiling", {0, 0, 0}, {0, 0, -1}, true}};
+  e.safety.box = {true, {-0.6, -0.6, -0.05}, {0.6, 0.6, t.z - 0.01}};
+  e.safety.tool.fitted = [](const RobotInstance&) { return true; };
+  e.sceneObjs.add("box", at(t, 0.15, "block")).fixed = true;
+  e.ctl.controller = CtlMode::effort;
+  rb->qd[0] = 3 * e.ctl.limitsOf(0).v;
+  e.ctl.stopOnTorque = true;
+  rb->tau[1] = 1000;
+  e.safety.check();
+
+  // The rank of each message's check, in the order the monitor runs them ("TCP crosses " looked for
+  // before the links' " crosses ").
+  auto rank = [](const std::string& h) {
+    const std::pair<const char*, int> kinds[] = {
+        {"TCP crosses ", 2}, {"tool tip inside ", 3}, {"TCP left the workspace box", 4}, {"self-collision ", 5},
+        {" hits ", 6},       {" over speed (", 7},    {" N·m over limit ", 8},           {" crosses ", 1}};
+    for (auto [text, r] : kinds)
+      if (h.find(text) != std::string::npos) return r;
+    return 0;
+  };
+  std::vector<int> ranks;
+  for (const std::string& h : e.safety.hits) ranks.push_back(rank(h));
+  EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end())) << testing::PrintToString(e.safety.hits);
+  for (int r = 1; r <= 8; ++r)
+    EXPECT_NE(std::find(ranks.begin(), ranks.end(), r), ranks.end()) << "no hit of check " << r;
+  // Within a check, planes in their order: every link crossing the floor before any crossing the
+  // ceiling, and the TCP's floor before its ceiling.
+  std::vector<std::string> order;
+  for (const std::string& h : e.safety.hits)
+    if (rank(h) <= 2) order.push_back((rank(h) == 2 ? "TCP " : "link ") + h.substr(h.rfind(' ') + 1));
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  EXPECT_EQ(order, (std::vector<std::string>{"link Floor", "link Ceiling", "TCP Floor", "TCP Ceiling"}));
+
+  ASSERT_EQ(e.ctl.state, CtlState::stopped);
+  EXPECT_EQ(fault(), e.safety.hits.front());
+  EXPECT_EQ(e.ctl.fault->hits, e.safety.hits);
+}
+
 // ---- the hot path
 
 TEST_F(Mx58Safety, CheckingAllocatesNothingWhetherClearOrStopped) {

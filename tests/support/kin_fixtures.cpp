@@ -3,13 +3,15 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <random>
 #include <sstream>
 
 namespace vantor::test {
 
 namespace {
 
-const std::string kRobots = std::string(VANTOR_FIXTURES_DIR) + "/robots";
+// A function, not a global: benchmarks list the arms while static objects are still being built.
+std::string robots() { return std::string(VANTOR_FIXTURES_DIR) + "/robots"; }
 
 // Two-level "section: / key: value" YAML as the UR config files write it; "!degrees v" reads as radians.
 std::map<std::string, std::map<std::string, double>> readSections(const std::string& text) {
@@ -39,7 +41,7 @@ std::map<std::string, std::map<std::string, double>> readSections(const std::str
 }
 
 std::optional<ArmFile> fromFile(const std::string& name, const std::string& path) {
-  auto text = readText(kRobots + path);
+  auto text = readText(robots() + path);
   if (!text) return std::nullopt;
   return ArmFile{name, *text};
 }
@@ -57,9 +59,9 @@ std::optional<std::string> readText(const std::string& path) {
 std::optional<ArmFile> pandaUrdf() { return fromFile("panda", "/panda_description/urdf/panda.urdf"); }
 std::optional<ArmFile> irb2400Urdf() { return fromFile("irb2400", "/abb/abb_irb2400_support/urdf/irb2400.urdf"); }
 
-std::optional<ArmFile> ur5eUrdf() {
-  auto kin = readText(kRobots + "/ur_description/config/ur5e/default_kinematics.yaml");
-  auto lim = readText(kRobots + "/ur_description/config/ur5e/joint_limits.yaml");
+std::optional<ArmFile> urUrdf(const std::string& type) {
+  auto kin = readText(robots() + "/ur_description/config/" + type + "/default_kinematics.yaml");
+  auto lim = readText(robots() + "/ur_description/config/" + type + "/joint_limits.yaml");
   if (!kin || !lim) return std::nullopt;
   auto k = readSections(*kin), l = readSections(*lim);
   struct J {
@@ -73,7 +75,7 @@ std::optional<ArmFile> ur5eUrdf() {
                       {"wrist_3", "wrist_3", "wrist_2_link", "wrist_3_link"}};
   std::ostringstream u;
   u.precision(17);
-  u << "<?xml version=\"1.0\"?>\n<robot name=\"ur5e\">\n";
+  u << "<?xml version=\"1.0\"?>\n<robot name=\"" << type << "\">\n";
   for (const char* link : {"base_link", "base_link_inertia", "shoulder_link", "upper_arm_link", "forearm_link",
                            "wrist_1_link", "wrist_2_link", "wrist_3_link", "base", "flange", "tool0"})
     u << "  <link name=\"" << link << "\"/>\n";
@@ -96,7 +98,40 @@ std::optional<ArmFile> ur5eUrdf() {
   fixed("wrist_3-flange", "wrist_3_link", "flange", "0 -1.5707963267948966 -1.5707963267948966");
   fixed("flange-tool0", "flange", "tool0", "1.5707963267948966 0 1.5707963267948966");
   u << "</robot>\n";
-  return ArmFile{"ur5e", u.str()};
+  return ArmFile{type, u.str()};
+}
+
+std::vector<ArmFile> fixtureArms() {
+  std::vector<ArmFile> out;
+  for (const char* type : {"ur3", "ur3e", "ur5", "ur5e", "ur10", "ur10e", "ur16e", "ur20", "ur30"})
+    if (auto a = urUrdf(type)) out.push_back(*a);
+  for (auto f : {pandaUrdf, irb2400Urdf})
+    if (auto a = f()) out.push_back(*a);
+  return out;
+}
+
+ArmFile generatedChain(int joints, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> offset(-0.3, 0.3), angle(-std::numbers::pi, std::numbers::pi);
+  std::ostringstream u;
+  u.precision(17);
+  u << "<?xml version=\"1.0\"?>\n<robot name=\"chain" << joints << "\">\n";
+  for (int i = 0; i <= joints; ++i) u << "  <link name=\"l" << i << "\"/>\n";
+  for (int i = 1; i <= joints; ++i) {
+    double x = offset(rng), y = offset(rng), z = offset(rng), r = angle(rng), p = angle(rng), w = angle(rng);
+    u << "  <joint name=\"j" << i << "\" type=\"revolute\"><parent link=\"l" << i - 1 << "\"/><child link=\"l" << i
+      << "\"/><origin xyz=\"" << x << " " << y << " " << z << "\" rpy=\"" << r << " " << p << " " << w
+      << "\"/><axis xyz=\"0 0 1\"/><limit lower=\"" << -std::numbers::pi << "\" upper=\"" << std::numbers::pi
+      << "\" effort=\"10\" velocity=\"1\"/></joint>\n";
+  }
+  u << "</robot>\n";
+  return ArmFile{"chain" + std::to_string(joints), u.str()};
+}
+
+std::vector<ArmFile> solverArms() {
+  std::vector<ArmFile> out = fixtureArms();
+  for (auto [joints, seed] : {std::pair{6, 1}, {7, 2}, {12, 3}}) out.push_back(generatedChain(joints, seed));
+  return out;
 }
 
 }  // namespace vantor::test

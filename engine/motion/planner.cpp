@@ -21,14 +21,15 @@ Chain::Chain(RobotDrive& drive, Piece first) : Motion(first.target().kind, first
   ik_.maxStep = 0.5;
 }
 
-double Chain::allowance() const {
+double Chain::allowance(double ov) const {
   const Piece& cur = pieces[i];
-  double nAllow = cur.ncap;
+  double nAllow = cur.limitFrom(x, ov);
   double acc = cur.alpha * std::max(cur.tau - x, 0.0);
   size_t last = std::min(pieces.size() - 1, i + LOOK_AHEAD);
   for (size_t j = i + 1; j <= last; ++j) {
     const Piece& p = pieces[j];
-    double lim = p.nIn ? std::min(p.ncap, *p.nIn) : p.ncap;
+    const double entry = p.limitFrom(0, ov);
+    const double lim = p.nIn ? std::min(entry, *p.nIn) : entry;
     nAllow = std::min(nAllow, std::sqrt(lim * lim + 2 * acc));
     acc += p.alpha * p.tau;
   }
@@ -101,8 +102,9 @@ bool Chain::follow(double dt) {
 }
 
 bool Chain::update(double dt) {
-  const double dtv = dt * d_.e.ctl.override;
-  double nAllow = allowance();
+  const double ov = d_.e.ctl.override;
+  const double dtv = dt * ov;
+  double nAllow = allowance(ov);
   n = std::max(0.0, std::min(n + pieces[i].alpha * dtv, nAllow));
   x += n * dtv;
   bool done = advance();
@@ -192,9 +194,15 @@ bool queueSeg(RobotDrive& d, SegPtr seg) {
     const bool inP = c->i + 1 == c->pieces.size();
     double curU = -1;
     if (inP) curU = P.tau > 0 ? P.u0 + (P.u1 - P.u0) * c->x / P.tau : P.u1;
-    if (corner && curU < corner->uA - 1e-6 && corner->uA > P.u0) {
-      P.u1 = corner->uA;
-      P.retime();
+    // A corner may begin exactly where the one before it ended (a zone of half a short move): the
+    // stretch of A between them is then empty and is dropped.
+    if (corner && curU < corner->uA - 1e-6 && corner->uA >= P.u0) {
+      if (corner->uA == P.u0 && !P.nIn) {
+        c->pieces.pop_back();
+      } else {
+        P.u1 = corner->uA;
+        P.retime();
+      }
       c->pieces.push_back(std::move(corner->piece));
       c->pieces.push_back(segPiece(seg, corner->uB, 1, std::nullopt));
       return true;

@@ -143,7 +143,7 @@ std::optional<PathPreview> Execution::previewPath() {
     if (pending) {
       std::optional<CornerPlan> cp;
       if (pending->zone > 0 && !moves[k].fromStop) cp = makeCorner(pending->seg, s, pending->zone);
-      if (cp && cp->uA > pending->u0) {
+      if (cp && cp->uA >= pending->u0) {
         path.segment(*pending->seg, pending->u0, cp->uA, {pending->line});
         path.corner(*cp->piece.corner, {pending->line, ins.ln});
         u0 = cp->uB;

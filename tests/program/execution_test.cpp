@@ -12,14 +12,14 @@ using ::testing::HasSubstr;
 
 using ExecutionTest = ExecFixture;
 
-TEST_F(ExecutionTest, LoopedFlyByPassesBothPointsAtSpeedEveryRound) {
+TEST_F(ExecutionTest, LoopedFlyByPassesEveryPointAtSpeedEveryRound) {
   e.program.loop = true;
-  start("movel A z10\nn = n + 1\nmovel B z10");
-  runWhile([] { return true; }, 6);
+  start("movel A z10\nn = n + 1\nmovel B z10\nmovel C z10");
+  runWhile([] { return true; }, 9);
   ASSERT_EQ(e.exec.state, RunState::running);
   const double rounds = var("n");
   EXPECT_GE(rounds, 3);
-  for (const char* name : {"A", "B"}) {
+  for (const char* name : {"A", "B", "C"}) {
     SCOPED_TRACE(name);
     std::vector<size_t> near = passes(path, at(name), 0.012);
     ASSERT_GE(near.size(), 3u);
@@ -29,7 +29,7 @@ TEST_F(ExecutionTest, LoopedFlyByPassesBothPointsAtSpeedEveryRound) {
       EXPECT_GT(V3::dist(path[k], at(name)), 0.0003);
     }
   }
-  // The turn back at each point slows the TCP down but never stops it.
+  // The turn at each point slows the TCP down but never stops it.
   double slowest = 1;
   for (size_t k = static_cast<size_t>(0.5 / dt); k < path.size(); ++k) slowest = std::min(slowest, speed(k));
   EXPECT_GT(slowest, 0.01);

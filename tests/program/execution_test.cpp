@@ -57,6 +57,26 @@ TEST_F(ExecutionTest, OutputBetweenFlyByMovesSwitchesAsTheCornerBegins) {
   EXPECT_LT(V3::dist(tcp(), at("B")), 1e-4);
 }
 
+// The program line is the move the chain runs after every controller step, also in the frame where
+// the corner into the next move begins.
+TEST_F(ExecutionTest, TheLineNamesTheMoveBeingRunFromTheFirstFrameOfItsCorner) {
+  const std::vector<std::string> targetOfLine = {"A", "B", "C", "A"};
+  int frames = 0, changes = 0, last = -1;
+  each = [&] {
+    if (!e.ctl.motion || e.exec.state != RunState::running) return;
+    ASSERT_GE(e.exec.line, 0);
+    EXPECT_EQ(e.ctl.motion->label, targetOfLine[e.exec.line]) << "frame " << path.size();
+    changes += e.exec.line != last;
+    last = e.exec.line;
+    ++frames;
+  };
+  start("movel A z10\nmovel B z10\nmovel C z10\nmovel A");
+  runToEnd();
+  EXPECT_EQ(e.exec.state, RunState::stopped);
+  EXPECT_EQ(changes, 4);
+  EXPECT_GT(frames, 60);
+}
+
 TEST_F(ExecutionTest, WaitMakesTheFlyByPointAStopPoint) {
   start("movel A z10\nwait 0.5\nmovel B");
   runToEnd();

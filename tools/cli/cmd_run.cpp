@@ -77,12 +77,14 @@ int run(const Args& args, std::ostream& out) {
   args.expectPositional(1, "PROGRAM");
   const double dt = numberOption(args, "dt", 0.0166, 0.001, 0.05);
   const double maxTime = numberOption(args, "max-time", 600, 0, 1e6);
+  const double override = numberOption(args, "override", 0.5, 0.01, 1);
   ProgramFile file = readProgram(args.positional[0]);
   RecordLoad& prog = file.record;
   if (args.has("targets")) prog.targets = readTargets(args.value("targets"));
 
   Engine e;
   RobotInstance* rb = &setupStation(e, args);
+  e.ctl.override = override;
   e.program.text = prog.text.value_or("");
   e.program.targets = prog.targets.value_or(Targets{});
   e.program.loop = prog.loop || args.has("loop");
@@ -132,6 +134,7 @@ std::vector<OptionSpec> options() {
   o.push_back({"targets", "FILE", "a JSON array of targets (a program record's targets), replacing the file's"});
   o.push_back({"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
   o.push_back({"max-time", "S", "simulated seconds before a running program is stopped (default 600)"});
+  o.push_back({"override", "X", "speed override, 0.01 … 1 (default 0.5)"});
   o.push_back({"loop", "", "start again from the first line when the program ends"});
   o.push_back({"csv", "FILE", "write one row per frame: t, program line, TCP x, y, z, then every joint"});
   return o;
@@ -139,7 +142,7 @@ std::vector<OptionSpec> options() {
 
 const CommandRegistration registration({"run",
                                         std::string("PROGRAM ") + kStationUsage +
-                                            " [--targets FILE] [--dt S] [--max-time S] [--loop] [--csv FILE]",
+                                            " [--targets FILE] [--dt S] [--max-time S] [--override X] [--loop] [--csv FILE]",
                                         "run a program (.program.json, .txt or .mod) headless on robots at home",
                                         options(), run});
 

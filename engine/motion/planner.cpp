@@ -51,6 +51,12 @@ bool Chain::advance() {
       pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(i));
       i = 0;
     }
+    // A stop point is a stop: the move after it starts at rest, whatever was left of the frame,
+    // rather than carrying the last braking step on past the point.
+    if (pieces[i].nIn == 0.0) {
+      x = 0;
+      n = 0;
+    }
     Segment& s = pieces[i].target();
     kind = s.kind;
     label = s.label;

@@ -1,0 +1,231 @@
+// Seeded random programs on the built-in arm, each run with its zones and again with every zone
+// fine: turns back onto the way just come, turns that nearly do, chains of short moves, speed
+// changes and every zone. Every run finishes or stops with a message, zones are never slower than
+// stopping, the TCP never runs faster than the programmed speed times the override, and every stop
+// point is reached.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <map>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/program/zones.h"
+#include "support/exec_support.h"
+
+namespace vantor::test {
+namespace {
+
+struct RandomMove {
+  V3 d;          // the target's offset from the home TCP, m
+  double speed;  // mm/s
+  std::string_view zone;
+};
+
+struct RandomProgram {
+  V3 start;
+  std::vector<RandomMove> moves;
+  double override;
+};
+
+// Targets stay in a box in front of the arm, tool down, where every straight line between them is
+// reachable without passing a singularity.
+bool inBox(const V3& d) {
+  return d.x >= -0.02 && d.x <= 0.14 && d.y >= -0.15 && d.y <= 0.15 && d.z >= -0.15 && d.z <= 0.04;
+}
+
+class Generator {
+public:
+  explicit Generator(unsigned seed) : rng_(seed) {}
+
+  RandomProgram next() {
+    RandomProgram p;
+    p.override = pick<double>({0.25, 0.5, 1.0});
+    do p.start = {uniform(-0.02, 0.14), uniform(-0.15, 0.15), uniform(-0.15, 0.04)};
+    while (!inBox(p.start));
+    std::vector<V3> pts = {p.start};
+    const int count = 3 + static_cast<int>(uniform(0, 6));
+    while (static_cast<int>(pts.size()) <= count) {
+      for (const V3& d : step(pts)) {
+        double speed = pick<double>({50, 100, 200, 500, 1000});
+        p.moves.push_back({d, speed, ZONE_NAMES[static_cast<size_t>(uniform(0, ZONE_NAMES.size() - 1e-9))]});
+        pts.push_back(d);
+      }
+    }
+    return p;
+  }
+
+private:
+  // The next targets: back to the one before, nearly back, a chain of short moves, or anywhere.
+  std::vector<V3> step(const std::vector<V3>& pts) {
+    const V3 here = pts.back();
+    const V3 in = pts.size() > 1 ? unit(here - pts[pts.size() - 2]) : V3{0, 1, 0};
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::vector<V3> out;
+      switch (static_cast<int>(uniform(0, 4))) {
+        case 0:
+          if (pts.size() > 1) out = {pts[pts.size() - 2]};
+          break;
+        case 1: out = {here + turned(in * -1, uniform(0.2, 20)) * uniform(0.02, 0.2)}; break;
+        case 2: {
+          V3 p = here, dir = pts.size() > 1 && uniform(0, 1) < 0.5 ? in : randomDir();
+          for (int k = 0, n = 3 + static_cast<int>(uniform(0, 6)); k < n; ++k) {
+            dir = turned(dir, uniform(0, 30));
+            p = p + dir * uniform(0.005, 0.02);
+            out.push_back(p);
+          }
+          break;
+        }
+        default: out = {here + randomDir() * uniform(0.02, 0.25)};
+      }
+      bool ok = !out.empty();
+      for (const V3& d : out) ok = ok && inBox(d);
+      if (ok) return out;
+    }
+    return {pts[pts.size() - 2]};
+  }
+
+  static V3 unit(const V3& v) { return v * (1 / V3::len(v)); }
+  V3 randomDir() {
+    V3 v;
+    do v = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+    while (V3::len(v) < 0.1 || V3::len(v) > 1);
+    return unit(v);
+  }
+  // dir turned by deg degrees towards a random direction across it.
+  V3 turned(const V3& dir, double deg) {
+    V3 across = V3::cross(dir, randomDir());
+    while (V3::len(across) < 1e-3) across = V3::cross(dir, randomDir());
+    const double a = deg * std::numbers::pi / 180;
+    return dir * std::cos(a) + unit(across) * std::sin(a);
+  }
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+  template <class T>
+  T pick(std::initializer_list<T> options) {
+    return options.begin()[static_cast<size_t>(uniform(0, static_cast<double>(options.size()) - 1e-9))];
+  }
+
+  std::mt19937 rng_;
+};
+
+struct Outcome {
+  bool finished = false;
+  std::string stopMsg;
+  double cycle = 0;
+  double worstSpeed = 0;  // the highest TCP speed against the programmed speed times the override
+  double worstStop = 0;   // the farthest a stop point was missed by, m
+};
+
+// The program's text: a joint move to the start, then its linear moves to P1, P2 …
+std::string textOf(const RandomProgram& p, bool zones) {
+  std::string text = "movej S speed=500 fine\n";
+  for (size_t k = 0; k < p.moves.size(); ++k)
+    text += "movel P" + std::to_string(k + 1) + " speed=" + std::to_string(static_cast<int>(p.moves[k].speed)) + " " +
+            std::string(zones ? p.moves[k].zone : "fine") + "\n";
+  return text;
+}
+
+class FlyByProperty : public ExecFixture {
+protected:
+  static constexpr size_t kSpan = 3;
+
+  Outcome run(const RandomProgram& p, bool zones, double maxT) {
+    attachAtHome(e, *rb);
+    e.ctl.override = p.override;
+    e.program.targets.clear();
+    std::map<std::string, double> speedOf;  // m/s by target
+    addTarget("S", p.start);
+    for (size_t k = 0; k < p.moves.size(); ++k) {
+      const std::string name = "P" + std::to_string(k + 1);
+      addTarget(name, p.moves[k].d);
+      speedOf[name] = p.moves[k].speed / 1000;
+    }
+
+    Outcome out;
+    const Chain* chainBefore = nullptr;
+    std::optional<std::pair<const void*, double>> pieceBefore;
+    SegPtr lastBefore;
+    // Per frame, the fastest the TCP may have gone since the frame before; 0 where nothing is
+    // checked (no chain yet, a new chain, the joint move).
+    std::vector<double> limits;
+    double limitBefore = 0;
+    // The fastest the TCP may go in a piece: its move's programmed speed, in a corner the faster
+    // of the two; 0 on the joint move to the start.
+    auto limitOf = [&](const Piece& piece) {
+      auto v = [&](const Segment& s) { return s.joint ? 0.0 : speedOf.at(s.label); };
+      return piece.type == Piece::Type::corner ? std::max(v(*piece.corner->A), v(*piece.corner->B)) : v(*piece.seg);
+    };
+    auto missBy = [&](const M4& target) {
+      out.worstStop = std::max(out.worstStop, V3::dist(tcp(), M4::getTranslation(target)));
+    };
+    each = [&] {
+      const Chain* c = chainOf(e.ctl);
+      if (!c && chainBefore) missBy(lastBefore->M1);
+      if (!c) {
+        chainBefore = nullptr;
+        limits.push_back(0);
+        limitBefore = 0;
+        return;
+      }
+      const Piece& piece = c->pieces[c->i];
+      const std::pair<const void*, double> id = {
+          piece.type == Piece::Type::corner ? static_cast<const void*>(piece.corner.get()) : piece.seg.get(), piece.u0};
+      // A piece entered from a stop within a running chain starts where the move before it ended.
+      if (c == chainBefore && id != pieceBefore && piece.nIn == 0.0) missBy(piece.seg->M0);
+      const double limit = limitOf(piece);
+      limits.push_back(c == chainBefore && limit > 0 && limitBefore > 0 ? std::max(limit, limitBefore) : 0);
+      limitBefore = limit;
+      chainBefore = c;
+      pieceBefore = id;
+      lastBefore = c->pieces.back().seg;
+    };
+    t = 0;
+    path.clear();
+    start(textOf(p, zones));
+    runToEnd(maxT);
+    each = nullptr;
+    // Speeds over three frames: a frame's TCP is only as exact as the path's IK tolerance, which is
+    // a per cent of the slowest moves' travel in one frame.
+    for (size_t k = kSpan; k < path.size(); ++k) {
+      const auto first = limits.begin() + static_cast<std::ptrdiff_t>(k - kSpan + 1), last = limits.begin() + static_cast<std::ptrdiff_t>(k + 1);
+      if (std::find(first, last, 0.0) != last) continue;
+      const double limit = *std::max_element(first, last);
+      out.worstSpeed = std::max(out.worstSpeed, V3::dist(path[k], path[k - kSpan]) / (kSpan * dt * limit * p.override));
+    }
+    out.finished = e.exec.state == RunState::stopped && e.log.items().back().msg == "Program finished";
+    if (e.ctl.fault) out.stopMsg = e.ctl.fault->msg;
+    out.cycle = t;
+    return out;
+  }
+};
+
+TEST_F(FlyByProperty, ZonesFinishAreNeverSlowerThanStoppingAndKeepTheSpeedAndTheStopPoints) {
+  Generator gen(20240611);
+  int finished = 0;
+  const int programs = std::getenv("PROGRAMS") ? std::atoi(std::getenv("PROGRAMS")) : 40;
+  for (int n = 0; n < programs; ++n) {
+    const RandomProgram p = gen.next();
+    SCOPED_TRACE(testing::Message() << "program " << n << " at override " << p.override << ":\n" << textOf(p, true));
+    const Outcome fine = run(p, false, 120);
+    const Outcome zoned = run(p, true, 2 * fine.cycle + 5);
+    std::printf("%d ov %.2f fine %d %.3f %.4f %.5f | zoned %d %.3f %.4f %.5f  %s\n", n, p.override, fine.finished, fine.cycle, fine.worstSpeed, fine.worstStop, zoned.finished, zoned.cycle, zoned.worstSpeed, zoned.worstStop, zoned.stopMsg.c_str());
+    for (const Outcome* o : {&fine, &zoned}) {
+      // Finished, or stopped with a message: never still running.
+      EXPECT_TRUE(o->finished || !o->stopMsg.empty()) << "cycle " << o->cycle;
+      EXPECT_LT(o->worstSpeed, 1.01);
+      EXPECT_LT(o->worstStop, 5e-4);
+    }
+    if (fine.finished && zoned.finished) {
+      ++finished;
+      EXPECT_LE(zoned.cycle, fine.cycle + 1e-9);
+    }
+  }
+  // The property holds on programs that really run.
+  EXPECT_GE(finished, programs * 3 / 4);
+}
+
+}  // namespace
+}  // namespace vantor::test

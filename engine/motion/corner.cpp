@@ -12,6 +12,7 @@ namespace vantor {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kFrameStep = 1.0 / 60;  // s of full-speed time in one display frame at full override
 
 std::vector<double> vec(const V3& p) { return {p.x, p.y, p.z}; }
 
@@ -99,8 +100,14 @@ bool fasterThanStopping(const Segment& A, const Segment& B, const CornerPlan& pl
   const Corner& c = *plan.piece.corner;
   const double alphaA = A.as / A.vs, alphaB = B.as / B.vs;
   const std::array<Stretch, 2> stop = {{{(1 - plan.uA) / A.vs, 1, alphaA, true}, {plan.uB / B.vs, 1, alphaB}}};
+  // The chain runs a frame's step at a time and meets each cap for the whole step that reaches it,
+  // so an entry is run at the lowest cap within one step (at full override) of its end.
   std::array<Stretch, Corner::N> fly;
-  for (int k = 0; k < Corner::N; ++k) fly[k] = {c.xs[k + 1] - c.xs[k], std::min(1.0, c.cap[k]), plan.piece.alpha};
+  for (int k = 0; k < Corner::N; ++k) {
+    double cap = std::min(1.0, c.cap[k]);
+    for (int j = k + 1; j < Corner::N && c.xs[j] < c.xs[k + 1] + cap * kFrameStep; ++j) cap = std::min(cap, c.cap[j]);
+    fly[k] = {c.xs[k + 1] - c.xs[k], cap, plan.piece.alpha};
+  }
   for (double nIn : {0.0, 0.5, 1.0})
     for (double nOut : {0.0, 0.5, 1.0}) {
       const RunEnds ends{nIn, alphaA, nOut, alphaB};

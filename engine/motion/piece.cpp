@@ -78,6 +78,15 @@ double Piece::limitFrom(double x, double ov) const {
   return lim;
 }
 
+double Piece::stepLimit(double x, double n, double dtv, double ov) const {
+  if (type == Type::seg) return n;
+  const Corner& c = *corner;
+  // A lower cap shortens the step, so entries further on may no longer be reached.
+  for (int k = 0; k < Corner::N && c.xs[k] < x + n * dtv; ++k)
+    if (c.xs[k + 1] > x) n = std::min(n, c.cap[k] / ov);
+  return n;
+}
+
 Piece segPiece(SegPtr seg, double u0, double u1, std::optional<double> nIn) {
   Piece p;
   p.type = Piece::Type::seg;

@@ -70,6 +70,9 @@ struct Piece {
   // The highest normalised speed at full-speed time x inside the piece, at speed override ov, from
   // which every cap further on in it can still be met by braking at alpha.
   double limitFrom(double x, double ov) const;
+  // The highest speed up to n at which a step of dtv full-speed seconds from x runs through no
+  // stretch of the piece capped lower, at speed override ov.
+  double stepLimit(double x, double n, double dtv, double ov) const;
 };
 
 // A piece running u0 … u1 of seg; nIn is the speed it must be entered at (0: from a stop).

@@ -21,7 +21,7 @@ Chain::Chain(RobotDrive& drive, Piece first) : Motion(first.target().kind, first
   ik_.maxStep = 0.5;
 }
 
-double Chain::allowance(double ov) const {
+double Chain::allowance(double ov, double dtv) const {
   const Piece& cur = pieces[i];
   double nAllow = cur.limitFrom(x, ov);
   double acc = cur.alpha * std::max(cur.tau - x, 0.0);
@@ -34,16 +34,26 @@ double Chain::allowance(double ov) const {
     acc += p.alpha * p.tau;
   }
   if (i + LOOK_AHEAD + 1 >= pieces.size()) nAllow = std::min(nAllow, std::sqrt(2 * acc));
-  return nAllow;
+  // The reference moves one frame's step at a time: every cap of the current piece that the step
+  // would run through holds for all of it, so that a tight apex is not crossed at the speed of the
+  // looser stretch before it. (Caps in later pieces are met by braking: a piece's full speed may
+  // differ from this one's, so one step's normalised speed would not mean the same there.)
+  return cur.stepLimit(x, nAllow, dtv, ov);
 }
 
 bool Chain::advance() {
-  while (x >= pieces[i].tau - 1e-12) {
+  // A piece is done when x has reached its end, or when the chain has come to rest a hair before it
+  // (braking frame by frame only ever approaches a stop).
+  const auto finished = [this] {
+    const double left = pieces[i].tau - x;
+    return left <= 1e-12 || (n == 0 && left < 1e-9);
+  };
+  while (finished()) {
     if (i + 1 == pieces.size()) {
       x = pieces[i].tau;
       return true;
     }
-    x -= pieces[i].tau;
+    x = std::max(0.0, x - pieces[i].tau);
     ++i;
     // A program that loops keeps queueing moves behind the chain: finished pieces are let go, so
     // that the chain holds only what lies ahead however long it runs.
@@ -65,7 +75,7 @@ bool Chain::advance() {
       d_.e.bus.emit(ev::motionNext, static_cast<const Segment*>(&s));
     }
   }
-  return i + 1 == pieces.size() && n == 0 && pieces[i].tau - x < 1e-9;
+  return false;
 }
 
 bool Chain::follow(double dt) {
@@ -110,7 +120,7 @@ bool Chain::follow(double dt) {
 bool Chain::update(double dt) {
   const double ov = d_.e.ctl.override;
   const double dtv = dt * ov;
-  double nAllow = allowance(ov);
+  double nAllow = allowance(ov, dtv);
   n = std::max(0.0, std::min(n + pieces[i].alpha * dtv, nAllow));
   x += n * dtv;
   bool done = advance();

@@ -41,11 +41,11 @@ double sideways(const Recorder& r, size_t k) {
 
 // Two lines at 90° with a 10 mm zone: the corner starts 10 mm before the programmed point and ends
 // 10 mm after it, and the TCP never stops. The corner is slowed only where it is tight, just enough
-// to keep the sideways acceleration at the limit, and at half override the TCP's own lower speed
-// leaves it as much room.
+// to keep the sideways acceleration at the limit: at half override the TCP's own lower speed leaves
+// it as much room, and at the studio's frame time no frame's step crosses the apex too fast.
 TEST_F(PlannerChain, RightAngleCornerIsPassedAtSpeedWithinTheSidewaysLimit) {
-  for (double override : {1.0, 0.5}) {
-    SCOPED_TRACE(override);
+  for (auto [override, frame] : {std::pair{1.0, 0.002}, std::pair{0.5, 0.002}, std::pair{1.0, 1.0 / 60}}) {
+    SCOPED_TRACE(testing::Message() << "override " << override << ", frame " << frame);
     test::attachAtHome(e, *e.ctl.rb);
     e.ctl.override = override;
     M4 TA = translated(home(), {0.08, 0, 0});
@@ -54,7 +54,7 @@ TEST_F(PlannerChain, RightAngleCornerIsPassedAtSpeedWithinTheSidewaysLimit) {
     ASSERT_EQ(chainOf(e.ctl)->pieces.size(), 3u);
     EXPECT_EQ(chainOf(e.ctl)->pieces[1].type, Piece::Type::corner);
 
-    Recorder r{e, 0.002};
+    Recorder r{e, frame};
     r.run();
     ASSERT_TRUE(r.finished);
     const V3 corner = M4::getTranslation(TA);

@@ -202,16 +202,15 @@ protected:
   }
 };
 
-TEST_F(FlyByProperty, ZonesFinishAreNeverSlowerThanStoppingAndKeepTheSpeedAndTheStopPoints) {
+TEST_F(FlyByProperty, RandomProgramsFinishAndTheirZonesNeverLoseToStopPoints) {
   Generator gen(20240611);
   int finished = 0;
-  const int programs = std::getenv("PROGRAMS") ? std::atoi(std::getenv("PROGRAMS")) : 40;
+  const int programs = 100;
   for (int n = 0; n < programs; ++n) {
     const RandomProgram p = gen.next();
     SCOPED_TRACE(testing::Message() << "program " << n << " at override " << p.override << ":\n" << textOf(p, true));
     const Outcome fine = run(p, false, 120);
     const Outcome zoned = run(p, true, 2 * fine.cycle + 5);
-    std::printf("%d ov %.2f fine %d %.3f %.4f %.5f | zoned %d %.3f %.4f %.5f  %s\n", n, p.override, fine.finished, fine.cycle, fine.worstSpeed, fine.worstStop, zoned.finished, zoned.cycle, zoned.worstSpeed, zoned.worstStop, zoned.stopMsg.c_str());
     for (const Outcome* o : {&fine, &zoned}) {
       // Finished, or stopped with a message: never still running.
       EXPECT_TRUE(o->finished || !o->stopMsg.empty()) << "cycle " << o->cycle;
@@ -220,7 +219,10 @@ TEST_F(FlyByProperty, ZonesFinishAreNeverSlowerThanStoppingAndKeepTheSpeedAndThe
     }
     if (fine.finished && zoned.finished) {
       ++finished;
-      EXPECT_LE(zoned.cycle, fine.cycle + 1e-9);
+      // Cycles are counted in whole frames, and a move's last braking step may land a hair short of
+      // its end in one run and on it in the other (their moves start from points a few
+      // micrometres apart): one frame either way is the same time.
+      EXPECT_LE(zoned.cycle, fine.cycle + dt + 1e-9);
     }
   }
   // The property holds on programs that really run.

@@ -87,6 +87,23 @@ TEST_F(PlannerCorner, TurnsBackAndNearlySoAreNeverSlowerThanStopping) {
   }
 }
 
+// In joint space a corner has no speed cap: turning back there would flip the joints' direction in
+// one step, so it is a stop point too.
+TEST_F(PlannerCorner, JointMovesThatTurnBackStop) {
+  RobotInstance& rb = *e.ctl.rb;
+  std::vector<double> out = rb.home, across = rb.home;
+  out[0] += 0.4;
+  across[0] += 0.4;
+  across[1] += 0.4;
+  SegOptions zone;
+  zone.zone = 0.02;
+  SegPtr A = segJ(e.ctl, here(e.ctl), out, zone);
+  EXPECT_FALSE(makeCorner(A, segJ(e.ctl, {A->q1, A->M1}, rb.home, {}), 0.02));
+  std::optional<CornerPlan> turn = makeCorner(A, segJ(e.ctl, {A->q1, A->M1}, across, {}), 0.02);
+  ASSERT_TRUE(turn);
+  EXPECT_TRUE(turn->piece.corner->joint);
+}
+
 // At 1 m/s one speed cap for the whole corner, set by its tightest point, made every turn of 90° or
 // more slower than stopping; so did a cap taken against the faster side's speed where the speed
 // changes across the corner.

@@ -60,6 +60,7 @@ bool tabulate(Corner& c, const Segment& A, const Segment& B, double uA, double u
     const double fastest = std::max(speedAt(c.cum[k]), speedAt(c.cum[k + 1]));
     c.cap[k] = kappa > 1e-9 ? std::sqrt(CORNER_ACC / kappa) / fastest : kInf;
   }
+  c.slowest = *std::min_element(c.cap.begin(), c.cap.end());
   return true;
 }
 

@@ -64,7 +64,7 @@ void Piece::retime() {
 }
 
 double Piece::limitFrom(double x, double ov) const {
-  if (type == Type::seg) return 1;
+  if (type == Type::seg || corner->slowest >= ov) return 1;
   const Corner& c = *corner;
   double lim = 1;
   for (int k = 0; k < Corner::N; ++k) {
@@ -79,7 +79,7 @@ double Piece::limitFrom(double x, double ov) const {
 }
 
 double Piece::stepLimit(double x, double n, double dtv, double ov) const {
-  if (type == Type::seg) return n;
+  if (type == Type::seg || corner->slowest >= ov) return n;
   const Corner& c = *corner;
   // A lower cap shortens the step, so entries further on may no longer be reached.
   for (int k = 0; k < Corner::N && c.xs[k] < x + n * dtv; ++k)

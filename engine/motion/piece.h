@@ -32,6 +32,7 @@ struct Corner {
   // Highest normalised speed inside entry k at a speed override of 1 (infinite where nothing caps
   // it); a lower override slows the TCP itself, so the same sideways acceleration allows more.
   std::array<double, N> cap{};
+  double slowest = 0;  // the lowest of them
   double L = 0;           // total length (m, or rad in joint space)
   double V0 = 0, dV = 0;  // full-speed entry speed and its change over the corner
   double tau = 0;

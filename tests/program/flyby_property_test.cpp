@@ -5,12 +5,13 @@
 // point is reached.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/program/zones.h"
@@ -33,8 +34,10 @@ struct RandomProgram {
 
 // Targets stay in a box in front of the arm, tool down, where every straight line between them is
 // reachable without passing a singularity.
+constexpr V3 kBoxLow{-0.02, -0.15, -0.15}, kBoxHigh{0.14, 0.15, 0.04};
 bool inBox(const V3& d) {
-  return d.x >= -0.02 && d.x <= 0.14 && d.y >= -0.15 && d.y <= 0.15 && d.z >= -0.15 && d.z <= 0.04;
+  return d.x >= kBoxLow.x && d.x <= kBoxHigh.x && d.y >= kBoxLow.y && d.y <= kBoxHigh.y && d.z >= kBoxLow.z &&
+         d.z <= kBoxHigh.z;
 }
 
 class Generator {
@@ -44,8 +47,7 @@ public:
   RandomProgram next() {
     RandomProgram p;
     p.override = pick<double>({0.25, 0.5, 1.0});
-    do p.start = {uniform(-0.02, 0.14), uniform(-0.15, 0.15), uniform(-0.15, 0.04)};
-    while (!inBox(p.start));
+    p.start = {uniform(kBoxLow.x, kBoxHigh.x), uniform(kBoxLow.y, kBoxHigh.y), uniform(kBoxLow.z, kBoxHigh.z)};
     std::vector<V3> pts = {p.start};
     const int count = 3 + static_cast<int>(uniform(0, 6));
     while (static_cast<int>(pts.size()) <= count) {
@@ -59,11 +61,12 @@ public:
   }
 
 private:
-  // The next targets: back to the one before, nearly back, a chain of short moves, or anywhere.
+  // The next targets: back to the one before, nearly back, a chain of short moves, or anywhere;
+  // drawn again until they all lie in the box.
   std::vector<V3> step(const std::vector<V3>& pts) {
     const V3 here = pts.back();
     const V3 in = pts.size() > 1 ? unit(here - pts[pts.size() - 2]) : V3{0, 1, 0};
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (;;) {
       std::vector<V3> out;
       switch (static_cast<int>(uniform(0, 4))) {
         case 0:
@@ -85,7 +88,6 @@ private:
       for (const V3& d : out) ok = ok && inBox(d);
       if (ok) return out;
     }
-    return {pts[pts.size() - 2]};
   }
 
   static V3 unit(const V3& v) { return v * (1 / V3::len(v)); }
@@ -128,76 +130,96 @@ std::string textOf(const RandomProgram& p, bool zones) {
   return text;
 }
 
+// Watches a program run frame by frame: how far the TCP is from each stop point where it stops,
+// and the fastest the TCP may have gone in each frame (the programmed speed of the piece being run,
+// in a corner the faster of its two moves; 0 where nothing is checked: no chain, a new chain, the
+// joint move to the start).
+class RunWatch {
+public:
+  RunWatch(const Ctl& ctl, std::map<std::string, double> speedOf) : ctl_(ctl), speedOf_(std::move(speedOf)) {}
+
+  // After each frame, with the TCP at the reference.
+  void frame(const V3& tcp) {
+    const Chain* c = chainOf(ctl_);
+    if (!c) {
+      // The chain has ended: on its last point.
+      if (chain_) missBy(tcp, last_->M1);
+      chain_ = nullptr;
+      limits.push_back(0);
+      limit_ = 0;
+      return;
+    }
+    const Piece& piece = c->pieces[c->i];
+    const PieceId id{piece.type == Piece::Type::corner ? static_cast<const void*>(piece.corner.get()) : piece.seg.get(),
+                     piece.u0};
+    // A piece entered from a stop within a running chain starts where the move before it ended.
+    if (c == chain_ && id != piece_ && piece.nIn == 0.0) missBy(tcp, piece.seg->M0);
+    const double limit = limitOf(piece);
+    limits.push_back(c == chain_ && limit > 0 && limit_ > 0 ? std::max(limit, limit_) : 0);
+    limit_ = limit;
+    chain_ = c;
+    piece_ = id;
+    last_ = c->pieces.back().seg;
+  }
+
+  std::vector<double> limits;  // per frame, m/s
+  double worstStop = 0;        // m
+
+private:
+  using PieceId = std::pair<const void*, double>;
+
+  double limitOf(const Piece& piece) const {
+    auto v = [&](const Segment& s) { return s.joint ? 0.0 : speedOf_.at(s.label); };
+    return piece.type == Piece::Type::corner ? std::max(v(*piece.corner->A), v(*piece.corner->B)) : v(*piece.seg);
+  }
+  void missBy(const V3& tcp, const M4& target) {
+    worstStop = std::max(worstStop, V3::dist(tcp, M4::getTranslation(target)));
+  }
+
+  const Ctl& ctl_;
+  std::map<std::string, double> speedOf_;  // m/s by target
+  const Chain* chain_ = nullptr;
+  PieceId piece_;
+  SegPtr last_;
+  double limit_ = 0;
+};
+
 class FlyByProperty : public ExecFixture {
 protected:
-  static constexpr size_t kSpan = 3;
-
   Outcome run(const RandomProgram& p, bool zones, double maxT) {
     attachAtHome(e, *rb);
     e.ctl.override = p.override;
     e.program.targets.clear();
-    std::map<std::string, double> speedOf;  // m/s by target
+    std::map<std::string, double> speedOf;
     addTarget("S", p.start);
     for (size_t k = 0; k < p.moves.size(); ++k) {
       const std::string name = "P" + std::to_string(k + 1);
       addTarget(name, p.moves[k].d);
       speedOf[name] = p.moves[k].speed / 1000;
     }
-
-    Outcome out;
-    const Chain* chainBefore = nullptr;
-    std::optional<std::pair<const void*, double>> pieceBefore;
-    SegPtr lastBefore;
-    // Per frame, the fastest the TCP may have gone since the frame before; 0 where nothing is
-    // checked (no chain yet, a new chain, the joint move).
-    std::vector<double> limits;
-    double limitBefore = 0;
-    // The fastest the TCP may go in a piece: its move's programmed speed, in a corner the faster
-    // of the two; 0 on the joint move to the start.
-    auto limitOf = [&](const Piece& piece) {
-      auto v = [&](const Segment& s) { return s.joint ? 0.0 : speedOf.at(s.label); };
-      return piece.type == Piece::Type::corner ? std::max(v(*piece.corner->A), v(*piece.corner->B)) : v(*piece.seg);
-    };
-    auto missBy = [&](const M4& target) {
-      out.worstStop = std::max(out.worstStop, V3::dist(tcp(), M4::getTranslation(target)));
-    };
-    each = [&] {
-      const Chain* c = chainOf(e.ctl);
-      if (!c && chainBefore) missBy(lastBefore->M1);
-      if (!c) {
-        chainBefore = nullptr;
-        limits.push_back(0);
-        limitBefore = 0;
-        return;
-      }
-      const Piece& piece = c->pieces[c->i];
-      const std::pair<const void*, double> id = {
-          piece.type == Piece::Type::corner ? static_cast<const void*>(piece.corner.get()) : piece.seg.get(), piece.u0};
-      // A piece entered from a stop within a running chain starts where the move before it ended.
-      if (c == chainBefore && id != pieceBefore && piece.nIn == 0.0) missBy(piece.seg->M0);
-      const double limit = limitOf(piece);
-      limits.push_back(c == chainBefore && limit > 0 && limitBefore > 0 ? std::max(limit, limitBefore) : 0);
-      limitBefore = limit;
-      chainBefore = c;
-      pieceBefore = id;
-      lastBefore = c->pieces.back().seg;
-    };
+    RunWatch watch(e.ctl, std::move(speedOf));
+    each = [&] { watch.frame(tcp()); };
     t = 0;
     path.clear();
     start(textOf(p, zones));
     runToEnd(maxT);
     each = nullptr;
-    // Speeds over three frames: a frame's TCP is only as exact as the path's IK tolerance, which is
-    // a per cent of the slowest moves' travel in one frame.
-    for (size_t k = kSpan; k < path.size(); ++k) {
-      const auto first = limits.begin() + static_cast<std::ptrdiff_t>(k - kSpan + 1), last = limits.begin() + static_cast<std::ptrdiff_t>(k + 1);
-      if (std::find(first, last, 0.0) != last) continue;
-      const double limit = *std::max_element(first, last);
-      out.worstSpeed = std::max(out.worstSpeed, V3::dist(path[k], path[k - kSpan]) / (kSpan * dt * limit * p.override));
-    }
+
+    Outcome out;
     out.finished = e.exec.state == RunState::stopped && e.log.items().back().msg == "Program finished";
     if (e.ctl.fault) out.stopMsg = e.ctl.fault->msg;
     out.cycle = t;
+    out.worstStop = watch.worstStop;
+    // Speeds over three frames: a frame's TCP is only as exact as the path's IK tolerance, which is
+    // a per cent of the slowest moves' travel in one frame.
+    constexpr size_t span = 3;
+    for (size_t k = span; k < path.size(); ++k) {
+      const auto first = watch.limits.begin() + static_cast<std::ptrdiff_t>(k + 1 - span);
+      const auto last = watch.limits.begin() + static_cast<std::ptrdiff_t>(k + 1);
+      if (std::find(first, last, 0.0) != last) continue;
+      const double limit = *std::max_element(first, last) * p.override;
+      out.worstSpeed = std::max(out.worstSpeed, V3::dist(path[k], path[k - span]) / (span * dt * limit));
+    }
     return out;
   }
 };

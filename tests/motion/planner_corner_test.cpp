@@ -34,12 +34,9 @@ protected:
   // Puts the arm at rest at the first leg's point, queues lines through the others (with their
   // zones, or all as stop points) and runs them at the override given.
   Recorder runLines(const std::vector<Leg>& legs, bool zones, double override) {
-    RobotInstance& rb = *e.ctl.rb;
-    const M4 T0 = rb.tcp(rb.home);
-    IkResult start = rb.kin->ik(translated(T0, legs[0].d), rb.home, rb.toolMat());
-    EXPECT_TRUE(start.ok);
-    test::attachAt(e, rb, start.q);
+    restAt(legs[0].d);
     e.ctl.override = override;
+    const M4 T0 = home();
     for (size_t k = 1; k < legs.size(); ++k) {
       SegOptions opt;
       opt.v = legs[k].v;
@@ -53,6 +50,15 @@ protected:
     r.run(120);
     EXPECT_TRUE(r.finished);
     return r;
+  }
+
+  // The home TCP, and the arm put at rest with its TCP moved from there by d.
+  M4 home() const { return e.ctl.rb->tcp(e.ctl.rb->home); }
+  void restAt(const V3& d) {
+    RobotInstance& rb = *e.ctl.rb;
+    IkResult start = rb.kin->ik(translated(home(), d), rb.home, rb.toolMat());
+    EXPECT_TRUE(start.ok);
+    test::attachAt(e, rb, start.q);
   }
 
   Engine e;
@@ -80,7 +86,7 @@ TEST_F(PlannerCorner, TurnsBackAndNearlySoAreNeverSlowerThanStopping) {
     const Recorder flyBy = runLines(legs, true, 0.5);
     EXPECT_LE(flyBy.duration(), stopping);
     // Turning right back, the TCP stops on its point.
-    const V3 B = M4::getTranslation(translated(e.ctl.rb->tcp(e.ctl.rb->home), legs[1].d));
+    const V3 B = M4::getTranslation(translated(home(), legs[1].d));
     double nearest = 1;
     for (const auto& f : flyBy.frames) nearest = std::min(nearest, V3::dist(f.p, B));
     if (c.deg == 180) EXPECT_LT(nearest, 1e-5);
@@ -124,7 +130,7 @@ TEST_F(PlannerCorner, ZonesAreFasterThanStoppingAtSpeedAndAcrossSpeedChanges) {
     const Recorder flyBy = runLines(c.legs, true, 1);
     EXPECT_EQ(corners, 1);
     EXPECT_LT(flyBy.duration(), 0.95 * stopping);
-    const V3 B = M4::getTranslation(translated(e.ctl.rb->tcp(e.ctl.rb->home), c.legs[1].d));
+    const V3 B = M4::getTranslation(translated(home(), c.legs[1].d));
     double slowest = 1;
     for (size_t k = 1; k < flyBy.frames.size(); ++k)
       if (V3::dist(flyBy.frames[k].p, B) < c.legs[1].zone) slowest = std::min(slowest, flyBy.speed(k));
@@ -161,15 +167,14 @@ TEST_F(PlannerCorner, TheSpeedInsideACornerFollowsItsArcLength) {
   } cases[] = {{"90°", 90, 0.1, 0.1}, {"150°", 150, 0.05, 0.05}, {"60°, 0.1 to 0.02 m/s", 60, 0.1, 0.02}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const M4 T0 = e.ctl.rb->tcp(e.ctl.rb->home);
-    std::vector<Leg> legs = turn(c.deg, 0.05, c.vA);
-    legs[2].v = c.vB;
+    const std::vector<Leg> legs = turn(c.deg, 0.05, c.vA);
+    restAt(legs[0].d);
     SegOptions a, b;
     a.v = c.vA;
     a.zone = 0.05;
     b.v = c.vB;
-    SegPtr A = segL(e.ctl, here(e.ctl), translated(T0, legs[1].d), a);
-    SegPtr B = segL(e.ctl, {A->q1, A->M1}, translated(T0, legs[2].d), b);
+    SegPtr A = segL(e.ctl, here(e.ctl), translated(home(), legs[1].d), a);
+    SegPtr B = segL(e.ctl, {A->q1, A->M1}, translated(home(), legs[2].d), b);
     std::optional<CornerPlan> plan = makeCorner(A, B, 0.05);
     ASSERT_TRUE(plan);
     const Corner& k = *plan->piece.corner;

@@ -33,8 +33,8 @@ bool jointsAt(const Segment& s, double u, std::span<const double> seed, std::vec
 
 // The arc-length table, the full-speed timing and, in space, each entry's speed cap.
 bool tabulate(Corner& c, const Segment& A, const Segment& B, double uA, double uB) {
-  for (int k = 1; k <= Corner::N; ++k)
-    c.cum[k] = c.cum[k - 1] + c.curve.length(static_cast<double>(k - 1) / Corner::N, static_cast<double>(k) / Corner::N);
+  const auto t = [](int k) { return static_cast<double>(k) / Corner::N; };
+  for (int k = 1; k <= Corner::N; ++k) c.cum[k] = c.cum[k - 1] + c.curve.length(t(k - 1), t(k));
   c.L = c.cum[Corner::N];
   if (c.L <= 1e-9) return false;
 
@@ -55,8 +55,7 @@ bool tabulate(Corner& c, const Segment& A, const Segment& B, double uA, double u
   // The full-speed TCP speed changes evenly along the corner: the faster end of an entry counts.
   const auto speedAt = [&c](double s) { return c.V0 + c.dV * s / c.L; };
   for (int k = 0; k < Corner::N; ++k) {
-    const double kappa =
-        c.joint ? 0 : c.curve.peakCurvature(static_cast<double>(k) / Corner::N, static_cast<double>(k + 1) / Corner::N);
+    const double kappa = c.joint ? 0 : c.curve.peakCurvature(t(k), t(k + 1));
     const double fastest = std::max(speedAt(c.cum[k]), speedAt(c.cum[k + 1]));
     c.cap[k] = kappa > 1e-9 ? std::sqrt(CORNER_ACC / kappa) / fastest : kInf;
   }

@@ -48,7 +48,8 @@ Execution::Execution(ProgramContext& e) : e(e) {
     this->e.program.load(o ? *o : nlohmann::json{{"text", ""}, {"targets", nlohmann::json::array()}});
   };
   onText_ = ScopedSubscription(e.bus.on(ev::programText, [this](const BusArgs&) { stopProg(); }));
-  onNext_ = ScopedSubscription(e.bus.on(ev::motionNext, [this](const BusArgs& a) { entered(a.get<const Segment*>(0)); }));
+  onNext_ = ScopedSubscription(
+      e.bus.on(ev::motionNext, [this](const BusArgs& a) { entered(a.get<const Segment*>(0)); }));
   preStack_.reserve(maxDepth + 1);
 }
 

@@ -142,7 +142,8 @@ std::vector<OptionSpec> options() {
 
 const CommandRegistration registration({"run",
                                         std::string("PROGRAM ") + kStationUsage +
-                                            " [--targets FILE] [--dt S] [--max-time S] [--override X] [--loop] [--csv FILE]",
+                                            " [--targets FILE] [--dt S] [--max-time S] [--override X] [--loop]"
+                                            " [--csv FILE]",
                                         "run a program (.program.json, .txt or .mod) headless on robots at home",
                                         options(), run});
 

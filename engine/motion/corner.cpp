@@ -1,20 +1,20 @@
 #include "engine/motion/corner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+
+#include "engine/motion/speed_profile.h"
 
 namespace vantor {
 
 namespace {
 
-double norm(std::span<const double> a, std::span<const double> b) {
-  double s = 0;
-  for (size_t d = 0; d < a.size(); ++d) s += (b[d] - a[d]) * (b[d] - a[d]);
-  return std::sqrt(s);
-}
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kFrameStep = 1.0 / 60;  // s of full-speed time in one display frame at full override
 
 std::vector<double> vec(const V3& p) { return {p.x, p.y, p.z}; }
-V3 v3(const std::vector<double>& p) { return {p[0], p[1], p[2]}; }
 
 // The joints of segment s at u: interpolated for a joint segment, else solved from seed.
 bool jointsAt(const Segment& s, double u, std::span<const double> seed, std::vector<double>& out) {
@@ -31,26 +31,41 @@ bool jointsAt(const Segment& s, double u, std::span<const double> seed, std::vec
   return true;
 }
 
-// Largest curvature of the Bézier over 17 samples; 0 when it is straight.
-double peakCurvature(const V3& P0, const V3& P1, const V3& P2) {
-  V3 d2 = (P2 - P1 * 2 + P0) * 2;
-  double kappa = 0;
-  for (int k = 0; k <= 16; ++k) {
-    double t = k / 16.0;
-    V3 d1 = (P1 - P0) * (2 * (1 - t)) + (P2 - P1) * (2 * t);
-    double s = V3::len(d1);
-    if (s <= 1e-12) continue;
-    kappa = std::max(kappa, V3::len(V3::cross(d1, d2)) / (s * s * s));
+// The arc-length table, the full-speed timing and, in space, each entry's speed cap.
+bool tabulate(Corner& c, const Segment& A, const Segment& B, double uA, double uB) {
+  const auto t = [](int k) { return static_cast<double>(k) / Corner::N; };
+  for (int k = 1; k <= Corner::N; ++k) c.cum[k] = c.cum[k - 1] + c.curve.length(t(k - 1), t(k));
+  c.L = c.cum[Corner::N];
+  if (c.L <= 1e-9) return false;
+
+  const auto dist = [](const std::vector<double>& a, const std::vector<double>& b) {
+    double s = 0;
+    for (size_t d = 0; d < a.size(); ++d) s += (b[d] - a[d]) * (b[d] - a[d]);
+    return std::sqrt(s);
+  };
+  const double V0 = dist(c.P0, c.P1) / ((1 - uA) / A.vs), V1 = dist(c.P1, c.P2) / (uB / B.vs);
+  if (!(V0 > 0 && V1 > 0)) return false;
+  c.V0 = V0;
+  c.dV = V1 - V0;
+  c.constant = std::abs(c.dV) < 1e-6 * std::max(V0, V1);
+  c.tau = c.constant ? c.L / V0 : (c.L / c.dV) * std::log(V1 / V0);
+
+  for (int k = 0; k <= Corner::N; ++k) c.xs[k] = c.xAt(c.cum[k]);
+  c.xs[Corner::N] = c.tau;
+  // The full-speed TCP speed changes evenly along the corner: the faster end of an entry counts.
+  const auto speedAt = [&c](double s) { return c.V0 + c.dV * s / c.L; };
+  for (int k = 0; k < Corner::N; ++k) {
+    const double kappa = c.joint ? 0 : c.curve.peakCurvature(t(k), t(k + 1));
+    const double fastest = std::max(speedAt(c.cum[k]), speedAt(c.cum[k + 1]));
+    c.cap[k] = kappa > 1e-9 ? std::sqrt(CORNER_ACC / kappa) / fastest : kInf;
   }
-  return kappa;
+  c.slowest = *std::min_element(c.cap.begin(), c.cap.end());
+  return true;
 }
 
-}  // namespace
-
-std::optional<CornerPlan> makeCorner(const SegPtr& A, const SegPtr& B, double zone) {
-  double z = std::min({zone, A->len / 2, B->len / 2});
-  if (z <= 1e-4 || !std::isfinite(A->vs) || !std::isfinite(B->vs)) return std::nullopt;
-  double uA = uAtDist(*A, z, true), uB = uAtDist(*B, z, false);
+// The corner of radius z, or none when it has no room, an IK fails or it turns back.
+std::optional<CornerPlan> cornerOfSize(const SegPtr& A, const SegPtr& B, double z) {
+  const double uA = uAtDist(*A, z, true), uB = uAtDist(*B, z, false);
   if (!(uA < 1 && uB > 0)) return std::nullopt;
 
   auto c = std::make_shared<Corner>();
@@ -67,37 +82,50 @@ std::optional<CornerPlan> makeCorner(const SegPtr& A, const SegPtr& B, double zo
     c->P1 = vec(M4::getTranslation(A->M1));
     c->P2 = vec(M4::getTranslation(c->R2));
   }
-
-  std::vector<double> prev(c->P0.size()), cur(c->P0.size());
-  c->point(0, prev);
-  for (int k = 1; k <= Corner::N; ++k) {
-    c->point(static_cast<double>(k) / Corner::N, cur);
-    c->cum[k] = c->cum[k - 1] + norm(prev, cur);
-    std::swap(prev, cur);
-  }
-  c->L = c->cum[Corner::N];
-  if (c->L <= 1e-9) return std::nullopt;
-
-  double legA = norm(c->P0, c->P1), legB = norm(c->P1, c->P2);
-  double V0 = legA / ((1 - uA) / A->vs), V1 = legB / (uB / B->vs);
-  if (!(V0 > 0 && V1 > 0)) return std::nullopt;
-  double Vmax = std::max(V0, V1);
-  c->V0 = V0;
-  c->dV = V1 - V0;
-  c->constant = std::abs(c->dV) < 1e-6 * Vmax;
-  c->tau = c->constant ? c->L / V0 : (c->L / c->dV) * std::log(V1 / V0);
+  c->curve = CornerCurve(c->P0, c->P1, c->P2);
+  if (c->curve.turnRatio() < TURN_BACK || !tabulate(*c, *A, *B, uA, uB)) return std::nullopt;
 
   Piece p;
   p.type = Piece::Type::corner;
   p.tau = c->tau;
   p.alpha = std::min(A->as / A->vs, B->as / B->vs);
-  p.ncap = 1;
-  if (!c->joint) {
-    double kappa = peakCurvature(v3(c->P0), v3(c->P1), v3(c->P2));
-    if (kappa > 1e-9) p.ncap = std::min(1.0, std::sqrt(CORNER_ACC / kappa) / Vmax);
-  }
   p.corner = std::move(c);
   return CornerPlan{uA, uB, std::move(p)};
+}
+
+// Whether flying through the corner is no slower than stopping at A's end, over the stretch from
+// where the corner leaves A to where it joins B, however fast the chain comes and goes on. The caps
+// are taken at full override, where they bind most.
+bool fasterThanStopping(const Segment& A, const Segment& B, const CornerPlan& plan) {
+  const Corner& c = *plan.piece.corner;
+  const double alphaA = A.as / A.vs, alphaB = B.as / B.vs;
+  const std::array<Stretch, 2> stop = {{{(1 - plan.uA) / A.vs, 1, alphaA, true}, {plan.uB / B.vs, 1, alphaB}}};
+  // The chain runs a frame's step at a time and meets each cap for the whole step that reaches it,
+  // so an entry is run at the lowest cap within one step (at full override) of its end.
+  std::array<Stretch, Corner::N> fly;
+  for (int k = 0; k < Corner::N; ++k) {
+    double cap = std::min(1.0, c.cap[k]);
+    for (int j = k + 1; j < Corner::N && c.xs[j] < c.xs[k + 1] + cap * kFrameStep; ++j) cap = std::min(cap, c.cap[j]);
+    fly[k] = {c.xs[k + 1] - c.xs[k], cap, plan.piece.alpha};
+  }
+  for (double nIn : {0.0, 0.5, 1.0})
+    for (double nOut : {0.0, 0.5, 1.0}) {
+      const RunEnds ends{nIn, alphaA, nOut, alphaB};
+      if (fastestTime(fly, ends) > fastestTime(stop, ends)) return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+std::optional<CornerPlan> makeCorner(const SegPtr& A, const SegPtr& B, double zone) {
+  if (!std::isfinite(A->vs) || !std::isfinite(B->vs)) return std::nullopt;
+  double z = std::min({zone, A->len / 2, B->len / 2});
+  for (int k = 0; k <= CORNER_HALVINGS && z > 1e-4; ++k, z /= 2) {
+    std::optional<CornerPlan> plan = cornerOfSize(A, B, z);
+    if (plan && fasterThanStopping(*A, *B, *plan)) return plan;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vantor

@@ -13,15 +13,30 @@ void Corner::point(double t, std::span<double> out) const {
   for (size_t d = 0; d < P0.size(); ++d) out[d] = a * P0[d] + b * P1[d] + c * P2[d];
 }
 
+double Corner::sAt(double x) const {
+  return clamp(constant ? V0 * x : V0 * (L / dV) * std::expm1(x * dV / L), 0, L);
+}
+
+double Corner::xAt(double s) const { return constant ? s / V0 : (L / dV) * std::log1p(s * dV / (L * V0)); }
+
 double Corner::tAt(double x) const {
-  double s = constant ? V0 * x : V0 * (L / dV) * std::expm1(x * dV / L);
-  double l = clamp(s, 0, L);
+  const double l = sAt(x);
   // The first entry whose cumulative length reaches l; the last one when none before it does.
   auto it = std::lower_bound(cum.begin() + 1, cum.begin() + N, l);
-  int k = static_cast<int>(it - cum.begin());
-  double span = cum[k] - cum[k - 1];
-  double frac = span > 0 ? clamp((l - cum[k - 1]) / span, 0, 1) : 0;
-  return (k - 1 + frac) / N;
+  const int k = static_cast<int>(it - cum.begin());
+  const double lo = static_cast<double>(k - 1) / N, hi = static_cast<double>(k) / N;
+  const double span = cum[k] - cum[k - 1];
+  if (!(span > 0)) return lo;
+  // Newton steps on the arc length inside the entry, kept within it: interpolating the table
+  // linearly would let the speed swing by a few per cent where the curve's own speed changes.
+  double t = lo + (hi - lo) * clamp((l - cum[k - 1]) / span, 0, 1);
+  for (int iter = 0; iter < 8; ++iter) {
+    const double err = cum[k - 1] + curve.length(lo, t) - l;
+    const double step = err / std::max(curve.speed(t), 1e-300);
+    t = clamp(t - step, lo, hi);
+    if (std::abs(err) <= 1e-13 * L) break;
+  }
+  return t;
 }
 
 void Piece::at(double f, std::span<double> q, M4& M) const {
@@ -46,6 +61,30 @@ void Piece::at(double f, std::span<double> q, M4& M) const {
 
 void Piece::retime() {
   if (type == Type::seg && std::isfinite(seg->vs)) tau = (u1 - u0) / seg->vs;
+}
+
+double Piece::limitFrom(double x, double ov) const {
+  if (type == Type::seg || corner->slowest >= ov) return 1;
+  const Corner& c = *corner;
+  double lim = 1;
+  for (int k = 0; k < Corner::N; ++k) {
+    if (c.xs[k + 1] <= x) continue;
+    const double room = 2 * alpha * std::max(0.0, c.xs[k] - x);
+    // Nothing further on can bind once the braking room alone allows full speed.
+    if (room >= lim * lim) break;
+    const double cap = std::min(1.0, c.cap[k] / ov);
+    lim = std::min(lim, std::sqrt(cap * cap + room));
+  }
+  return lim;
+}
+
+double Piece::stepLimit(double x, double n, double dtv, double ov) const {
+  if (type == Type::seg || corner->slowest >= ov) return n;
+  const Corner& c = *corner;
+  // A lower cap shortens the step, so entries further on may no longer be reached.
+  for (int k = 0; k < Corner::N && c.xs[k] < x + n * dtv; ++k)
+    if (c.xs[k + 1] > x) n = std::min(n, c.cap[k] / ov);
+  return n;
 }
 
 Piece segPiece(SegPtr seg, double u0, double u1, std::optional<double> nIn) {

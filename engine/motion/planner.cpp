@@ -21,34 +21,51 @@ Chain::Chain(RobotDrive& drive, Piece first) : Motion(first.target().kind, first
   ik_.maxStep = 0.5;
 }
 
-double Chain::allowance() const {
+double Chain::allowance(double ov, double dtv) const {
   const Piece& cur = pieces[i];
-  double nAllow = cur.ncap;
+  double nAllow = cur.limitFrom(x, ov);
   double acc = cur.alpha * std::max(cur.tau - x, 0.0);
   size_t last = std::min(pieces.size() - 1, i + LOOK_AHEAD);
   for (size_t j = i + 1; j <= last; ++j) {
     const Piece& p = pieces[j];
-    double lim = p.nIn ? std::min(p.ncap, *p.nIn) : p.ncap;
+    const double entry = p.limitFrom(0, ov);
+    const double lim = p.nIn ? std::min(entry, *p.nIn) : entry;
     nAllow = std::min(nAllow, std::sqrt(lim * lim + 2 * acc));
     acc += p.alpha * p.tau;
   }
   if (i + LOOK_AHEAD + 1 >= pieces.size()) nAllow = std::min(nAllow, std::sqrt(2 * acc));
-  return nAllow;
+  // The reference moves one frame's step at a time: every cap of the current piece that the step
+  // would run through holds for all of it, so that a tight apex is not crossed at the speed of the
+  // looser stretch before it. (Caps in later pieces are met by braking: a piece's full speed may
+  // differ from this one's, so one step's normalised speed would not mean the same there.)
+  return cur.stepLimit(x, nAllow, dtv, ov);
 }
 
 bool Chain::advance() {
-  while (x >= pieces[i].tau - 1e-12) {
+  // A piece is done when x has reached its end, or when the chain has come to rest a hair before it
+  // (braking frame by frame only ever approaches a stop).
+  const auto finished = [this] {
+    const double left = pieces[i].tau - x;
+    return left <= 1e-12 || (n == 0 && left < 1e-9);
+  };
+  while (finished()) {
     if (i + 1 == pieces.size()) {
       x = pieces[i].tau;
       return true;
     }
-    x -= pieces[i].tau;
+    x = std::max(0.0, x - pieces[i].tau);
     ++i;
     // A program that loops keeps queueing moves behind the chain: finished pieces are let go, so
     // that the chain holds only what lies ahead however long it runs.
     if (i >= kKeepBehind) {
       pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(i));
       i = 0;
+    }
+    // A stop point is a stop: the move after it starts at rest, whatever was left of the frame,
+    // rather than carrying the last braking step on past the point.
+    if (pieces[i].nIn == 0.0) {
+      x = 0;
+      n = 0;
     }
     Segment& s = pieces[i].target();
     kind = s.kind;
@@ -58,7 +75,7 @@ bool Chain::advance() {
       d_.e.bus.emit(ev::motionNext, static_cast<const Segment*>(&s));
     }
   }
-  return i + 1 == pieces.size() && n == 0 && pieces[i].tau - x < 1e-9;
+  return false;
 }
 
 bool Chain::follow(double dt) {
@@ -101,8 +118,9 @@ bool Chain::follow(double dt) {
 }
 
 bool Chain::update(double dt) {
-  const double dtv = dt * d_.e.ctl.override;
-  double nAllow = allowance();
+  const double ov = d_.e.ctl.override;
+  const double dtv = dt * ov;
+  double nAllow = allowance(ov, dtv);
   n = std::max(0.0, std::min(n + pieces[i].alpha * dtv, nAllow));
   x += n * dtv;
   bool done = advance();
@@ -192,9 +210,15 @@ bool queueSeg(RobotDrive& d, SegPtr seg) {
     const bool inP = c->i + 1 == c->pieces.size();
     double curU = -1;
     if (inP) curU = P.tau > 0 ? P.u0 + (P.u1 - P.u0) * c->x / P.tau : P.u1;
-    if (corner && curU < corner->uA - 1e-6 && corner->uA > P.u0) {
-      P.u1 = corner->uA;
-      P.retime();
+    // A corner may begin exactly where the one before it ended (a zone of half a short move): the
+    // stretch of A between them is then empty and is dropped.
+    if (corner && curU < corner->uA - 1e-6 && corner->uA >= P.u0) {
+      if (corner->uA == P.u0 && !P.nIn) {
+        c->pieces.pop_back();
+      } else {
+        P.u1 = corner->uA;
+        P.retime();
+      }
       c->pieces.push_back(std::move(corner->piece));
       c->pieces.push_back(segPiece(seg, corner->uB, 1, std::nullopt));
       return true;

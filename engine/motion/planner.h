@@ -40,8 +40,9 @@ public:
   double n = 0;   // normalised speed
 
 private:
-  // Highest speed allowed now, so that every slower place ahead can still be reached in time.
-  double allowance() const;
+  // Highest speed allowed now at speed override ov for a step of dtv full-speed seconds, so that
+  // every slower place ahead can still be reached in time.
+  double allowance(double ov, double dtv) const;
   // Moves on through pieces that x has run past; true when the chain is complete.
   bool advance();
   // The reference at the geometry now; false after a protective stop.

@@ -48,6 +48,8 @@ Execution::Execution(ProgramContext& e) : e(e) {
     this->e.program.load(o ? *o : nlohmann::json{{"text", ""}, {"targets", nlohmann::json::array()}});
   };
   onText_ = ScopedSubscription(e.bus.on(ev::programText, [this](const BusArgs&) { stopProg(); }));
+  onNext_ = ScopedSubscription(
+      e.bus.on(ev::motionNext, [this](const BusArgs& a) { entered(a.get<const Segment*>(0)); }));
   preStack_.reserve(maxDepth + 1);
 }
 
@@ -78,6 +80,13 @@ void Execution::setLine(int ln) {
   if (ln == line) return;
   line = ln;
   e.bus.emit(ev::programLine, ln);
+}
+
+void Execution::entered(const Segment* seg) {
+  if (state != RunState::running) return;
+  forEachThread(main.get(), [&](ExecThread& t) {
+    if (t.pre && t.pre->seg.get() == seg) setLine(compiled.code[t.pre->pc].ln);
+  });
 }
 
 void Execution::stopDrives() {

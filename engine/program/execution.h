@@ -164,12 +164,16 @@ private:
   Flow startGroup(ExecThread& t);
   ExecContext* lookup(const std::string& name);
   void setLine(int ln);
+  // The chain has entered seg: when it is a thread's read-ahead move, its line is the one being run
+  // from now on, though the thread takes the move up only in its next step.
+  void entered(const Segment* seg);
   void setState(RunState s);
   void stopDrives();
 
   ProgramContext& e;
   // A program never runs on across a new text.
   ScopedSubscription onText_;
+  ScopedSubscription onNext_;
   ExecContext active_;
   std::vector<double> preVars_;  // read-ahead scratch
   std::vector<int> preStack_;

@@ -143,8 +143,9 @@ std::optional<PathPreview> Execution::previewPath() {
     if (pending) {
       std::optional<CornerPlan> cp;
       if (pending->zone > 0 && !moves[k].fromStop) cp = makeCorner(pending->seg, s, pending->zone);
-      if (cp && cp->uA > pending->u0) {
-        path.segment(*pending->seg, pending->u0, cp->uA, {pending->line});
+      if (cp && cp->uA >= pending->u0) {
+        // Corners that meet exactly leave nothing of the move between them.
+        if (cp->uA > pending->u0) path.segment(*pending->seg, pending->u0, cp->uA, {pending->line});
         path.corner(*cp->piece.corner, {pending->line, ins.ln});
         u0 = cp->uB;
       } else {

@@ -39,48 +39,42 @@ double sideways(const Recorder& r, size_t k) {
   return V3::len(a - t * V3::dot(a, t));
 }
 
+// Two lines at 90° with a 10 mm zone: the corner starts 10 mm before the programmed point and ends
+// 10 mm after it, and the TCP never stops. The corner is slowed only where it is tight, just enough
+// to keep the sideways acceleration at the limit: at half override the TCP's own lower speed leaves
+// it as much room, and at the studio's frame time no frame's step crosses the apex too fast.
 TEST_F(PlannerChain, RightAngleCornerIsPassedAtSpeedWithinTheSidewaysLimit) {
-  M4 T0 = home();
-  M4 TA = translated(T0, {0.08, 0, 0});
-  M4 TB = translated(TA, {0, 0, 0.08});
-  ASSERT_TRUE(moveL(e.ctl, TA, lin(0.25, 0.01)));
-  SegPtr B = segL(e.ctl, planEnd(e.ctl), TB, lin(0.25));
-  ASSERT_TRUE(queueSeg(e.ctl, B));
-  Chain& c = *chainOf(e.ctl);
-  ASSERT_EQ(c.pieces.size(), 3u);
-  EXPECT_EQ(c.pieces[1].type, Piece::Type::corner);
+  for (auto [override, frame] : {std::pair{1.0, 0.002}, std::pair{0.5, 0.002}, std::pair{1.0, 1.0 / 60}}) {
+    SCOPED_TRACE(testing::Message() << "override " << override << ", frame " << frame);
+    test::attachAtHome(e, *e.ctl.rb);
+    e.ctl.override = override;
+    M4 TA = translated(home(), {0.08, 0, 0});
+    ASSERT_TRUE(moveL(e.ctl, TA, lin(0.25, 0.01)));
+    ASSERT_TRUE(queueSeg(e.ctl, segL(e.ctl, planEnd(e.ctl), translated(TA, {0, 0, 0.08}), lin(0.25))));
+    ASSERT_EQ(chainOf(e.ctl)->pieces.size(), 3u);
+    EXPECT_EQ(chainOf(e.ctl)->pieces[1].type, Piece::Type::corner);
 
-  Recorder r{e, 0.002};
-  r.run();
-  ASSERT_TRUE(r.finished);
-  V3 corner = M4::getTranslation(TA);
-  // Where the path leaves the straight lines: the last point on the first line and the first one
-  // on the second, each 10 mm from the programmed point.
-  double enter = 0, leave = 1;
-  double minSpeed = 1, peakSide = 0;
-  size_t first = 0, last = 0;
-  for (size_t k = 1; k + 1 < r.frames.size(); ++k) {
-    V3 d = r.frames[k].p - corner;
-    bool onA = std::abs(d.y) < 1e-5 && std::abs(d.z) < 1e-5 && d.x < 0;
-    bool onB = std::abs(d.x) < 1e-5 && std::abs(d.y) < 1e-5 && d.z > 0;
-    if (onA) enter = std::max(enter, -d.x);
-    if (onB && leave == 1) leave = d.z;
-    if (!onA && !onB) {
-      if (!first) first = k;
-      last = k;
+    Recorder r{e, frame};
+    r.run();
+    ASSERT_TRUE(r.finished);
+    const V3 corner = M4::getTranslation(TA);
+    const double travel = 0.25 * override * r.dt + 1e-6;
+    double minSpeed = 1, peakSide = 0;
+    for (size_t k = 1; k + 1 < r.frames.size(); ++k) {
+      const double d = V3::dist(r.frames[k].p, corner);
+      // Outside the zone on the lines, inside it in the corner; the corner is entered and left
+      // within one frame's travel of the zone's edge.
+      if (r.frames[k].piece != 1) EXPECT_GT(d, 0.01 - 1e-6) << k;
+      if (r.frames[k].piece == 1) EXPECT_LT(d, 0.01) << k;
+      if (r.frames[k].piece != r.frames[k - 1].piece) EXPECT_LT(d, 0.01 + travel) << k;
+      if (d < 0.02) minSpeed = std::min(minSpeed, r.speed(k));
+      peakSide = std::max(peakSide, sideways(r, k));
     }
-    peakSide = std::max(peakSide, sideways(r, k));
+    EXPECT_GT(minSpeed, 0.05 * override);
+    EXPECT_LT(peakSide, CORNER_ACC * 1.02);
+    // The corner is tight enough to be slowed, so the cap is what held the acceleration down.
+    EXPECT_GT(peakSide, 0.8 * CORNER_ACC);
   }
-  ASSERT_GT(last, first);
-  for (size_t k = first; k <= last + 1; ++k) minSpeed = std::min(minSpeed, r.speed(k));
-  // Within one frame's travel of the zone radius.
-  EXPECT_NEAR(V3::dist(r.frames[first - 1].p, corner), 0.01, 0.25 * r.dt + 1e-5);
-  EXPECT_NEAR(V3::dist(r.frames[last + 1].p, corner), 0.01, 0.25 * r.dt + 1e-5);
-  EXPECT_GT(minSpeed, 0.05);
-  EXPECT_LT(peakSide, 2.5 * 1.02);
-  // The corner is tight enough to be slowed, so the cap is what held the acceleration down.
-  EXPECT_GT(peakSide, 2.0);
-  EXPECT_LT(V3::dist(r.frames.back().p, M4::getTranslation(TB)), 1e-5);
 }
 
 // A joint move followed by a linear one: the corner is made in joint space and entered where the
@@ -223,13 +217,15 @@ TEST_F(PlannerChain, LongRunningChainsHoldOnlyWhatLiesAhead) {
   EXPECT_LT(V3::dist(M4::getTranslation(e.ctl.rb->tcp(e.ctl.ref.q)), M4::getTranslation(target(200))), 1e-5);
 }
 
+// A corner loose enough to need no slowing at full override: every piece takes ten times as long at
+// 10 %. (A tight one is slowed less at a low override, as the TCP itself is slower there.)
 TEST_F(PlannerChain, OverrideStretchesTimeAndKeepsTheGeometry) {
   auto runAt = [&](double override) {
     test::attachAtHome(e, *e.ctl.rb);
     e.ctl.override = override;
     M4 TA = translated(home(), {0.05, 0, 0});
-    EXPECT_TRUE(moveL(e.ctl, TA, lin(0.25, 0.01)));
-    EXPECT_TRUE(queueSeg(e.ctl, segL(e.ctl, planEnd(e.ctl), translated(TA, {0, 0.03, 0.03}), lin(0.25))));
+    EXPECT_TRUE(moveL(e.ctl, TA, lin(0.1, 0.01)));
+    EXPECT_TRUE(queueSeg(e.ctl, segL(e.ctl, planEnd(e.ctl), translated(TA, {0, 0.03, 0.03}), lin(0.1))));
     Recorder r{e, 0.002};
     r.run(60);
     EXPECT_TRUE(r.finished);

@@ -53,6 +53,18 @@ TEST_F(PreviewTest, PiecesCarryTheirLinesAndSampleCounts) {
   }
 }
 
+// Moves of 20 mm with 50 mm zones: each zone shrinks to half a move, so the corners meet exactly and
+// nothing of the middle move is left between them.
+TEST_F(PreviewTest, CornersThatMeetExactlyFollowEachOther) {
+  addTarget("D", {0.1, 0.08, 0});
+  addTarget("E", {0.1, 0.06, 0});
+  addTarget("F", {0.1, 0.04, 0});
+  e.program.text = "movel A z50\nmovel D z50\nmovel E z50\nmovel F";
+  std::optional<PathPreview> p = e.exec.previewPath();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(linesOf(*p), (std::vector<std::vector<int>>{{1}, {1, 2}, {2, 3}, {3}}));
+}
+
 TEST_F(PreviewTest, FollowsLoopsAndEndsWhereTheProgramCannotBePlanned) {
   e.program.text = "for i = 1 to 3\nmovel A z10\nmovel B z10\nendfor";
   std::optional<PathPreview> p = e.exec.previewPath();

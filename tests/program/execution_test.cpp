@@ -12,14 +12,14 @@ using ::testing::HasSubstr;
 
 using ExecutionTest = ExecFixture;
 
-TEST_F(ExecutionTest, LoopedFlyByPassesBothPointsAtSpeedEveryRound) {
+TEST_F(ExecutionTest, LoopedFlyByPassesEveryPointAtSpeedEveryRound) {
   e.program.loop = true;
-  start("movel A z10\nn = n + 1\nmovel B z10");
-  runWhile([] { return true; }, 6);
+  start("movel A z10\nn = n + 1\nmovel B z10\nmovel C z10");
+  runWhile([] { return true; }, 9);
   ASSERT_EQ(e.exec.state, RunState::running);
   const double rounds = var("n");
   EXPECT_GE(rounds, 3);
-  for (const char* name : {"A", "B"}) {
+  for (const char* name : {"A", "B", "C"}) {
     SCOPED_TRACE(name);
     std::vector<size_t> near = passes(path, at(name), 0.012);
     ASSERT_GE(near.size(), 3u);
@@ -29,7 +29,7 @@ TEST_F(ExecutionTest, LoopedFlyByPassesBothPointsAtSpeedEveryRound) {
       EXPECT_GT(V3::dist(path[k], at(name)), 0.0003);
     }
   }
-  // The turn back at each point slows the TCP down but never stops it.
+  // The turn at each point slows the TCP down but never stops it.
   double slowest = 1;
   for (size_t k = static_cast<size_t>(0.5 / dt); k < path.size(); ++k) slowest = std::min(slowest, speed(k));
   EXPECT_GT(slowest, 0.01);
@@ -55,6 +55,26 @@ TEST_F(ExecutionTest, OutputBetweenFlyByMovesSwitchesAsTheCornerBegins) {
   EXPECT_GT(d, 0.005);
   EXPECT_LT(d, 0.0105);
   EXPECT_LT(V3::dist(tcp(), at("B")), 1e-4);
+}
+
+// The program line is the move the chain runs after every controller step, also in the frame where
+// the corner into the next move begins.
+TEST_F(ExecutionTest, TheLineNamesTheMoveBeingRunFromTheFirstFrameOfItsCorner) {
+  const std::vector<std::string> targetOfLine = {"A", "B", "C", "A"};
+  int frames = 0, changes = 0, last = -1;
+  each = [&] {
+    if (!e.ctl.motion || e.exec.state != RunState::running) return;
+    ASSERT_GE(e.exec.line, 0);
+    EXPECT_EQ(e.ctl.motion->label, targetOfLine[e.exec.line]) << "frame " << path.size();
+    changes += e.exec.line != last;
+    last = e.exec.line;
+    ++frames;
+  };
+  start("movel A z10\nmovel B z10\nmovel C z10\nmovel A");
+  runToEnd();
+  EXPECT_EQ(e.exec.state, RunState::stopped);
+  EXPECT_EQ(changes, 4);
+  EXPECT_GT(frames, 60);
 }
 
 TEST_F(ExecutionTest, WaitMakesTheFlyByPointAStopPoint) {

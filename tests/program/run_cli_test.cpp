@@ -109,5 +109,20 @@ TEST_F(RunCli, FilesWithFieldsOfTheWrongTypeAreRefused) {
   }
 }
 
+// The speed override scales the whole cycle; without it the run is at the default 50 %.
+TEST_F(RunCli, OverrideScalesTheCycle) {
+  const std::string prog = file("p.txt", "movel A\nmovel B") + " --targets " + file("targets.json", kTargets);
+  RunResult half = cli(prog), full = cli(prog + " --override 1");
+  ASSERT_EQ(half.status, 0);
+  ASSERT_EQ(full.status, 0);
+  // Up to the frames by which each move's end is rounded up.
+  EXPECT_NEAR(half.out["cycleTime"].get<double>(), 2 * full.out["cycleTime"].get<double>(), 4 * 0.0166);
+  for (const char* bad : {"0", "1.5", "fast"}) {
+    test::CliRun r = test::runCli("run " + prog + " --builtin mx58_2 --override " + bad);
+    EXPECT_EQ(r.code, 2) << bad;
+    EXPECT_NE(r.err.find("--override must be a number from 0.01 to 1"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace vantor

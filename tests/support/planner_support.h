@@ -69,6 +69,7 @@ struct Frame {
   double t;
   V3 p;                  // TCP at the reference
   std::vector<double> q;  // reference joints
+  int piece = -1;         // the chain's current piece after the step; -1 without a chain
 };
 
 // Steps the controller until its motion ends (or maxT), recording every frame after the first step.
@@ -82,11 +83,15 @@ struct Recorder {
   void run(double maxT = 30) {
     RobotInstance& rb = *e.ctl.rb;
     double t = 0;
-    frames.push_back({0, M4::getTranslation(rb.tcp(e.ctl.ref.q)), e.ctl.ref.q});
+    const auto piece = [this] {
+      const Chain* c = chainOf(e.ctl);
+      return c ? static_cast<int>(c->i) : -1;
+    };
+    frames.push_back({0, M4::getTranslation(rb.tcp(e.ctl.ref.q)), e.ctl.ref.q, piece()});
     while (e.ctl.motion && t < maxT) {
       e.ctl.update(dt);
       t += dt;
-      frames.push_back({t, M4::getTranslation(rb.tcp(e.ctl.ref.q)), e.ctl.ref.q});
+      frames.push_back({t, M4::getTranslation(rb.tcp(e.ctl.ref.q)), e.ctl.ref.q, piece()});
     }
     finished = !e.ctl.motion;
   }

@@ -18,10 +18,12 @@ int run(const Args& args, std::ostream& out) {
   args.expectPositional(1, "PROGRAM");
   const double dt = numberOption(args, "dt", 0.0166, 0.001, 0.05);
   const double maxTime = numberOption(args, "max-time", 600, 0, 1e6);
+  const double override = numberOption(args, "override", 0.5, 0.01, 1);
   ProgramFile file = readProgramFile(args.positional[0]);
 
   Engine e;
   RobotInstance* rb = &setupStation(e, args, std::move(file));
+  e.ctl.override = override;
   e.program.loop = e.program.loop || args.has("loop");
 
   double t = 0;
@@ -70,13 +72,14 @@ std::vector<OptionSpec> options() {
   std::vector<OptionSpec> o = stationOptions();
   o.push_back({"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
   o.push_back({"max-time", "S", "simulated seconds before a running program is stopped (default 600)"});
+  o.push_back({"override", "X", "speed override, 0.01 … 1 (default 0.5)"});
   o.push_back({"loop", "", "start again from the first line when the program ends"});
   o.push_back({"csv", "FILE", "write one row per frame: t, program line (from 1), TCP x, y, z, then every joint"});
   return o;
 }
 
 const CommandRegistration registration(
-    {"run", std::string("PROGRAM ") + kStationUsage + " [--dt S] [--max-time S] [--loop] [--csv FILE]",
+    {"run", std::string("PROGRAM ") + kStationUsage + " [--dt S] [--max-time S] [--override X] [--loop] [--csv FILE]",
      "run a program (.program.json, .txt or .mod) headless on robots at home", options(), run});
 
 }  // namespace

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   vantor::QueueExecutor executor;
-  vantor::RobotLoader loader(executor, nullptr, {}, 1);
+  vantor::RobotLoader loader(executor, nullptr, vantor::AssetsFolder::at({}), 1);
   std::unique_ptr<vantor::RobotInstance> rb;
   try {
     loader.buildFromFiles(files, paths[0], {{"name", "fuzz"}}, nullptr,

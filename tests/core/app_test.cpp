@@ -361,7 +361,7 @@ TEST(AppReport, EveryLineOfALoadedRobot) {
 }
 
 TEST(AppBoot, BuiltInRobotFromTheSessionSettingThenTheReadyLine) {
-  if (!std::filesystem::is_directory(defaultAssetsDir() / "meshes" / "mx58")) GTEST_SKIP() << "no built-in meshes";
+  ASSERT_TRUE(std::filesystem::is_directory(defaultAssetsDir() / "meshes" / "mx58")) << "no built-in meshes";
   for (const char* wanted : {"builtin:mx58_2", "builtin:gone"}) {
     SCOPED_TRACE(wanted);
     Rig rig;

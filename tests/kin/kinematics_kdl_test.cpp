@@ -7,8 +7,9 @@
 #include "engine/core/pose.h"
 #include "engine/kin/kinematics.h"
 #include "support/kin_fixtures.h"
+#include "support/machine_inputs.h"
 
-#if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
 #include <kdl/chainfksolverpos_recursive.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
 
@@ -19,13 +20,6 @@ namespace vantor {
 namespace {
 
 using test::ArmFile;
-
-std::vector<ArmFile> arms() {
-  std::vector<ArmFile> out;
-  for (auto f : {test::ur5eUrdf, test::pandaUrdf, test::irb2400Urdf})
-    if (auto a = f()) out.push_back(*a);
-  return out;
-}
 
 struct Arm {
   explicit Arm(const ArmFile& f) : kin(URDF::parse(f.text)) {
@@ -48,10 +42,30 @@ double rotationDistance(const M4& a, const M4& b) {
   return V3::len(Kin::poseError(a, b).er);
 }
 
-#if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
-TEST(KinematicsKdl, FkAndJacobianAgreeOnRandomConfigurations) {
-  auto files = arms();
-  if (files.empty()) GTEST_SKIP() << "fixture folder absent";
+// The UR5e, the Panda and the IRB 2400 of the fixture folder.
+class FixtureArms : public test::RobotFixturesTest {
+protected:
+  void SetUp() override {
+    RobotFixturesTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (auto arm : {test::ur5eUrdf, test::pandaUrdf, test::irb2400Urdf}) {
+      auto file = arm();
+      ASSERT_TRUE(file) << "an arm's files are missing from " << robots;
+      files.push_back(*file);
+    }
+  }
+  std::vector<ArmFile> files;
+};
+
+class KinematicsKdl : public FixtureArms {};
+class KinematicsIk : public FixtureArms {};
+
+TEST_F(KinematicsKdl, FkAndJacobianAgreeOnRandomConfigurations) {
+#if !VANTOR_HAVE_KDL
+  VANTOR_SKIP_ABSENT("orocos-KDL is not installed");
+#elif !VANTOR_HAVE_URDFDOM
+  VANTOR_SKIP_ABSENT("urdfdom is not installed (the KDL chains are read through it)");
+#else
   for (const ArmFile& f : files) {
     SCOPED_TRACE(f.name);
     Arm arm(f);
@@ -86,12 +100,10 @@ TEST(KinematicsKdl, FkAndJacobianAgreeOnRandomConfigurations) {
     EXPECT_LT(worstR, 1e-5);
     EXPECT_LT(worstJ, 1e-4);
   }
-}
 #endif
+}
 
-TEST(KinematicsIk, ExactSolutionTakesNoIteration) {
-  auto files = arms();
-  if (files.empty()) GTEST_SKIP() << "fixture folder absent";
+TEST_F(KinematicsIk, ExactSolutionTakesNoIteration) {
   for (const ArmFile& f : files) {
     SCOPED_TRACE(f.name);
     Arm arm(f);
@@ -105,9 +117,7 @@ TEST(KinematicsIk, ExactSolutionTakesNoIteration) {
   }
 }
 
-TEST(KinematicsIk, UnreachableTargetStopsAtTheClosestPose) {
-  auto files = arms();
-  if (files.empty()) GTEST_SKIP() << "fixture folder absent";
+TEST_F(KinematicsIk, UnreachableTargetStopsAtTheClosestPose) {
   for (const ArmFile& f : files) {
     SCOPED_TRACE(f.name);
     Arm arm(f);
@@ -126,9 +136,7 @@ TEST(KinematicsIk, UnreachableTargetStopsAtTheClosestPose) {
   }
 }
 
-TEST(KinematicsIk, GlobalSolvesReachablePoses) {
-  auto files = arms();
-  if (files.empty()) GTEST_SKIP() << "fixture folder absent";
+TEST_F(KinematicsIk, GlobalSolvesReachablePoses) {
   for (const ArmFile& f : files) {
     SCOPED_TRACE(f.name);
     Arm arm(f);

@@ -49,7 +49,7 @@ void attachAt(Engine& e, RobotInstance& rb, const std::vector<double>& q) {
 struct Mx58Safety : ::testing::Test {
   void SetUp() override {
     rb = test::loadMx58();
-    if (!rb) GTEST_SKIP() << "no MX58 assets";
+    ASSERT_TRUE(rb);
     e.ctl.attach(rb.get());
     e.ctl.override = 1;
   }
@@ -131,6 +131,7 @@ TEST_F(Mx58Safety, SpheresSitOnTheLinksAtAnyJoints) {
 
   // Another robot of the station: its hidden links are left out, and links a fitted tool removed.
   auto other = test::loadMx58();
+  ASSERT_TRUE(other);
   other->hidden.insert("motor_3_link_1");
   e.safety.tool.removed = [](const RobotInstance&, std::string_view link) { return link == "gripper_left_v0_1"; };
   WorldSpheres w2 = e.safety.spheresAt(*other, q);

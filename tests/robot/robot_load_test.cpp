@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "support/cli_files.h"
+#include "support/machine_inputs.h"
 #include "support/robot_load_support.h"
 #include "support/urdf_builders.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 using test::awaitRobot;
 using test::binaryStl;
-
-const fs::path kRobots = fs::path(VANTOR_FIXTURES_DIR) / "robots";
 
 class RobotLoad : public test::CliFiles {};
 
@@ -209,7 +208,7 @@ TEST_F(RobotLoad, BuiltinRobotLoadsWithSpheresAndEstimatedInertia) {
   ASSERT_TRUE(def);
   QueueExecutor executor;
   RobotLoader loader(executor);
-  if (!fs::is_directory(loader.assetsDir() / "meshes" / "mx58")) GTEST_SKIP() << "no assets at " << loader.assetsDir();
+  ASSERT_TRUE(fs::is_directory(loader.assetsDir() / "meshes" / "mx58")) << "no assets at " << loader.assetsDir();
   Progress progress;
   auto rb = awaitRobot(executor, [&](RobotReady ready) { loader.buildBuiltin(*def, progress.fn(), std::move(ready)); });
   ASSERT_TRUE(rb);
@@ -270,13 +269,11 @@ TEST_F(RobotLoad, BuiltinSourceStaysInsideTheAssetsFolder) {
     EXPECT_FALSE(source(ref)) << ref;
 }
 
-#define SKIP_WITHOUT_FIXTURES() \
-  if (!fs::is_directory(kRobots)) GTEST_SKIP() << "no robot fixtures at " << kRobots
+class RobotLoadFixtures : public test::RobotFixturesTest {};
 
-TEST(RobotLoadFixtures, PandaUrdfWithItsMeshes) {
-  SKIP_WITHOUT_FIXTURES();
+TEST_F(RobotLoadFixtures, PandaUrdfWithItsMeshes) {
   auto files = std::make_shared<FileSet>();
-  test::addTree(*files, kRobots / "panda_description", "panda_description/");
+  test::addTree(*files, robots / "panda_description", "panda_description/");
   QueueExecutor executor;
   RobotLoader loader(executor);
   auto rb = awaitRobot(executor, [&](RobotReady ready) {
@@ -297,10 +294,9 @@ TEST(RobotLoadFixtures, PandaUrdfWithItsMeshes) {
   EXPECT_LT(loader.cache.size(), visuals);
 }
 
-TEST(RobotLoadFixtures, Ur5eXacroWithItsMeshes) {
-  SKIP_WITHOUT_FIXTURES();
+TEST_F(RobotLoadFixtures, Ur5eXacroWithItsMeshes) {
   auto files = std::make_shared<FileSet>();
-  test::addTree(*files, kRobots / "ur_description", "ur_description/");
+  test::addTree(*files, robots / "ur_description", "ur_description/");
   QueueExecutor executor;
   RobotLoader loader(executor);
   auto rb = awaitRobot(executor, [&](RobotReady ready) {

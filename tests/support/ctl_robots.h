@@ -75,14 +75,23 @@ inline std::unique_ptr<RobotInstance> gripperArm() {
   return makeRobot(body, cfg);
 }
 
-// The built-in MX58 through the load pipeline (estimated inertia needs its meshes); null, with the
-// test skipped, when the assets are absent.
+// The built-in MX58 through the load pipeline with its meshes (estimated inertia needs them). The
+// meshes are part of the repository, so their absence is a failure recorded here; the answer is then
+// null, and callers ASSERT it.
 inline std::unique_ptr<RobotInstance> loadMx58() {
   const BuiltinDef* def = BUILTIN().byId("mx58_2");
   QueueExecutor executor;
   RobotLoader loader(executor);
-  if (!def || !std::filesystem::is_directory(loader.assetsDir() / "meshes" / "mx58")) return nullptr;
-  return awaitRobot(executor, [&](RobotReady ready) { loader.buildBuiltin(*def, nullptr, std::move(ready)); });
+  const std::filesystem::path meshes = loader.assetsDir() / "meshes" / "mx58";
+  if (!def || !std::filesystem::is_directory(meshes)) {
+    ADD_FAILURE() << "the built-in MX58 or its meshes at " << meshes << " are missing";
+    return nullptr;
+  }
+  auto rb = awaitRobot(executor, [&](RobotReady ready) { loader.buildBuiltin(*def, nullptr, std::move(ready)); });
+  if (rb) {
+    EXPECT_TRUE(rb->missing.empty()) << "MX58 mesh missing: " << rb->missing.front();
+  }
+  return rb;
 }
 
 // Runs frames of dt for seconds (rounded to whole frames), calling each after every frame.

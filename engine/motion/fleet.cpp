@@ -205,7 +205,8 @@ void Fleet::check() {
 
   for (const auto& [key, x] : execs) {
     if (!x->motion) continue;
-    auto body = std::find_if(bodies_.begin(), bodies_.begin() + nb, [&](const Body& b) { return b.en->rb.get() == x->rb; });
+    auto body = std::find_if(bodies_.begin(), bodies_.begin() + nb,
+                             [rb = x->rb](const Body& b) { return b.en->rb.get() == rb; });
     if (body == bodies_.begin() + nb) continue;
     for (const std::unique_ptr<SceneObject>& o : e_.sceneObjs.list) {
       if (!o->fixed || o->type == "curve") continue;

@@ -186,10 +186,9 @@ TEST_F(Mx58Safety, AWristDippingIntoTheFloorStopsOnTheFrameItCrosses) {
   ASSERT_EQ(e.ctl.state, CtlState::stopped);
   auto lowAt = [&](const std::vector<double>& q) {
     std::string first;
-    for (const std::string& link : e.safety.links) {
-      const auto& S = test::refSpheres(*rb, q).at(link);
-      if (segOf(*rb, link) >= 1 && crossingHeight(S) < 0 && first.empty()) first = link;
-    }
+    const auto spheres = test::refSpheres(*rb, q);
+    for (const std::string& link : e.safety.links)
+      if (segOf(*rb, link) >= 1 && crossingHeight(spheres.at(link)) < 0 && first.empty()) first = link;
     return first;
   };
   const std::string link = lowAt(rb->q);
@@ -351,9 +350,10 @@ TEST_F(Mx58Safety, AClosedEmptyHandHitsALoosePartAndAnOpenOneDoesNot) {
   SceneObject& part = e.sceneObjs.add("box", at(spot.c, 0.01));
   // The first link whose sphere centre lies within 0.7 r of the part, base excluded.
   auto firstHit = [&] {
+    const auto spheres = test::refSpheres(*rb, rb->q);
     for (const std::string& link : e.safety.links) {
       if (segOf(*rb, link) < 0) continue;
-      for (const Sphere& s : test::refSpheres(*rb, rb->q).at(link))
+      for (const Sphere& s : spheres.at(link))
         if (test::refBoxDist(V3::sub(s.c, part.xyz), part.size) < 0.7 * s.r) return link + " hits " + part.name;
     }
     return std::string();

@@ -106,8 +106,8 @@ std::vector<std::string> differences(const RobotModel& ours, const RobotModel& r
       out.push_back("joint " + name + " missing");
       continue;
     }
-    auto diff = [&](const std::string& field, const std::string& a, const std::string& b) {
-      out.push_back("joint " + name + " " + field + ": ours " + a + ", reference " + b);
+    auto diff = [&out, &joint = name](const std::string& field, const std::string& a, const std::string& b) {
+      out.push_back("joint " + joint + " " + field + ": ours " + a + ", reference " + b);
     };
     if (o->type != r.type) diff("type", std::string(jointTypeName(o->type)), std::string(jointTypeName(r.type)));
     if (o->parent != r.parent) diff("parent", o->parent, r.parent);

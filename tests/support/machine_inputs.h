@@ -26,10 +26,10 @@ inline std::optional<std::filesystem::path> robotFixtures() {
 
 // Stops the test at an absent input: skipped with the reason, or failed with it under CI. It returns
 // from the function it is written in, so it belongs in a test body or SetUp, never in a helper.
-#define VANTOR_SKIP_ABSENT(reason)                                      \
-  do {                                                                  \
-    if (!::vantor::test::underCi()) GTEST_SKIP() << (reason);           \
-    FAIL() << (reason) << " (and CI is set)";                           \
+#define VANTOR_SKIP_ABSENT(reason)                              \
+  do {                                                          \
+    if (!::vantor::test::underCi()) GTEST_SKIP() << (reason);   \
+    FAIL() << (reason) << " (and CI is set)";                   \
   } while (false)
 
 namespace vantor::test {

@@ -29,8 +29,9 @@ bench: deps build/release/build.ninja
 	cmake --build --preset release --target vantor_bench
 	build/release/bench/vantor_bench $(BENCH_ARGS)
 
+# The sanitizer build is clang's; a build folder configured with another compiler is made anew.
 asan: deps
-	@test -f build/asan/build.ninja || cmake --preset asan
+	@grep -qs '^CMAKE_CXX_COMPILER:.*clang++$$' build/asan/CMakeCache.txt || { rm -rf build/asan && cmake --preset asan; }
 	cmake --build --preset asan
 	ctest --preset asan -j $(NPROC)
 

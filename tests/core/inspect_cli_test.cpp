@@ -16,6 +16,7 @@
 #include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/kin_fixtures.h"
+#include "support/machine_inputs.h"
 
 namespace vantor {
 namespace {
@@ -32,8 +33,6 @@ M4 matrixOf(const json& numbers) {
   for (int i = 0; i < 16; ++i) m.m[i] = numbers.at(i).get<float>();
   return m;
 }
-
-const fs::path kRobots = fs::path(VANTOR_FIXTURES_DIR) / "robots";
 
 TEST_F(InspectCli, BuiltInRobotAtHome) {
   CliRun r = test::runCli("inspect --builtin mx58_2");
@@ -75,8 +74,9 @@ TEST_F(InspectCli, BuiltInRobotAtHome) {
 
 // The panda folder holds two robot files; the one the importer would take is the full robot.
 TEST_F(InspectCli, FixtureRobotFolder) {
-  const fs::path panda = kRobots / "panda_description";
-  if (!fs::is_directory(panda)) GTEST_SKIP() << "no robot fixtures";
+  const auto robots = test::robotFixtures();
+  if (!robots) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
+  const fs::path panda = *robots / "panda_description";
   CliRun r = test::runCli("inspect '" + panda.string() + "'");
   ASSERT_EQ(r.code, 0);
   json j = json::parse(r.out);
@@ -103,8 +103,9 @@ TEST_F(InspectCli, FixtureRobotFolder) {
 
 // ROS's own xacro made irb2400.urdf from irb2400.xacro: picking the xacro with --main gives the same robot.
 TEST_F(InspectCli, MainPicksTheFileOfAFolder) {
-  const fs::path abb = kRobots / "abb" / "abb_irb2400_support";
-  if (!fs::is_directory(abb)) GTEST_SKIP() << "no robot fixtures";
+  const auto robots = test::robotFixtures();
+  if (!robots) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
+  const fs::path abb = *robots / "abb" / "abb_irb2400_support";
   CliRun urdf = test::runCli("inspect '" + abb.string() + "'");
   CliRun xacro = test::runCli("inspect '" + abb.string() + "' --main urdf/irb2400.xacro");
   ASSERT_EQ(urdf.code, 0);

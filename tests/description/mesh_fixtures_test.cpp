@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@
 
 #include "engine/core/error.h"
 #include "engine/description/mesh.h"
+#include "support/machine_inputs.h"
 
-#ifdef VANTOR_HAVE_ASSIMP
+#if VANTOR_HAVE_ASSIMP
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
@@ -23,10 +25,8 @@ using namespace vantor;
 
 namespace {
 
-std::vector<fs::path> meshFiles() {
+std::vector<fs::path> meshFiles(const fs::path& root) {
   std::vector<fs::path> out;
-  fs::path root = fs::path(VANTOR_FIXTURES_DIR) / "robots";
-  if (!fs::is_directory(root)) return out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     std::string ext = e.path().extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -41,7 +41,32 @@ std::string readFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-#ifdef VANTOR_HAVE_ASSIMP
+// The file's triangles, or none where our loaders refuse it, which they may do only with one of their
+// own messages.
+std::optional<TriangleSoup> loadOrRefuse(const fs::path& file, const std::string& bytes) {
+  try {
+    return parseMeshFile(file.string(), bytes);
+  } catch (const Error& e) {
+    const std::string m = e.what();
+    EXPECT_TRUE(m == "not a valid STL file" || m == "invalid COLLADA XML" ||
+                m == "COLLADA file contains no triangle geometry")
+        << m;
+    return std::nullopt;
+  }
+}
+
+class MeshFixtures : public test::RobotFixturesTest {
+protected:
+  void SetUp() override {
+    RobotFixturesTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    files = meshFiles(robots);
+    ASSERT_FALSE(files.empty()) << "no mesh file in " << robots;
+  }
+  std::vector<fs::path> files;
+};
+
+#if VANTOR_HAVE_ASSIMP
 struct Reference {
   size_t triangles = 0;
   float min[3] = {1e30f, 1e30f, 1e30f}, max[3] = {-1e30f, -1e30f, -1e30f};
@@ -70,26 +95,30 @@ void collect(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent
 
 }  // namespace
 
-TEST(MeshFixtures, EveryRobotMeshLoads) {
-  std::vector<fs::path> files = meshFiles();
-  if (files.empty()) GTEST_SKIP() << "no robot fixtures at " << VANTOR_FIXTURES_DIR;
+TEST_F(MeshFixtures, EveryRobotMeshLoads) {
+  size_t loaded = 0;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const std::optional<TriangleSoup> soup = loadOrRefuse(file, readFile(file));
+    if (!soup) continue;
+    ASSERT_GT(soup->triangles(), 0u);
+    ASSERT_EQ(soup->nrm.size(), soup->pos.size());
+    ++loaded;
+  }
+  RecordProperty("files", int(files.size()));
+  RecordProperty("loaded", int(loaded));
+}
+
+TEST_F(MeshFixtures, TrianglesAndBoundsAgreeWithAssimp) {
+#if !VANTOR_HAVE_ASSIMP
+  VANTOR_SKIP_ABSENT("assimp is not installed");
+#else
   size_t compared = 0;
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
-    std::string bytes = readFile(file);
-    TriangleSoup soup;
-    try {
-      soup = parseMeshFile(file.string(), bytes);
-    } catch (const Error& e) {
-      std::string m = e.what();
-      EXPECT_TRUE(m == "not a valid STL file" || m == "invalid COLLADA XML" ||
-                  m == "COLLADA file contains no triangle geometry")
-          << m;
-      continue;
-    }
-    ASSERT_GT(soup.triangles(), 0u);
-    ASSERT_EQ(soup.nrm.size(), soup.pos.size());
-#ifdef VANTOR_HAVE_ASSIMP
+    const std::string bytes = readFile(file);
+    const std::optional<TriangleSoup> soup = loadOrRefuse(file, bytes);
+    if (!soup) continue;
     std::string ext = file.extension().string();
     bool dae = ext == ".dae" || ext == ".DAE";
     Assimp::Importer importer;
@@ -98,16 +127,16 @@ TEST(MeshFixtures, EveryRobotMeshLoads) {
     if (!scene) continue;
     Reference ref;
     collect(scene, scene->mRootNode, aiMatrix4x4(), dae, ref);
-    EXPECT_EQ(soup.triangles(), ref.triangles);
+    EXPECT_EQ(soup->triangles(), ref.triangles);
     float extent = 0;
     for (int a = 0; a < 3; ++a) extent = std::max(extent, ref.max[a] - ref.min[a]);
     for (int a = 0; a < 3; ++a) {
-      EXPECT_NEAR(soup.min[a], ref.min[a], 1e-5f * extent) << "axis " << a;
-      EXPECT_NEAR(soup.max[a], ref.max[a], 1e-5f * extent) << "axis " << a;
+      EXPECT_NEAR(soup->min[a], ref.min[a], 1e-5f * extent) << "axis " << a;
+      EXPECT_NEAR(soup->max[a], ref.max[a], 1e-5f * extent) << "axis " << a;
     }
     ++compared;
-#endif
   }
-  RecordProperty("files", int(files.size()));
+  EXPECT_GT(compared, 0u);
   RecordProperty("comparedWithAssimp", int(compared));
+#endif
 }

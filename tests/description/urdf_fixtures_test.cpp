@@ -7,9 +7,10 @@
 #include <sstream>
 
 #include "engine/description/urdf.h"
+#include "support/machine_inputs.h"
 #include "support/urdf_compare.h"
 
-#ifdef VANTOR_HAVE_URDFDOM
+#if VANTOR_HAVE_URDFDOM
 #include <urdf_parser/urdf_parser.h>
 #endif
 
@@ -18,10 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> plainUrdfFiles() {
+std::vector<fs::path> plainUrdfFiles(const fs::path& root) {
   std::vector<fs::path> out;
-  fs::path root = fs::path(VANTOR_FIXTURES_DIR) / "robots";
-  if (!fs::is_directory(root)) return out;
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file() && entry.path().extension() == ".urdf") out.push_back(entry.path());
   std::sort(out.begin(), out.end());
@@ -35,11 +34,13 @@ std::string readText(const fs::path& path) {
   return std::move(text).str();
 }
 
-class UrdfFixtures : public ::testing::Test {
+class UrdfFixtures : public test::RobotFixturesTest {
 protected:
   void SetUp() override {
-    files_ = plainUrdfFiles();
-    if (files_.empty()) GTEST_SKIP() << "no robot fixtures in " << VANTOR_FIXTURES_DIR;
+    RobotFixturesTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    files_ = plainUrdfFiles(robots);
+    ASSERT_FALSE(files_.empty()) << "no .urdf file in " << robots;
   }
   std::vector<fs::path> files_;
 };
@@ -54,8 +55,7 @@ TEST_F(UrdfFixtures, ParseWithoutErrorsAndSurviveExport) {
   }
 }
 
-#ifdef VANTOR_HAVE_URDFDOM
-
+#if VANTOR_HAVE_URDFDOM
 JointType urdfdomType(int type) {
   switch (type) {
     case urdf::Joint::REVOLUTE: return JointType::revolute;
@@ -74,8 +74,12 @@ void expectSameRotation(const V3& rpy, const urdf::Rotation& theirs) {
   double dot = ours.x * theirs.x + ours.y * theirs.y + ours.z * theirs.z + ours.w * theirs.w;
   EXPECT_NEAR(std::abs(dot), 1.0, 1e-9);
 }
+#endif
 
 TEST_F(UrdfFixtures, AgreeWithUrdfdom) {
+#if !VANTOR_HAVE_URDFDOM
+  VANTOR_SKIP_ABSENT("urdfdom is not installed");
+#else
   for (const fs::path& file : files_) {
     SCOPED_TRACE(file.string());
     std::string text = readText(file);
@@ -133,9 +137,8 @@ TEST_F(UrdfFixtures, AgreeWithUrdfdom) {
       }
     }
   }
-}
-
 #endif
+}
 
 }  // namespace
 }  // namespace vantor

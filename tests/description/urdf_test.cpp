@@ -7,6 +7,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/utf8_text.h"
+#include "support/case_names.h"
 #include "support/urdf_builders.h"
 #include "support/urdf_compare.h"
 
@@ -51,6 +52,7 @@ TEST(Urdf, NameDefaultsAndByteOrderMark) {
 }
 
 struct FatalCase {
+  const char* name;
   std::string text;
   std::string message;  // exact, or the prefix when prefixOnly
   bool prefixOnly;
@@ -73,13 +75,16 @@ TEST_P(UrdfFatal, Throws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrdfFatal,
-    ::testing::Values(FatalCase{"<robot><link name=\"a\"></robot>", "XML error, line 1, column ", true},
-                      FatalCase{"not xml at all", "XML error, ", true}, FatalCase{"", "XML error, ", true},
-                      FatalCase{"<model><link name=\"a\"/></model>", "root element must be <robot>", false},
-                      FatalCase{robotXml(linkXml("a") + linkXml("b") + jointXml("j1", "fixed", "a", "b") +
+    ::testing::Values(FatalCase{"UnclosedLink", "<robot><link name=\"a\"></robot>", "XML error, line 1, column ", true},
+                      FatalCase{"NotXml", "not xml at all", "XML error, ", true},
+                      FatalCase{"Empty", "", "XML error, ", true},
+                      FatalCase{"RootNotRobot", "<model><link name=\"a\"/></model>", "root element must be <robot>", false},
+                      FatalCase{"JointLoop",
+                                robotXml(linkXml("a") + linkXml("b") + jointXml("j1", "fixed", "a", "b") +
                                          jointXml("j2", "fixed", "b", "a")),
                                 "kinematic loop: every link has a parent", false},
-                      FatalCase{"<robot name=\"empty\"/>", "kinematic loop: every link has a parent", false}));
+                      FatalCase{"NoLinks", "<robot name=\"empty\"/>", "kinematic loop: every link has a parent", false}),
+    test::ByName());
 
 TEST(Urdf, XmlErrorNamesLineAndColumn) {
   try {
@@ -175,6 +180,7 @@ TEST(Urdf, SoftLimitsNeedALimit) {
 }
 
 struct LimitCase {
+  const char* name;
   std::string type;
   std::string limitXml;
   double lower, upper, velocity, accel;
@@ -203,14 +209,19 @@ TEST_P(UrdfLimitDefaults, Completed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrdfLimitDefaults,
     ::testing::Values(
-        LimitCase{"continuous", "<limit effort=\"10\" velocity=\"2\"/>", -2 * kPi, 2 * kPi, 2, 8, true, 0},
-        LimitCase{"continuous", "", -2 * kPi, 2 * kPi, kPi, 4 * kPi, true, 0},
-        LimitCase{"continuous", "<limit lower=\"-1\" upper=\"2\" velocity=\"1\"/>", -1, 2, 1, 4, true, 0},
-        LimitCase{"revolute", "", -kPi, kPi, kPi, 4 * kPi, false, 1},
-        LimitCase{"prismatic", "", -kPi, kPi, 0.5, 2, false, 1},
-        LimitCase{"prismatic", "<limit lower=\"0\" upper=\"0.3\" velocity=\"0\"/>", 0, 0.3, 0.5, 2, false, 0},
-        LimitCase{"revolute", "<limit lower=\"-1\" upper=\"1\" velocity=\"-3\"/>", -1, 1, kPi, 4 * kPi, false, 0},
-        LimitCase{"fixed", "<limit velocity=\"0\"/>", 0, 0, kPi, 4 * kPi, false, 0}));
+        LimitCase{"ContinuousWithVelocity", "continuous", "<limit effort=\"10\" velocity=\"2\"/>", -2 * kPi, 2 * kPi, 2, 8,
+                  true, 0},
+        LimitCase{"ContinuousWithoutLimit", "continuous", "", -2 * kPi, 2 * kPi, kPi, 4 * kPi, true, 0},
+        LimitCase{"ContinuousWithBounds", "continuous", "<limit lower=\"-1\" upper=\"2\" velocity=\"1\"/>", -1, 2, 1, 4,
+                  true, 0},
+        LimitCase{"RevoluteWithoutLimit", "revolute", "", -kPi, kPi, kPi, 4 * kPi, false, 1},
+        LimitCase{"PrismaticWithoutLimit", "prismatic", "", -kPi, kPi, 0.5, 2, false, 1},
+        LimitCase{"PrismaticZeroVelocity", "prismatic", "<limit lower=\"0\" upper=\"0.3\" velocity=\"0\"/>", 0, 0.3, 0.5,
+                  2, false, 0},
+        LimitCase{"RevoluteNegativeVelocity", "revolute", "<limit lower=\"-1\" upper=\"1\" velocity=\"-3\"/>", -1, 1, kPi,
+                  4 * kPi, false, 0},
+        LimitCase{"FixedZeroVelocity", "fixed", "<limit velocity=\"0\"/>", 0, 0, kPi, 4 * kPi, false, 0}),
+    test::ByName());
 
 TEST(Urdf, FixedJointWithoutLimitStaysWithout) {
   RobotModel m = parseBody(linkXml("a") + linkXml("b") + jointXml("j", "fixed", "a", "b"));
@@ -395,6 +406,7 @@ TEST(Urdf, CouplesKeptAndRejected) {
 }
 
 struct LoopCase {
+  const char* name;
   std::string element;
   std::string reason;  // empty: kept
 };
@@ -419,20 +431,24 @@ const std::string kDistance = "<distance link1=\"a\" xyz1=\"0 0 1\" link2=\"c\" 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrdfLoopElement,
     ::testing::Values(
-        LoopCase{"<wb_loop joints=\" j2 \">" + kDistance + "</wb_loop>", ""},
-        LoopCase{"<wb_loop joints=\"  \">" + kDistance + "</wb_loop>", "it lists no joints"},
-        LoopCase{"<wb_loop>" + kDistance + "</wb_loop>", "it lists no joints"},
-        LoopCase{"<wb_loop joints=\"j2 jx\">" + kDistance + kDistance + "</wb_loop>", "unknown joint \"jx\""},
-        LoopCase{"<wb_loop joints=\"j1\">" + kDistance + "</wb_loop>", "\"j1\" must be a moving joint with a <mimic>"},
-        LoopCase{"<wb_loop joints=\"jf\">" + kDistance + "</wb_loop>", "\"jf\" must be a moving joint with a <mimic>"},
-        LoopCase{"<wb_loop joints=\"j2\">" + kDistance + kDistance + "</wb_loop>",
+        LoopCase{"Kept", "<wb_loop joints=\" j2 \">" + kDistance + "</wb_loop>", ""},
+        LoopCase{"BlankJoints", "<wb_loop joints=\"  \">" + kDistance + "</wb_loop>", "it lists no joints"},
+        LoopCase{"NoJoints", "<wb_loop>" + kDistance + "</wb_loop>", "it lists no joints"},
+        LoopCase{"UnknownJoint", "<wb_loop joints=\"j2 jx\">" + kDistance + kDistance + "</wb_loop>",
+                 "unknown joint \"jx\""},
+        LoopCase{"JointWithoutMimic", "<wb_loop joints=\"j1\">" + kDistance + "</wb_loop>",
+                 "\"j1\" must be a moving joint with a <mimic>"},
+        LoopCase{"FixedJoint", "<wb_loop joints=\"jf\">" + kDistance + "</wb_loop>",
+                 "\"jf\" must be a moving joint with a <mimic>"},
+        LoopCase{"MoreDistancesThanJoints", "<wb_loop joints=\"j2\">" + kDistance + kDistance + "</wb_loop>",
                  "2 distances for 1 joints (they must match)"},
-        LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"zz\" length=\"1\"/></wb_loop>",
+        LoopCase{"UnknownLink", "<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"zz\" length=\"1\"/></wb_loop>",
                  "a distance has an unknown link or a bad length"},
-        LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"c\" length=\"0\"/></wb_loop>",
+        LoopCase{"ZeroLength", "<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"c\" length=\"0\"/></wb_loop>",
                  "a distance has an unknown link or a bad length"},
-        LoopCase{"<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"c\"/></wb_loop>",
-                 "a distance has an unknown link or a bad length"}));
+        LoopCase{"NoLength", "<wb_loop joints=\"j2\"><distance link1=\"a\" link2=\"c\"/></wb_loop>",
+                 "a distance has an unknown link or a bad length"}),
+    test::ByName());
 
 TEST(Urdf, ExportFormat) {
   RobotModel m = parseBody(
@@ -650,6 +666,7 @@ TEST(Urdf, InvalidUtf8BecomesReplacementCharacters) {
 }
 
 struct VecCase {
+  const char* name;
   std::string text;
   V3 expected;
 };
@@ -659,10 +676,12 @@ class UrdfVec : public ::testing::TestWithParam<VecCase> {};
 TEST_P(UrdfVec, ReadsFiniteComponents) { EXPECT_EQ(URDF::vec(GetParam().text, V3{7, 8, 9}), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UrdfVec,
-                         ::testing::Values(VecCase{"", {7, 8, 9}}, VecCase{"1 2 3", {1, 2, 3}},
-                                           VecCase{"  1\t2\n3  4", {1, 2, 3}}, VecCase{"1", {1, 8, 9}},
-                                           VecCase{"x 2 nan", {7, 2, 9}}, VecCase{"+1 -2e-3 inf", {1, -0.002, 9}},
-                                           VecCase{"1,2,3", {7, 8, 9}}, VecCase{"0 0 0", {0, 0, 0}}));
+                         ::testing::Values(VecCase{"Empty", "", {7, 8, 9}}, VecCase{"Three", "1 2 3", {1, 2, 3}},
+                                           VecCase{"AnySpaceAndExtra", "  1\t2\n3  4", {1, 2, 3}},
+                                           VecCase{"One", "1", {1, 8, 9}}, VecCase{"WordAndNan", "x 2 nan", {7, 2, 9}},
+                                           VecCase{"SignsExponentInf", "+1 -2e-3 inf", {1, -0.002, 9}},
+                                           VecCase{"Commas", "1,2,3", {7, 8, 9}}, VecCase{"Zeros", "0 0 0", {0, 0, 0}}),
+                         test::ByName());
 
 TEST(Urdf, ScalarAndExactReaders) {
   EXPECT_EQ(URDF::num("", 5), 5);

@@ -15,17 +15,14 @@
 #include "engine/description/urdf.h"
 #include "engine/description/xacro.h"
 #include "support/cli_run.h"
+#include "support/machine_inputs.h"
 
 namespace fs = std::filesystem;
 
 namespace vantor {
 namespace {
 
-const fs::path kRobots = fs::path(VANTOR_FIXTURES_DIR) / "robots";
 const char* const kUrTypes[] = {"ur3", "ur3e", "ur5", "ur5e", "ur10", "ur10e", "ur16e", "ur20", "ur30"};
-
-#define SKIP_WITHOUT_FIXTURES() \
-  if (!fs::is_directory(kRobots)) GTEST_SKIP() << "no robot fixtures at " << kRobots
 
 void addTree(FileSet& set, const fs::path& folder, const std::string& prefix) {
   for (const auto& e : fs::recursive_directory_iterator(folder))
@@ -109,8 +106,8 @@ std::vector<std::string> differences(const RobotModel& ours, const RobotModel& r
       out.push_back("joint " + name + " missing");
       continue;
     }
-    auto diff = [&](const std::string& field, const std::string& a, const std::string& b) {
-      out.push_back("joint " + name + " " + field + ": ours " + a + ", reference " + b);
+    auto diff = [&out, &joint = name](const std::string& field, const std::string& a, const std::string& b) {
+      out.push_back("joint " + joint + " " + field + ": ours " + a + ", reference " + b);
     };
     if (o->type != r.type) diff("type", std::string(jointTypeName(o->type)), std::string(jointTypeName(r.type)));
     if (o->parent != r.parent) diff("parent", o->parent, r.parent);
@@ -147,9 +144,10 @@ std::vector<const Joint*> chainTo(const RobotModel& m, const std::string& from, 
   return chain;
 }
 
-TEST(XacroFixtures, UrTypesAreSixAxisArmsWithTheirKinematics) {
-  SKIP_WITHOUT_FIXTURES();
-  const fs::path pkg = kRobots / "ur_description";
+class XacroFixtures : public test::RobotFixturesTest {};
+
+TEST_F(XacroFixtures, UrTypesAreSixAxisArmsWithTheirKinematics) {
+  const fs::path pkg = robots / "ur_description";
   const char* const yamlNames[] = {"shoulder", "upper_arm", "forearm", "wrist_1", "wrist_2", "wrist_3"};
   const char* const limitNames[] = {"shoulder_pan", "shoulder_lift", "elbow_joint", "wrist_1", "wrist_2", "wrist_3"};
   for (const char* type : kUrTypes) {
@@ -188,9 +186,8 @@ TEST(XacroFixtures, UrTypesAreSixAxisArmsWithTheirKinematics) {
   }
 }
 
-TEST(XacroFixtures, GenericUrFileWithArgumentsMatchesTheTypeFiles) {
-  SKIP_WITHOUT_FIXTURES();
-  const fs::path urdf = kRobots / "ur_description" / "urdf";
+TEST_F(XacroFixtures, GenericUrFileWithArgumentsMatchesTheTypeFiles) {
+  const fs::path urdf = robots / "ur_description" / "urdf";
   for (const char* type : kUrTypes) {
     if (!fs::exists(urdf / (std::string(type) + ".xacro"))) continue;
     SCOPED_TRACE(type);
@@ -206,10 +203,9 @@ TEST(XacroFixtures, GenericUrFileWithArgumentsMatchesTheTypeFiles) {
   }
 }
 
-TEST(XacroFixtures, ExpansionMatchesTheUrdfRosMadeBesideIt) {
-  SKIP_WITHOUT_FIXTURES();
+TEST_F(XacroFixtures, ExpansionMatchesTheUrdfRosMadeBesideIt) {
   int pairs = 0;
-  for (const auto& e : fs::recursive_directory_iterator(kRobots)) {
+  for (const auto& e : fs::recursive_directory_iterator(robots)) {
     if (e.path().extension() != ".urdf") continue;
     fs::path xacro = fs::path(e.path()).replace_extension(".xacro");
     if (!fs::exists(xacro)) continue;
@@ -226,10 +222,9 @@ TEST(XacroFixtures, ExpansionMatchesTheUrdfRosMadeBesideIt) {
   EXPECT_GE(pairs, 1) << "irb2400.xacro with irb2400.urdf beside it";
 }
 
-TEST(XacroFixtures, EveryRobotFileExpandsToAValidModel) {
-  SKIP_WITHOUT_FIXTURES();
-  int robots = 0;
-  for (const auto& e : fs::recursive_directory_iterator(kRobots)) {
+TEST_F(XacroFixtures, EveryRobotFileExpandsToAValidModel) {
+  int described = 0;
+  for (const auto& e : fs::recursive_directory_iterator(robots)) {
     // ur.xacro needs its arguments (tested above); the other files either describe a robot or only
     // define macros and properties for the robot files to include.
     if (e.path().extension() != ".xacro" || e.path().filename() == "ur.xacro") continue;
@@ -237,20 +232,19 @@ TEST(XacroFixtures, EveryRobotFileExpandsToAValidModel) {
     XacroResult x = expandDoc(e.path());
     EXPECT_TRUE(x.warnings.empty()) << x.warnings.front();
     if (!x.doc.document_element().child("link")) continue;
-    ++robots;
+    ++described;
     RobotModel model = URDF::parse(x.doc);
     EXPECT_TRUE(model.warnings.empty()) << model.warnings.front();
     int dof = 0;
     for (const auto& [name, j] : model.joints) dof += isMoving(j.type) && !j.mimic;  // mimic joints follow others
     EXPECT_EQ(dof, 6);
   }
-  EXPECT_GE(robots, 10);
+  EXPECT_GE(described, 10);
 }
 
-TEST(XacroFixtures, CliFindsSiblingPackages) {
-  SKIP_WITHOUT_FIXTURES();
+TEST_F(XacroFixtures, CliFindsSiblingPackages) {
   // irb2400's macro includes $(find abb_resources)/…: the default file set must bring that package in.
-  fs::path file = kRobots / "abb" / "abb_irb2400_support" / "urdf" / "irb2400.xacro";
+  fs::path file = robots / "abb" / "abb_irb2400_support" / "urdf" / "irb2400.xacro";
   test::CliRun run = test::runCli("xacro '" + file.string() + "'");
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -2,6 +2,15 @@
 // Runs the built studio as a separate process, for the tests that look at what it saves or prints.
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
+
+// Stops the test where an input of the machine is absent (xvfb-run): skipped with the reason, or
+// failed under CI, where every input is installed, as the GoogleTest suites do.
+#define VANTOR_QSKIP_ABSENT(reason)                          \
+  do {                                                       \
+    if (!qEnvironmentVariableIsSet("CI")) QSKIP(reason);     \
+    QFAIL(reason " (and CI is set)");                        \
+  } while (false)
 
 #ifdef VANTOR_STUDIO_PATH
 namespace vantor::gui {

@@ -113,7 +113,7 @@ private Q_SLOTS:
     QSKIP("the studio is not built");
 #else
     const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfb.isEmpty()) QSKIP("xvfb-run is not installed");
+    if (xvfb.isEmpty()) VANTOR_QSKIP_ABSENT("xvfb-run is not installed");
     QTemporaryDir dir;
     const QString shot = dir.filePath("studio.png");
     QProcess studio;

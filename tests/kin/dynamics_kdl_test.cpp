@@ -1,7 +1,5 @@
 // Dyn against orocos-KDL on the real arms of the fixtures: Newton–Euler efforts with gravity against
 // ChainIdSolver_RNE and the mass matrix against ChainDynParam, at seeded random configurations.
-#ifdef VANTOR_HAVE_KDL
-#ifdef VANTOR_HAVE_URDFDOM
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -15,14 +13,22 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <kdl/chaindynparam.hpp>
-#include <kdl/chainidsolver_recursive_newton_euler.hpp>
 
 #include "engine/description/urdf.h"
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
+#include "engine/description/urdf.h"
+#include "support/case_names.h"
 #include "support/kdl_dyn_chain.h"
+#include "support/machine_inputs.h"
 #include "support/ur5e_dyn_urdf.h"
+
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
+#include <kdl/chaindynparam.hpp>
+#include <kdl/chainidsolver_recursive_newton_euler.hpp>
+
+#include "support/kdl_dyn_chain.h"
+#endif
 
 namespace vantor {
 namespace {
@@ -34,6 +40,9 @@ struct Arm {
   const char* tip;
 };
 
+class DynVsKdl : public test::RobotFixturesTest, public ::testing::WithParamInterface<Arm> {};
+
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
 std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -46,19 +55,22 @@ double maxAbs(const std::vector<double>& v) {
   for (double x : v) m = std::max(m, std::abs(x));
   return m;
 }
-
-class DynVsKdl : public ::testing::TestWithParam<Arm> {};
+#endif
 
 TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
+#if !VANTOR_HAVE_KDL
+  VANTOR_SKIP_ABSENT("orocos-KDL is not installed");
+#elif !VANTOR_HAVE_URDFDOM
+  VANTOR_SKIP_ABSENT("urdfdom is not installed (the KDL chains are read through it)");
+#else
   const Arm& arm = GetParam();
-  const std::filesystem::path robots = std::filesystem::path(VANTOR_FIXTURES_DIR) / "robots";
   std::string text;
   if (*arm.file) {
-    if (!std::filesystem::exists(robots / arm.file)) GTEST_SKIP() << "fixture " << arm.file << " not present";
+    ASSERT_TRUE(std::filesystem::exists(robots / arm.file)) << arm.file << " is missing from " << robots;
     text = readFile(robots / arm.file);
   } else {
     auto generated = test::ur5eDynUrdf(robots / "ur_description");
-    if (!generated) GTEST_SKIP() << "UR5e parameters not present";
+    ASSERT_TRUE(generated) << "the UR5e parameter files are missing from " << robots;
     text = *generated;
   }
 
@@ -142,6 +154,7 @@ TEST_P(DynVsKdl, EffortsAndMassMatrixAgree) {
   RecordProperty("worst_tau_rel", std::to_string(worstTau));
   RecordProperty("worst_M_rel", std::to_string(worstM));
   std::cout << "[ " << arm.name << " ] worst relative error: tau " << worstTau << ", M " << worstM << "\n";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DynVsKdl,
@@ -150,9 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DynVsKdl,
                                                "panda_hand_tcp"},
                                            Arm{"IRB2400", "abb/abb_irb2400_support/urdf/irb2400.urdf", "base_link",
                                                "tool0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::ByName());
 
 }  // namespace
 }  // namespace vantor
-#endif
-#endif

@@ -14,6 +14,8 @@
 #include "engine/description/urdf.h"
 #include "engine/kin/dynamics.h"
 #include "engine/kin/kinematics.h"
+#include "engine/description/urdf.h"
+#include "support/case_names.h"
 
 namespace vantor {
 namespace {
@@ -85,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Dyn, OneJointArm,
                                            OneJointCase{"HorizontalAxisWithPayload", "0 1 0", 4.905 + 2 * 9.81 * 0.5,
                                                         2, 0.77},
                                            OneJointCase{"VerticalAxisWithPayload", "0 0 1", 0.0, 2, 0.77}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::ByName());
 
 TEST(Dyn, CentripetalAndAngularAccelerationOfOneJointArm) {
   Rig rig(oneJointArm("0 0 1"), "base", "arm");

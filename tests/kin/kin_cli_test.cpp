@@ -9,6 +9,7 @@
 #include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/kin_fixtures.h"
+#include "support/machine_inputs.h"
 #include "support/kin_urdf.h"
 
 namespace vantor {
@@ -59,9 +60,11 @@ TEST_F(KinCli, JacobianAndIkRoundTrip) {
 // The UR5e the tests and benches build from the package's parameter files poses like the package's
 // own xacro, expanded by the CLI.
 TEST_F(KinCli, XacroUr5eMatchesTheUr5eOfTheTests) {
+  const auto robots = test::robotFixtures();
+  if (!robots) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
   auto made = test::ur5eUrdf();
-  const std::string xacro = std::string(VANTOR_FIXTURES_DIR) + "/robots/ur_description/urdf/ur5e.xacro";
-  if (!made || !std::filesystem::exists(xacro)) GTEST_SKIP() << "fixture folder absent";
+  ASSERT_TRUE(made) << "the UR5e parameter files are missing from " << *robots;
+  const std::string xacro = (*robots / "ur_description/urdf/ur5e.xacro").string();
   Kin kin(URDF::parse(made->text));
   kin.setGroup("base_link", "tool0");
   std::vector<std::vector<double>> qs{{0, 0, 0, 0, 0, 0}, {0.1, -0.7, 1.2, 0.4, -2.0, 3.0}, {-2.5, 0.3, -1.1, 2.2, 0.9, -0.4}};

@@ -9,8 +9,9 @@
 #include "engine/core/pose.h"
 #include "engine/kin/kinematics.h"
 #include "support/kin_fixtures.h"
+#include "support/machine_inputs.h"
 
-#if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
 #include <kdl/chainfksolverpos_recursive.hpp>
 #include <kdl/chainiksolverpos_lma.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
@@ -54,10 +55,20 @@ bool solves(const Kin& kin, const M4& target, std::span<const double> q, double 
   return V3::len(e.ep) < tolP && V3::len(e.er) < tolR;
 }
 
-#if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
+// Stops a test that compares with KDL where KDL, or urdfdom that reads its chains, is not installed.
+#if !VANTOR_HAVE_KDL
+#define VANTOR_NEEDS_KDL() VANTOR_SKIP_ABSENT("orocos-KDL is not installed")
+#elif !VANTOR_HAVE_URDFDOM
+#define VANTOR_NEEDS_KDL() VANTOR_SKIP_ABSENT("urdfdom is not installed (the KDL chains are read through it)")
+#else
+#define VANTOR_NEEDS_KDL() (void)0
+#endif
+
 TEST(KinematicsKdl, FkAndJacobianAgreeOnRandomConfigurations) {
+  if (!test::robotFixtures()) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
+  VANTOR_NEEDS_KDL();
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
   auto files = arms();
-  if (files.empty()) GTEST_SKIP() << "fixture folder absent";
   for (const ArmFile& f : files) {
     SCOPED_TRACE(f.name);
     Arm arm(f);
@@ -92,12 +103,16 @@ TEST(KinematicsKdl, FkAndJacobianAgreeOnRandomConfigurations) {
     EXPECT_LT(worstR, 1e-5);
     EXPECT_LT(worstJ, 1e-4);
   }
+#endif
 }
 
 // Both solvers from the same random seeds towards the same reachable targets, each with its own
 // default iteration cap (ours 120, KDL's 500). KDL knows no joint limits: its answer counts when each
 // revolute joint, shifted by whole turns, lies within its limits. Ours must count at least as many.
 TEST(KinematicsIkKdl, LocalIkSucceedsAtLeastAsOftenAsKdlFromTheSameSeeds) {
+  if (!test::robotFixtures()) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
+  VANTOR_NEEDS_KDL();
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
   for (const ArmFile& f : test::solverArms()) {
     SCOPED_TRACE(f.name);
     Arm arm(f);
@@ -138,12 +153,12 @@ TEST(KinematicsIkKdl, LocalIkSucceedsAtLeastAsOftenAsKdlFromTheSameSeeds) {
                 kdl);
     EXPECT_GE(ours, kdl);
   }
-}
 #endif
+}
 
 TEST(KinematicsIk, ExactSolutionTakesNoIteration) {
+  if (!test::robotFixtures()) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
   auto files = arms();
-  if (files.empty()) GTEST_SKIP() << "fixture folder absent";
   for (const ArmFile& f : files) {
     SCOPED_TRACE(f.name);
     Arm arm(f);
@@ -158,8 +173,8 @@ TEST(KinematicsIk, ExactSolutionTakesNoIteration) {
 }
 
 TEST(KinematicsIk, UnreachableTargetStopsAtTheClosestPose) {
+  if (!test::robotFixtures()) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
   auto files = arms();
-  if (files.empty()) GTEST_SKIP() << "fixture folder absent";
   for (const ArmFile& f : files) {
     SCOPED_TRACE(f.name);
     Arm arm(f);
@@ -182,6 +197,7 @@ TEST(KinematicsIk, UnreachableTargetStopsAtTheClosestPose) {
 // random seeds: the global solver poses the tool within the tolerances (1e-5 m, 1e-4 rad) with every
 // joint within its limits for at least 999 of them.
 TEST(KinematicsIk, GlobalSolvesReachablePosesWithinTheTolerances) {
+  if (!test::robotFixtures()) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
   for (const ArmFile& f : test::solverArms()) {
     Arm arm(f);
     if (arm.kin.group.n != 6 && arm.kin.group.n != 7) continue;

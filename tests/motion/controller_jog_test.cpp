@@ -80,7 +80,7 @@ TEST(CtlJog, JointJogStopsAtItsLimitWithOneWarningPerOneAndAHalfSeconds) {
 // The MX58's arm with its wrist nearly straight: a wrist singularity.
 TEST(CtlJog, CartesianJogNearASingularityUsesTheLargerDampingWithinTheLimits) {
   auto rb = test::loadMx58();
-  if (!rb) GTEST_SKIP() << "no MX58 assets";
+  ASSERT_TRUE(rb);
   Engine e;
   const Kin& kin = *rb->kin;
   ASSERT_EQ(kin.group.n, 6);
@@ -143,7 +143,7 @@ TEST(CtlJog, CartesianJogMovesTheTcpAlongTheFrameAxis) {
 
 TEST(CtlJog, StepJogMovesByTheAmount) {
   auto rb = test::loadMx58();
-  if (!rb) GTEST_SKIP() << "no MX58 assets";
+  ASSERT_TRUE(rb);
   Engine e;
   e.ctl.attach(rb.get());
   auto finish = [&] {

@@ -168,7 +168,7 @@ TEST(CtlEffort, Mx58HoldsStillAgainstGravityForTenSeconds) {
   for (Case c : {Case{"gravity feed-forward", true, 1, 1}, {"PID alone", false, 20, 1}}) {
     SCOPED_TRACE(c.name);
     auto robot = test::loadMx58();
-    if (!robot) GTEST_SKIP() << "no MX58 assets";
+    ASSERT_TRUE(robot);
     EffortRig r(std::move(robot));
     r.e.ctl.gravComp = c.gravComp;
     const V3 p0 = M4::getTranslation(r.rb->tcp());
@@ -186,7 +186,7 @@ TEST(CtlEffort, Mx58HoldsStillAgainstGravityForTenSeconds) {
 
 TEST(CtlEffort, Mx58TracksANinetyDegreeJointMoveAndSettles) {
   auto robot = test::loadMx58();
-  if (!robot) GTEST_SKIP() << "no MX58 assets";
+  ASSERT_TRUE(robot);
   EffortRig r(std::move(robot));
   Ctl& ctl = r.e.ctl;
   // The shoulder lifting or lowering the arm by 90° against gravity, a planned joint move at full speed.
@@ -217,7 +217,7 @@ TEST(CtlEffort, Mx58TracksANinetyDegreeJointMoveAndSettles) {
 
 TEST(CtlEffort, FramesAllocateNothing) {
   auto robot = test::loadMx58();
-  if (!robot) GTEST_SKIP() << "no MX58 assets";
+  ASSERT_TRUE(robot);
   EffortRig r(std::move(robot));
   r.e.ctl.update(0.05);  // sizes the scratch
   EXPECT_EQ(test::countAllocations([&] {

@@ -20,7 +20,7 @@ public:
 
 TEST(CtlTrack, TcpStaysOnTheConveyorUntilThePartLeavesTheReach) {
   auto rb = test::loadMx58();
-  if (!rb) GTEST_SKIP() << "no MX58 assets";
+  ASSERT_TRUE(rb);
   Engine e;
   e.ctl.attach(rb.get());
   double belt = 0;  // how far the belt has carried its frame along world y

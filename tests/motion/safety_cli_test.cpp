@@ -21,7 +21,7 @@ class SafetyCli : public test::CliFiles {};
 
 TEST_F(SafetyCli, HitsAndTheStopOfOneCheck) {
   CliRun home = runCli("safety --builtin mx58_2");
-  if (home.code != 0) GTEST_SKIP() << "no MX58 assets";
+  ASSERT_EQ(home.code, 0) << home.err;
   json j = json::parse(home.out);
   EXPECT_EQ(j["links"].size(), 14u);
   EXPECT_EQ(j["links"][0]["seg"], -1);

@@ -49,7 +49,7 @@ void attachAt(Engine& e, RobotInstance& rb, const std::vector<double>& q) {
 struct Mx58Safety : ::testing::Test {
   void SetUp() override {
     rb = test::loadMx58();
-    if (!rb) GTEST_SKIP() << "no MX58 assets";
+    ASSERT_TRUE(rb);
     e.ctl.attach(rb.get());
     e.ctl.override = 1;
   }
@@ -131,6 +131,7 @@ TEST_F(Mx58Safety, SpheresSitOnTheLinksAtAnyJoints) {
 
   // Another robot of the station: its hidden links are left out, and links a fitted tool removed.
   auto other = test::loadMx58();
+  ASSERT_TRUE(other);
   other->hidden.insert("motor_3_link_1");
   e.safety.tool.removed = [](const RobotInstance&, std::string_view link) { return link == "gripper_left_v0_1"; };
   WorldSpheres w2 = e.safety.spheresAt(*other, q);
@@ -185,10 +186,9 @@ TEST_F(Mx58Safety, AWristDippingIntoTheFloorStopsOnTheFrameItCrosses) {
   ASSERT_EQ(e.ctl.state, CtlState::stopped);
   auto lowAt = [&](const std::vector<double>& q) {
     std::string first;
-    for (const std::string& link : e.safety.links) {
-      const auto& S = test::refSpheres(*rb, q).at(link);
-      if (segOf(*rb, link) >= 1 && crossingHeight(S) < 0 && first.empty()) first = link;
-    }
+    const auto spheres = test::refSpheres(*rb, q);
+    for (const std::string& link : e.safety.links)
+      if (segOf(*rb, link) >= 1 && crossingHeight(spheres.at(link)) < 0 && first.empty()) first = link;
     return first;
   };
   const std::string link = lowAt(rb->q);
@@ -350,9 +350,10 @@ TEST_F(Mx58Safety, AClosedEmptyHandHitsALoosePartAndAnOpenOneDoesNot) {
   SceneObject& part = e.sceneObjs.add("box", at(spot.c, 0.01));
   // The first link whose sphere centre lies within 0.7 r of the part, base excluded.
   auto firstHit = [&] {
+    const auto spheres = test::refSpheres(*rb, rb->q);
     for (const std::string& link : e.safety.links) {
       if (segOf(*rb, link) < 0) continue;
-      for (const Sphere& s : test::refSpheres(*rb, rb->q).at(link))
+      for (const Sphere& s : spheres.at(link))
         if (test::refBoxDist(V3::sub(s.c, part.xyz), part.size) < 0.7 * s.r) return link + " hits " + part.name;
     }
     return std::string();

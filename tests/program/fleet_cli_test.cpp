@@ -42,7 +42,7 @@ TEST_F(FleetCli, RobotsThatPartAndTouchAgainStopWithBothNames) {
 
 TEST_F(FleetCli, AnotherRobotDrivenIntoAFixedObstacleStopsEverything) {
   std::unique_ptr<RobotInstance> rb = test::loadMx58();
-  if (!rb) GTEST_SKIP() << "MX58 meshes absent";
+  ASSERT_TRUE(rb);
   rb->placement = Pose{{2, 0, 0}, {0, 0, std::numbers::pi}};
   rb->applyPlacement();
   std::vector<double> q = rb->home;

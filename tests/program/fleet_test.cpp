@@ -25,14 +25,15 @@ namespace {
 constexpr double kDt = 0.01;
 constexpr double kPi = std::numbers::pi;
 
-// MX58s named "left", "right", … placed at the given poses; the first is the active robot.
+// MX58s named "left", "right", … placed at the given poses; the first is the active robot. Tests
+// ASSERT the build, which fails where an MX58 does not load.
 class FleetStation : public ::testing::Test {
 protected:
-  void build(const std::vector<Pose>& at) {
+  [[nodiscard]] bool build(const std::vector<Pose>& at) {
     static const char* names[] = {"left", "right", "third", "fourth"};
     for (size_t i = 0; i < at.size(); ++i) {
       std::unique_ptr<RobotInstance> rb = test::loadMx58();
-      if (!rb) GTEST_SKIP() << "MX58 meshes absent";
+      if (!rb) return false;
       rb->placement = at[i];
       rb->applyPlacement();
       rb->q = rb->home;
@@ -40,6 +41,7 @@ protected:
       e.library.entry(keys.back())->name = names[i];
     }
     e.ctl.override = 1;
+    return true;
   }
 
   RobotInstance& robot(size_t i) { return *e.library.entry(keys[i])->rb; }
@@ -95,7 +97,7 @@ const std::vector<Pose> kOverlapping = {Pose{{0, 0, 0}, {0, 0, kPi}}, Pose{{-0.3
 const std::vector<Pose> kApart = {Pose{{0, 0, 0}, {0, 0, 0}}, Pose{{2, 0, 0}, {0, 0, 0}}};
 
 TEST_F(FleetStation, DisableFreezesEveryRobotMidPathAndEnableLetsThemMoveOn) {
-  build(kApart);
+  ASSERT_TRUE(build(kApart));
   ASSERT_TRUE(moveJ(e.ctl, turned(0, 1.0), joints()));
   ASSERT_TRUE(moveJ(exec(1), turned(1, -1.0), joints()));
   frames(0.4);
@@ -121,7 +123,7 @@ TEST_F(FleetStation, DisableFreezesEveryRobotMidPathAndEnableLetsThemMoveOn) {
 }
 
 TEST_F(FleetStation, RobotBlocksOfAProgramRunOnTheExecutorsAndResumeAfterDisable) {
-  build(kApart);
+  ASSERT_TRUE(build(kApart));
   const double left = robot(0).home[0] + rad(-50), right = robot(1).home[0] + rad(60);
   e.program.text = "robot* = right {\njoint 1 = " + nf(deg(right)) + "\n}\nrobot* = left {\njoint 1 = " + nf(deg(left)) +
                    "\n}";
@@ -146,7 +148,7 @@ TEST_F(FleetStation, RobotBlocksOfAProgramRunOnTheExecutorsAndResumeAfterDisable
 }
 
 TEST_F(FleetStation, OverrideSlowsTheOtherRobotsAsMuchAsTheActiveOne) {
-  build(kApart);
+  ASSERT_TRUE(build(kApart));
   std::vector<double> took;
   for (double override : {1.0, 0.1}) {
     e.ctl.override = override;
@@ -166,7 +168,7 @@ TEST_F(FleetStation, OverrideSlowsTheOtherRobotsAsMuchAsTheActiveOne) {
 }
 
 TEST_F(FleetStation, RobotsOverlappingAtTheStartStopOnlyOnceTheyPartAndTouchAgain) {
-  build(kOverlapping);
+  ASSERT_TRUE(build(kOverlapping));
   frames(0.1);
   EXPECT_EQ(e.fleet.hits, std::vector<std::string>{"left hits right"});
   EXPECT_EQ(e.ctl.state, CtlState::idle) << "nothing moves";
@@ -196,7 +198,7 @@ TEST_F(FleetStation, RobotsOverlappingAtTheStartStopOnlyOnceTheyPartAndTouchAgai
 }
 
 TEST_F(FleetStation, TheCheckAllocatesNothingWhileTheContactsStayTheSame) {
-  build(kOverlapping);
+  ASSERT_TRUE(build(kOverlapping));
   addBox("crate", V3{2, 2, 0.1}, 0.1, true);
   ASSERT_TRUE(moveJ(exec(1), turned(1, 0.01), joints(0.01)));
   e.fleet.check();
@@ -208,7 +210,7 @@ TEST_F(FleetStation, TheCheckAllocatesNothingWhileTheContactsStayTheSame) {
 }
 
 TEST_F(FleetStation, AFixedObstacleStopsEverythingAndALoosePartDoesNot) {
-  build(kApart);
+  ASSERT_TRUE(build(kApart));
   // Where robot 1's tool passes halfway along its turn.
   const V3 mid = M4::getTranslation(robot(1).tcp(turned(1, 0.6)));
   struct Case {
@@ -248,7 +250,7 @@ TEST_F(FleetStation, AFixedObstacleStopsEverythingAndALoosePartDoesNot) {
 }
 
 TEST_F(FleetStation, GripperCloseInAnotherRobotsBlockMovesItsFingersAndNoOutput) {
-  build(kApart);
+  ASSERT_TRUE(build(kApart));
   int ioEvents = 0;
   Subscription sub = e.bus.on(ev::io, [&] { ++ioEvents; });
   const std::array<int, IO::count> before = e.io.dout;
@@ -269,7 +271,7 @@ TEST_F(FleetStation, GripperCloseInAnotherRobotsBlockMovesItsFingersAndNoOutput)
 // With the second of two robots of the same model active, a block naming the first runs on the
 // first: blocks find their robot by library key, not by the model's id the two share.
 TEST_F(FleetStation, ABlockFindsItsRobotByLibraryKeyWhenTheSecondOfTwoAlikeIsActive) {
-  build(kApart);
+  ASSERT_TRUE(build(kApart));
   e.app.switchRobot(keys[1], {}, {});
   ASSERT_EQ(e.ctl.rb, &robot(1));
   const Gripper& g = *robot(0).cfg.gripper;
@@ -284,7 +286,7 @@ TEST_F(FleetStation, ABlockFindsItsRobotByLibraryKeyWhenTheSecondOfTwoAlikeIsAct
 }
 
 TEST_F(FleetStation, ExecutorsLiveUntilTheirRobotLeavesIsRebuiltOrTheProgramStarts) {
-  build({kApart[0], kApart[1], Pose{{-2, 0, 0}, {}}});
+  ASSERT_TRUE(build({kApart[0], kApart[1], Pose{{-2, 0, 0}, {}}}));
   RobotExecutor& x = exec(1);
   EXPECT_EQ(&exec(1), &x) << "the same robot instance keeps its executor";
   exec(2);
@@ -299,7 +301,7 @@ TEST_F(FleetStation, ExecutorsLiveUntilTheirRobotLeavesIsRebuiltOrTheProgramStar
 }
 
 TEST_F(FleetStation, MultiRobotJogKeepsTheOtherTcpWhereItWasRelativeToTheJoggedOne) {
-  build({Pose{{0, 0, 0}, {}}, Pose{{0.9, 0, 0}, {0, 0, kPi}}});
+  ASSERT_TRUE(build({Pose{{0, 0, 0}, {}}, Pose{{0.9, 0, 0}, {0, 0, kPi}}}));
   e.fleet.setMultiJog(true);
   EXPECT_EQ(e.toast.items().back().text, "Multi robot jog on: the other robots follow the jogged TCP");
   frame();  // the follow relation is recorded

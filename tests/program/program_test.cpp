@@ -174,7 +174,7 @@ TEST(TargetPose, ToolModesOfTheWorkObjectGiveTheOrientation) {
 
 TEST(TargetPose, TargetQReachesThePoseInTheTaughtConfiguration) {
   auto rb = test::loadMx58();
-  if (!rb) GTEST_SKIP() << "no MX58 assets";
+  ASSERT_TRUE(rb);
   Engine e;
   e.frames.user.push_back(wobj("wobj1", {0.1, 0.05, 0.02}, {0, 0, 0.3}));
   const std::vector<double> taught{0.3, -0.4, 0.6, 0.2, 0.7, -0.5};

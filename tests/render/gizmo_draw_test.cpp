@@ -15,7 +15,7 @@ class GizmoDrawTest : public test::GlTest {
 public:
   void SetUp() override {
     test::GlTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     camera->width = W;
     camera->height = H;
     camera->az = -0.8;

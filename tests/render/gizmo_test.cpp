@@ -175,7 +175,7 @@ struct TcpGizmo : test::ViewRig {
 
 TEST(GizmoTcp, BeyondReachTheDragStopsWithTheReasonAndComesBackAtOnce) {
   TcpGizmo g;
-  if (!g.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(g.setUp());
   std::vector<std::string> texts;
   auto sub = g.e.bus.on(ev::gizmoMove, [&](const BusArgs& a) { texts.push_back(a.get<std::string>(0)); });
   const V3 c0 = g.tcp();
@@ -227,7 +227,7 @@ TEST(GizmoTcp, BeyondReachTheDragStopsWithTheReasonAndComesBackAtOnce) {
 
 TEST(GizmoTcp, APressWhileStoppedIsDroppedAndAClickOpensTheOffsetDialog) {
   TcpGizmo g;
-  if (!g.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(g.setUp());
   std::string opened;
   g.input.seams.openOffset = [&](const std::string& h, SceneObject* o, double, double) {
     opened = h;
@@ -295,7 +295,7 @@ TEST(OffsetDialogTest, StepsAnObjectAlongWorldAxesAndCountsBadFieldsAsZero) {
 
 TEST(OffsetDialogTest, TcpStepsRunAlongTheCurrentToolFrame) {
   TcpGizmo g;
-  if (!g.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(g.setUp());
   g.gizmo.setSpace("tool");
   OffsetDialog dlg(g.e, g.gizmo);
   const M4 T0 = g.rb->tcp();
@@ -327,7 +327,7 @@ namespace {
 
 TEST(GizmoTcp, ATurnRefusedAtAJointLimitReanchorsSoTurningBackMovesAtOnce) {
   TcpGizmo g;
-  if (!g.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(g.setUp());
   g.gizmo.setSpace("tool");
   ASSERT_TRUE(g.gizmo.place(g.rb->tcp()));
   const M4 T0 = g.rb->tcp();

@@ -16,6 +16,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/render/render.h"
 #include "engine/robot/robot_load.h"
+#include "support/machine_inputs.h"
 #include "support/robot_load_support.h"
 
 namespace vantor::test {
@@ -56,15 +57,26 @@ class GlTest : public ::testing::Test {
 public:
   static constexpr int W = 320, H = 240;
 
-  void SetUp() override { open(GlApi::gles); }
+  void SetUp() override {
+    if (!openTarget(GlApi::gles)) VANTOR_SKIP_ABSENT(noContext);
+    startDrawing();
+  }
 
-  void open(GlApi api) {
+  // The offscreen target on a context of api; false where this machine cannot make one, with the
+  // reason in noContext.
+  bool openTarget(GlApi api) {
     try {
       target = std::make_unique<Offscreen>(api);
       target->resize(W, H);
+      return true;
     } catch (const Error& e) {
-      GTEST_SKIP() << "no offscreen GL context on this machine: " << e.what();
+      noContext = std::string("no offscreen GL context on this machine: ") + e.what();
+      return false;
     }
+  }
+
+  // The graphics core, camera and renderer on the open target.
+  void startDrawing() {
     gl = std::make_unique<GlCore>([this](const std::string& line) { glLog += line + "\n"; });
     ASSERT_TRUE(gl->ready()) << glLog;
     camera = std::make_unique<Camera>(clock);
@@ -119,7 +131,7 @@ public:
   std::unique_ptr<GlCore> gl;
   std::unique_ptr<Camera> camera;
   std::unique_ptr<Render> render;
-  std::string glLog;
+  std::string glLog, noContext;
   std::vector<uint8_t> pixels;
 };
 

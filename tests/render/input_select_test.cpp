@@ -50,7 +50,7 @@ struct Station : test::ViewRig {
 
 TEST(InputSelect, ClicksSelectTheObjectALinkOrNothing) {
   Station s;
-  if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(s.setUp());
   s.click(s.at(s.box->xyz));
   EXPECT_EQ(s.e.sceneObjs.sel, s.box);
   EXPECT_EQ(s.events.back(), "select:object");
@@ -71,7 +71,7 @@ TEST(InputSelect, ClicksSelectTheObjectALinkOrNothing) {
 
 TEST(InputSelect, JogTcpClickNearTheTcpShowsTheGizmoThere) {
   Station s;
-  if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(s.setUp());
   s.gizmo.setFreehand("tcp");
   ASSERT_EQ(s.e.toast.items().back().text, "Jog TCP: click a robot to show the gizmo at its TCP");
   EXPECT_FALSE(s.gizmo.place(s.rb->tcp()));
@@ -87,7 +87,7 @@ TEST(InputSelect, JogTcpClickNearTheTcpShowsTheGizmoThere) {
 
 TEST(InputSelect, RightClickNamesWhatIsUnderThePointer) {
   Station s;
-  if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(s.setUp());
   std::vector<MenuTarget> opened;
   s.input.seams.openMenu = [&](const MenuTarget& t) { opened.push_back(t); };
   auto right = [&](const ScreenPoint& p, double slip) {
@@ -108,7 +108,7 @@ TEST(InputSelect, RightClickNamesWhatIsUnderThePointer) {
 
 TEST(InputHover, AtMostOneGizmoTestPer60Ms) {
   Station s;
-  if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(s.setUp());
   s.gizmo.setFreehand("tcp");
   s.gizmo.tcpOn = true;
   ASSERT_TRUE(s.gizmo.place(s.rb->tcp()));
@@ -150,7 +150,7 @@ TEST(InputKeys, DeleteAsksForOneObjectAndRemovesSeveralPickedAtOnce) {
 
 TEST(InputKeys, EscapeStopsARunningMotion) {
   Station s;
-  if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(s.setUp());
   JogSpec spec;
   spec.joint = 0;
   ASSERT_TRUE(s.e.ctl.jog(spec));

@@ -7,6 +7,7 @@
 
 #include "engine/core/bus_events.h"
 #include "engine/scene/scene_objects.h"
+#include "support/case_names.h"
 #include "support/view_rig.h"
 
 namespace vantor {
@@ -17,6 +18,7 @@ using test::key;
 using test::pe;
 
 struct ClickCase {
+  const char* name;
   double dx, dy;
   bool click;
 };
@@ -37,8 +39,10 @@ TEST_P(ClickDistance, ThreePixelsAreAClickFourAnOrbit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, ClickDistance,
-                         testing::Values(ClickCase{3, 0, true}, ClickCase{2, 1, true}, ClickCase{0, -3, true},
-                                         ClickCase{4, 0, false}, ClickCase{2, 2, false}, ClickCase{-3, 1, false}));
+                         testing::Values(ClickCase{"Right3", 3, 0, true}, ClickCase{"Right2Down1", 2, 1, true},
+                                         ClickCase{"Up3", 0, -3, true}, ClickCase{"Right4", 4, 0, false},
+                                         ClickCase{"Right2Down2", 2, 2, false}, ClickCase{"Left3Down1", -3, 1, false}),
+                         test::ByName());
 
 TEST(InputOrbit, AcrossTheTopTheTurnKeepsItsDirectionAndThePivotStaysUnderThePointer) {
   test::ViewRig rig;

@@ -93,8 +93,8 @@ TEST_F(Lit, DesktopGlContextsShadeTheSame) {
   render.reset();
   gl.reset();
   target.reset();
-  open(GlApi::desktop);
-  if (!gl) return;
+  if (!openTarget(GlApi::desktop)) VANTOR_SKIP_ABSENT(noContext);
+  ASSERT_NO_FATAL_FAILURE(startDrawing());
   camera->target = {0, 0, 0};
   EXPECT_EQ(gl->glVersion().rfind("OpenGL ES", 0), std::string::npos) << gl->glVersion();
   expectFacesShaded(*this, gl->PRIM.box, model, mat, "desktop GL");

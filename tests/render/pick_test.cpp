@@ -116,7 +116,7 @@ std::optional<double> bruteForce(const CameraRay& ray, const RobotInstance& rb, 
 
 TEST(PickLink, MeshHitsMatchEveryTriangleCarriedIntoTheWorld) {
   auto rb = test::loadMx58();
-  if (!rb) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(rb);
   const Fk fk = rb->fk();
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-1, 1);

@@ -18,6 +18,7 @@
 #include "engine/render/png.h"
 #include "support/cli_files.h"
 #include "support/cli_run.h"
+#include "support/machine_inputs.h"
 
 namespace vantor {
 namespace {
@@ -107,7 +108,7 @@ class RenderCli : public test::CliFiles {};
 
 TEST_F(RenderCli, WritesThePngOfTheSizeAsked) {
   std::string why;
-  if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
+  if (!haveContext(why)) VANTOR_SKIP_ABSENT("no offscreen GL context on this machine: " + why);
   auto out = dir / "view.png";
   ASSERT_EQ(test::runCli("render --builtin mx58_2 --size 96x64 --q '[0.3,-0.2,0.5,0,0.4,0,0]' --out " + out.string()).code, 0);
   std::ifstream in(out, std::ios::binary);
@@ -127,7 +128,7 @@ TEST_F(RenderCli, WritesThePngOfTheSizeAsked) {
 
 TEST_F(RenderCli, DrawsTheSceneFileWithTheFlagsAsked) {
   std::string why;
-  if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
+  if (!haveContext(why)) VANTOR_SKIP_ABSENT("no offscreen GL context on this machine: " + why);
   const std::string out = (dir / "view.png").string(),
                     scene = file("scene.json", R"([{"type": "box", "xyz": [0.4, 0, 0.025]},
                                                    {"type": "wave", "xyz": [0.3, 0.3, 0.03]}])"),

@@ -15,8 +15,9 @@
 #include "engine/description/urdf.h"
 #include "engine/robot/builtin.h"
 #include "support/builtin_pose.h"
+#include "support/machine_inputs.h"
 
-#ifdef VANTOR_HAVE_ASSIMP
+#if VANTOR_HAVE_ASSIMP
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -110,8 +111,10 @@ TEST_F(BuiltinMeshes, EveryLinkWithAMeshLoadsInItsOwnColours) {
   }
 }
 
-#ifdef VANTOR_HAVE_ASSIMP
 TEST_F(BuiltinMeshes, AssimpReadsTheSameTrianglesAndColours) {
+#if !VANTOR_HAVE_ASSIMP
+  VANTOR_SKIP_ABSENT("assimp is not installed");
+#else
   for (const auto& m : *meshes_) {
     SCOPED_TRACE(m.link);
     Assimp::Importer importer;
@@ -139,8 +142,8 @@ TEST_F(BuiltinMeshes, AssimpReadsTheSameTrianglesAndColours) {
       EXPECT_NEAR(hi[a], m.soup.max[a], 1e-6);
     }
   }
-}
 #endif
+}
 
 // Points on the surface of a placed mesh, no further apart than `spacing`, hashed into cells of size
 // `reach` so that every sample within `reach` of a point lies in the 27 cells round it.

@@ -11,9 +11,10 @@
 
 #include "engine/description/urdf.h"
 #include "support/builtin_pose.h"
+#include "support/machine_inputs.h"
 #include "support/math_expect.h"
 
-#ifdef VANTOR_HAVE_URDFDOM
+#if VANTOR_HAVE_URDFDOM
 #include <urdf_parser/urdf_parser.h>
 #endif
 
@@ -247,10 +248,12 @@ TEST(Builtin, GripperClosesBothFingers) {
   }
 }
 
-#ifdef VANTOR_HAVE_URDFDOM
 // urdfdom reads the same text: same links and joints, and the tool-centre frame from its joint data
 // lands where ours does.
 TEST(Builtin, UrdfdomReadsTheSameRobot) {
+#if !VANTOR_HAVE_URDFDOM
+  VANTOR_SKIP_ABSENT("urdfdom is not installed");
+#else
   for (const char* id : {"mx58_2", "mx58"}) {
     SCOPED_TRACE(id);
     const auto& d = def(id);
@@ -272,8 +275,8 @@ TEST(Builtin, UrdfdomReadsTheSameRobot) {
     if (d.placement) t = poseMat(*d.placement) * t;
     EXPECT_TRUE(test::m4Near(t, tcpAtHome(d, URDF::parse(d.urdf)), 1e-5));
   }
-}
 #endif
+}
 
 }  // namespace
 }  // namespace vantor

@@ -15,7 +15,6 @@ using test::CliRun;
 
 TEST(LoadCli, BuiltinRobotSummary) {
   const std::string assets = std::string(VANTOR_SOURCE_DIR) + "/assets";
-  if (!std::filesystem::is_directory(assets + "/meshes/mx58")) GTEST_SKIP() << "no built-in meshes";
   CliRun r = test::runCli("load --builtin mx58_2 --assets '" + assets + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);

@@ -12,6 +12,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "support/cli_files.h"
+#include "support/machine_inputs.h"
 #include "support/robot_load_support.h"
 #include "support/urdf_builders.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 using test::awaitRobot;
 using test::binaryStl;
-
-const fs::path kRobots = fs::path(VANTOR_FIXTURES_DIR) / "robots";
 
 class RobotLoad : public test::CliFiles {};
 
@@ -296,13 +295,11 @@ TEST_F(RobotLoad, BuiltinSourceStaysInsideTheAssetsFolder) {
     EXPECT_FALSE(source(ref)) << ref;
 }
 
-#define SKIP_WITHOUT_FIXTURES() \
-  if (!fs::is_directory(kRobots)) GTEST_SKIP() << "no robot fixtures at " << kRobots
+class RobotLoadFixtures : public test::RobotFixturesTest {};
 
-TEST(RobotLoadFixtures, PandaUrdfWithItsMeshes) {
-  SKIP_WITHOUT_FIXTURES();
+TEST_F(RobotLoadFixtures, PandaUrdfWithItsMeshes) {
   auto files = std::make_shared<FileSet>();
-  test::addTree(*files, kRobots / "panda_description", "panda_description/");
+  test::addTree(*files, robots / "panda_description", "panda_description/");
   QueueExecutor executor;
   RobotLoader loader(executor);
   auto rb = awaitRobot(executor, [&](RobotReady ready) {
@@ -323,10 +320,9 @@ TEST(RobotLoadFixtures, PandaUrdfWithItsMeshes) {
   EXPECT_LT(loader.cache.size(), visuals);
 }
 
-TEST(RobotLoadFixtures, Ur5eXacroWithItsMeshes) {
-  SKIP_WITHOUT_FIXTURES();
+TEST_F(RobotLoadFixtures, Ur5eXacroWithItsMeshes) {
   auto files = std::make_shared<FileSet>();
-  test::addTree(*files, kRobots / "ur_description", "ur_description/");
+  test::addTree(*files, robots / "ur_description", "ur_description/");
   QueueExecutor executor;
   RobotLoader loader(executor);
   auto rb = awaitRobot(executor, [&](RobotReady ready) {

@@ -34,7 +34,7 @@ protected:
   }
 
   void SetUp() override {
-    if (!robot_) GTEST_SKIP() << "the MX58 meshes are absent";
+    ASSERT_TRUE(robot_);
     // These tests place parts around a closed hand on purpose; the safety monitor would stop the
     // robot for that (an empty closed hand touching a loose part), which its own tests cover.
     e.safety.sceneCollision = false;

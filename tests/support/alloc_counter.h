@@ -1,6 +1,7 @@
 #pragma once
 // Counts heap allocations made by a piece of work, for the tests that check hot paths allocate
-// nothing. Linking this replaces the global operator new of the test executable that uses it.
+// nothing. Linking this replaces every form of the global operator new and delete of the test
+// executable that uses it.
 #include <functional>
 
 namespace vantor::test {

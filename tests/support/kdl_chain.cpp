@@ -1,6 +1,6 @@
 #include "kdl_chain.h"
 
-#if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
 #include <algorithm>
 #include <stdexcept>
 #include <vector>

@@ -2,7 +2,7 @@
 // An orocos-KDL chain made from URDF text through urdfdom, as the reference for our kinematics and
 // dynamics. Revolute and continuous joints become rotational, prismatic joints translational, every
 // other joint fixed; mimic joints are not supported (the arms compared have none in their chains).
-#if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
 #include <string>
 
 #include <kdl/chain.hpp>

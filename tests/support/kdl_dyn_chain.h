@@ -4,7 +4,7 @@
 // KDL's own inertia algebra, onto the chain link they hang from, posed at the given values of their
 // joints; an optional payload point mass sits on the tip. Header-only so that the benchmarks, which
 // compile kdl_chain.cpp in already, can use it too.
-#if defined(VANTOR_HAVE_KDL) && defined(VANTOR_HAVE_URDFDOM)
+#if VANTOR_HAVE_KDL && VANTOR_HAVE_URDFDOM
 #include <map>
 #include <stdexcept>
 #include <string>

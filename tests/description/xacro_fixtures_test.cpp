@@ -152,7 +152,7 @@ TEST_F(XacroFixtures, UrTypesAreSixAxisArmsWithTheirKinematics) {
   const char* const limitNames[] = {"shoulder_pan", "shoulder_lift", "elbow_joint", "wrist_1", "wrist_2", "wrist_3"};
   for (const char* type : kUrTypes) {
     fs::path file = pkg / "urdf" / (std::string(type) + ".xacro");
-    if (!fs::exists(file)) continue;
+    ASSERT_TRUE(fs::exists(file)) << file;
     SCOPED_TRACE(type);
     Expanded e = expandFile(file);
     EXPECT_TRUE(e.warnings.empty()) << e.warnings.front();
@@ -189,7 +189,7 @@ TEST_F(XacroFixtures, UrTypesAreSixAxisArmsWithTheirKinematics) {
 TEST_F(XacroFixtures, GenericUrFileWithArgumentsMatchesTheTypeFiles) {
   const fs::path urdf = robots / "ur_description" / "urdf";
   for (const char* type : kUrTypes) {
-    if (!fs::exists(urdf / (std::string(type) + ".xacro"))) continue;
+    ASSERT_TRUE(fs::exists(urdf / (std::string(type) + ".xacro"))) << type;
     SCOPED_TRACE(type);
     std::string config = "package://ur_description/config/" + std::string(type) + "/";
     Expanded generic = expandFile(urdf / "ur.xacro", {{"robot_model", type},

@@ -9,8 +9,8 @@
 #include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/kin_fixtures.h"
-#include "support/machine_inputs.h"
 #include "support/kin_urdf.h"
+#include "support/machine_inputs.h"
 
 namespace vantor {
 namespace {

@@ -21,6 +21,7 @@
 namespace vantor::test {
 
 // The MX58 at home; the instance is shared, so callers put it back at home (attachAtHome does).
+// Its meshes are part of the repository: every test that uses it fails where they are missing.
 inline RobotInstance& mx58() {
   static std::unique_ptr<RobotInstance> rb = [] {
     QueueExecutor executor;
@@ -28,6 +29,7 @@ inline RobotInstance& mx58() {
     return awaitRobot(executor,
                       [&](RobotReady ready) { loader.buildBuiltin(*BUILTIN().byId("mx58_2"), nullptr, ready); });
   }();
+  EXPECT_TRUE(rb->missing.empty()) << "MX58 mesh missing: " << rb->missing.front();
   return *rb;
 }
 

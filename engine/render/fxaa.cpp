@@ -33,7 +33,7 @@ void main() {
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * scale, -8.0, 8.0) * uTexel;
   vec3 a = 0.5 * (TEX(uScene, vUv - dir * (1.0 / 6.0)).rgb + TEX(uScene, vUv + dir * (1.0 / 6.0)).rgb);
-  FRAG = vec4(hi - lo < max(0.0312, hi * 0.125) ? m : a, 1.0);
+  FRAG = vec4(hi - lo < max(0.0312, hi * 0.04) ? m : a, 1.0);
 }
 )";
 

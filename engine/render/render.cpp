@@ -225,7 +225,6 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   frame(view, robots, e);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (overScene) overScene();
   buffer_->finish();
 }
 
@@ -269,6 +268,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
       gizmo(sel->mat());
       glDisable(GL_BLEND);
     }
+    if (overScene) overScene();
     collectMarkers();
     if (show.triad) drawTriad(view, size);
     return;
@@ -309,6 +309,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   scene.alphaMul = 1;
   glDisable(GL_BLEND);
   drawOverlays(active, active_, T, fl, e, true);
+  if (overScene) overScene();
 
   collectMarkers();
   if (show.triad) drawTriad(view, size);

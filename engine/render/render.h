@@ -134,8 +134,8 @@ public:
   // The program's preview (Execution::previewPath), asked for when the path cache's key changes; none
   // or a throw draws no path.
   std::function<std::optional<PathPreview>()> pathPreview;
-  // 3D drawing over the finished scene, against its depth, before the frame is resolved into the
-  // caller's framebuffer (the studio's gizmo).
+  // 3D drawing over the scene and its overlays, against their depth, before the triad (which clears
+  // the depth) and before the frame is resolved into the caller's framebuffer: the studio's gizmo.
   std::function<void()> overScene;
 
   // The view's size times the device pixel ratio capped at 2, rounded down.

@@ -124,5 +124,21 @@ TEST_F(RenderCli, DrawsTheSceneFileWithTheFlagsAsked) {
   EXPECT_NE(broken.err.find("scene object 1: "), std::string::npos) << broken.err;
 }
 
+TEST_F(RenderCli, DrawsInTheQualityAsked) {
+  std::string why;
+  if (!haveContext(why)) GTEST_SKIP() << "no offscreen GL context on this machine: " << why;
+  const std::string out = (dir / "view.png").string();
+  for (const char* q : {"high", "fast"}) {
+    test::CliRun run = test::runCli(std::string("render --size 96x64 --quality ") + q + " --out " + out);
+    ASSERT_EQ(run.code, 0) << run.err;
+    nlohmann::json j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["quality"], q);
+    EXPECT_EQ(j["samples"] == 0, std::string(q) == "fast") << q << ": " << j["samples"];
+  }
+  test::CliRun bad = test::runCli("render --quality medium --out " + out);
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("--quality must be auto, high or fast"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 }  // namespace vantor

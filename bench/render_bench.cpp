@@ -1,16 +1,25 @@
 // One frame of the 3D view on this machine's GL (llvmpipe where there is no GPU): the MX58 with the
-// floor grid and its shadow at 1440 × 900 into a 4× multisampled offscreen framebuffer.
-//   Render_frame_mx58        draw plus glFinish: what the frame costs the GL pipeline
-//   Render_frame_mx58_read   the same with the multisample resolve and the read-back of the pixels
-//   Render_frame_station     the MX58 with 20 scene objects (boxes, cylinders, spheres, cones, a
-//                            pyramid, an extrusion, a wave fixture), a work object and every overlay on
-//   Render_draw_cpu_station  the same frame's draw call alone, the GL work finished outside the timing
-// The CPU time column is the engine's side: issuing the calls. llvmpipe rasterises on a thread per
-// core (LP_NUM_THREADS sets how many); on a loaded machine fewer threads often finish sooner.
+// floor grid and its shadow at 1440 × 900 into a single-sampled offscreen framebuffer, as the
+// studio's view is; each benchmark runs in both qualities (high: the renderer's own 4× multisampled
+// buffer resolved into it; fast: one sample a pixel, FXAA, shadows from the floor texture).
+//   Render_frame_mx58/*             draw plus glFinish: what the frame costs the GL pipeline
+//   Render_frame_mx58_read/*        the same with the read-back of the pixels
+//   Render_frame_station/*          the MX58 with 20 scene objects (boxes, cylinders, spheres, cones, a
+//                                   pyramid, an extrusion, a wave fixture), a work object and every
+//                                   overlay on, standing still
+//   Render_frame_station_moving/*   the same with the first joint turning every frame, so the fast
+//                                   quality draws its shadow texture afresh each time
+//   Render_draw_cpu_station/*       the still station's draw call alone, the GL work finished outside
+// The CPU time column is the engine's side: issuing the calls (and llvmpipe's vertex work, done on
+// the calling thread). cpu_all_ms is the CPU time of every thread per frame, llvmpipe's rasteriser
+// threads included: on a busy machine it shows the work when the real time shows the waiting.
+// The figures of the view's goal are taken on two cores:
+//   LP_NUM_THREADS=2 taskset -c 0,1 vantor_bench --benchmark_filter=Render_
 // Skipped with a message when no EGL context can be made.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -40,10 +49,10 @@ struct Mx58View {
   ViewSize size{1440, 900, 1};
   std::vector<uint8_t> pixels;
 
-  bool open(benchmark::State& state) {
+  bool open(benchmark::State& state, RenderQuality quality) {
     try {
       target = std::make_unique<Offscreen>();
-      target->resize(size.width, size.height, 4);
+      target->resize(size.width, size.height, 0);
     } catch (const Error& e) {
       state.SkipWithError((std::string("no offscreen GL context: ") + e.what()).c_str());
       return false;
@@ -54,6 +63,7 @@ struct Mx58View {
     camera = std::make_unique<Camera>(clock);
     frameSphere(*camera, robotBounds(*rb, rb->fk()));
     render = std::make_unique<Render>(*gl, *camera);
+    render->quality = quality;
     draw();  // uploads the meshes
     glFinish();
     size_t triangles = 0;
@@ -61,7 +71,7 @@ struct Mx58View {
       for (const VisualEntry& v : list)
         if (v.mesh) triangles += v.mesh->triangles();
     state.counters["triangles"] = static_cast<double>(triangles);
-    state.counters["samples"] = target->samples();
+    state.counters["samples"] = render->sceneBuffer().samples();
     return true;
   }
 
@@ -95,23 +105,44 @@ void fillStation(Engine& e, Render& render) {
   for (const ShowFlag& f : SHOW_FLAGS) render.show.*(f.field) = true;
 }
 
-void Render_frame_station(benchmark::State& state) {
+// The CPU time of every thread of the process, in ms.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Frames of the station, the first joint turning by turn radians a frame.
+void stationFrames(benchmark::State& state, RenderQuality quality, double turn) {
   Mx58View v;
-  if (!v.open(state)) return;
+  if (!v.open(state, quality)) return;
   Engine e;
   fillStation(e, *v.render);
   v.draw(&e);
   glFinish();
+  const int shadowDraws = v.render->floorShadows().textureDraws();
+  const double cpu0 = processCpuMs();
   for (auto _ : state) {
+    v.rb->q[0] += turn;
     v.draw(&e);
     glFinish();
   }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["cpu_all_ms"] = (processCpuMs() - cpu0) / frames;
+  state.counters["shadow_redraws"] = (v.render->floorShadows().textureDraws() - shadowDraws) / frames;
 }
-BENCHMARK(Render_frame_station)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-void Render_draw_cpu_station(benchmark::State& state) {
+void Render_frame_station(benchmark::State& state, RenderQuality quality) { stationFrames(state, quality, 0); }
+BENCHMARK_CAPTURE(Render_frame_station, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_frame_station, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void Render_frame_station_moving(benchmark::State& state, RenderQuality quality) { stationFrames(state, quality, 0.002); }
+BENCHMARK_CAPTURE(Render_frame_station_moving, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_frame_station_moving, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void Render_draw_cpu_station(benchmark::State& state, RenderQuality quality) {
   Mx58View v;
-  if (!v.open(state)) return;
+  if (!v.open(state, quality)) return;
   Engine e;
   fillStation(e, *v.render);
   v.draw(&e);
@@ -123,27 +154,30 @@ void Render_draw_cpu_station(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(Render_draw_cpu_station)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_draw_cpu_station, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_draw_cpu_station, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-void Render_frame_mx58(benchmark::State& state) {
+void Render_frame_mx58(benchmark::State& state, RenderQuality quality) {
   Mx58View v;
-  if (!v.open(state)) return;
+  if (!v.open(state, quality)) return;
   for (auto _ : state) {
     v.draw();
     glFinish();
   }
 }
-BENCHMARK(Render_frame_mx58)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Render_frame_mx58, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Render_frame_mx58, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Render_frame_mx58_read(benchmark::State& state) {
+void Render_frame_mx58_read(benchmark::State& state, RenderQuality quality) {
   Mx58View v;
-  if (!v.open(state)) return;
+  if (!v.open(state, quality)) return;
   for (auto _ : state) {
     v.draw();
     v.target->readPixels(v.pixels, 4);
     benchmark::DoNotOptimize(v.pixels.data());
   }
 }
-BENCHMARK(Render_frame_mx58_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Render_frame_mx58_read, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Render_frame_mx58_read, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The studio process: one window showing the engine, the host's command table behind it.
-//   vantor [--screenshot FILE [--after MS] [--script FILE] [--panel ID] [--drawer TAB]]
+//   vantor [--screenshot FILE [--after MS] [--script FILE] [--panel ID] [--drawer TAB] [--frames FILE]]
 // --screenshot saves a picture of the whole window once the studio has booted (MS later, default
 // 600), after the script's actions when there is one, and exits; it is how tests and reviewers look
-// at the studio under Xvfb. The picture replaces FILE whole or not at all.
+// at the studio under Xvfb. The 3D view in it is a frame the view finished drawing. --frames writes
+// the view's frame periods from boot to the picture, one number in ms a line.
+// The picture replaces FILE whole or not at all.
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QBuffer>
@@ -11,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPixmap>
 #include <QTimer>
 
@@ -20,6 +25,7 @@
 #include "engine/robot/worker_pool.h"
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/drawer.h"
+#include "engine/shell/frame_times.h"
 #include "engine/shell/qt_executor.h"
 #include "engine/shell/qt_file_offer.h"
 #include "engine/shell/qt_file_pick.h"
@@ -33,6 +39,7 @@
 namespace {
 
 constexpr int bootTimeoutMs = 60000;  // a screenshot is taken even when the boot never finishes
+constexpr int finishedFrameTimeoutMs = 20000;  // and even when the view never finishes a frame
 
 // The picture in the format its file name asks for (PNG without a suffix), written through a
 // temporary file renamed into place; false, with the reason on stderr, when it could not be written.
@@ -51,20 +58,58 @@ bool saveScreenshot(const QPixmap& picture, const QString& file) {
   return false;
 }
 
+// Saves the window with the view showing frame (none: as it is), writes the frame times when asked,
+// and exits: 0 when all went well.
+void saveAndExit(vantor::MainWindow& window, const QString& file, const QImage* frame, std::string error,
+                 const vantor::FrameTimes& times, const QString& framesFile) {
+  vantor::ViewWidget* view = window.view();
+  if (view && frame) view->showStill(*frame);
+  const bool saved = saveScreenshot(window.grab(), file);
+  if (view && frame) view->showLive();
+  if (saved && error.empty() && !framesFile.isEmpty()) error = times.write(framesFile);
+  if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+  QCoreApplication::exit(saved && error.empty() ? 0 : 1);
+}
+
+// The picture once the script is played: a grab of the window would draw the view once more, for
+// the grab, so the view shows the frame it last finished instead, read right after it was drawn.
+void pictureFinishedFrame(vantor::MainWindow& window, const QString& file, const std::string& error,
+                          vantor::FrameTimes& times, const QString& framesFile) {
+  vantor::ViewWidget* view = window.view();
+  if (!view || !view->renderer()) {
+    times.stop();
+    return saveAndExit(window, file, nullptr, error, times, framesFile);
+  }
+  auto waiting = std::make_shared<bool>(true);
+  view->grabFinishedFrame([&window, file, error, &times, framesFile, waiting](const QImage& frame) {
+    if (!std::exchange(*waiting, false)) return;
+    times.stop();
+    saveAndExit(window, file, &frame, error, times, framesFile);
+  });
+  QTimer::singleShot(finishedFrameTimeoutMs, &window, [&window, file, error, &times, framesFile, waiting] {
+    if (!std::exchange(*waiting, false)) return;
+    times.stop();
+    saveAndExit(window, file, nullptr, error.empty() ? "The 3D view finished no frame to picture" : error, times,
+                framesFile);
+  });
+}
+
 void screenshotWhenBooted(vantor::Engine& e, vantor::MainWindow& window, const QString& file, int afterMs,
-                          std::vector<vantor::ScriptAction> script) {
+                          std::vector<vantor::ScriptAction> script, vantor::FrameTimes& times,
+                          const QString& framesFile) {
+  if (vantor::ViewWidget* view = window.view())
+    QObject::connect(view, &vantor::ViewWidget::framed, &window, [&times, view] { times.frame(view->frameMs()); });
   auto* poll = new QTimer(&window);
   auto* clock = new QElapsedTimer;
   clock->start();
-  QObject::connect(poll, &QTimer::timeout, &window, [&e, &window, file, afterMs, poll, clock, script] {
+  QObject::connect(poll, &QTimer::timeout, &window, [&e, &window, file, afterMs, poll, clock, script, &times, framesFile] {
     if (!e.app.running() && clock->elapsed() < bootTimeoutMs) return;
     poll->stop();
     delete clock;
-    QTimer::singleShot(afterMs, &window, [&e, &window, file, script] {
-      vantor::playScreenshotScript(e, &window, script, [&window, file](const std::string& error) {
-        if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-        const bool saved = saveScreenshot(window.grab(), file);
-        QCoreApplication::exit(saved && error.empty() ? 0 : 1);
+    times.start();
+    QTimer::singleShot(afterMs, &window, [&e, &window, file, script, &times, framesFile] {
+      vantor::playScreenshotScript(e, &window, script, [&window, file, &times, framesFile](const std::string& error) {
+        pictureFinishedFrame(window, file, error, times, framesFile);
       });
     });
   });
@@ -86,7 +131,12 @@ int main(int argc, char** argv) {
   args.addOption({"drawer", "With --screenshot: open the drawer on tab ID first.", "ID"});
   args.addOption({"after", "With --screenshot: wait MS milliseconds after boot (default 600).", "MS", "600"});
   args.addOption({"script", "With --screenshot: play the actions in FILE before the picture.", "FILE"});
+  args.addOption({"frames", "With --screenshot: write the 3D view's frame times in ms to FILE, one a line.", "FILE"});
   args.process(app);
+  if (args.isSet("frames") && !args.isSet("screenshot")) {
+    std::fprintf(stderr, "--frames needs --screenshot\n");
+    return 2;
+  }
 
   std::vector<vantor::ScriptAction> script;
   if (args.isSet("script")) {
@@ -120,8 +170,10 @@ int main(int argc, char** argv) {
   vantor::applyStudioStyle("light");
   vantor::Shell shell(engine, host, windowState, dialogs, vantor::ViewWidget::canDraw());
   vantor::OperatorUi operatorUi(engine, shell);
+  vantor::FrameTimes frameTimes;
   if (args.isSet("screenshot")) {
-    screenshotWhenBooted(engine, shell.window, args.value("screenshot"), args.value("after").toInt(), std::move(script));
+    screenshotWhenBooted(engine, shell.window, args.value("screenshot"), args.value("after").toInt(), std::move(script),
+                         frameTimes, args.value("frames"));
   }
   shell.start();
   if (args.isSet("panel")) shell.ui.show(args.value("panel").toStdString());

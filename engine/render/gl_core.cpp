@@ -1,5 +1,6 @@
 #include "engine/render/gl_core.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/mesh_weld.h"
+#include "engine/render/render_quality.h"
 #include "engine/robot/robot_instance.h"
 
 namespace vantor {
@@ -164,9 +166,11 @@ std::string glslHeader(std::string_view glVersion, bool core, bool fragment) {
     h = "#version 120\n";
   }
   if (modern) {
-    h += fragment ? "#define VARY in\nout vec4 fragColor;\n#define FRAG fragColor\n" : "#define IN in\n#define VARY out\n";
+    h += fragment ? "#define VARY in\nout vec4 fragColor;\n#define FRAG fragColor\n#define TEX texture\n"
+                  : "#define IN in\n#define VARY out\n";
   } else {
-    h += fragment ? "#define VARY varying\n#define FRAG gl_FragColor\n" : "#define IN attribute\n#define VARY varying\n";
+    h += fragment ? "#define VARY varying\n#define FRAG gl_FragColor\n#define TEX texture2D\n"
+                  : "#define IN attribute\n#define VARY varying\n";
   }
   return h;
 }
@@ -188,6 +192,9 @@ GlCore::GlCore(std::function<void(const std::string&)> log)
       graveyard_(std::make_shared<Graveyard>()) {
   const GLubyte* v = glGetString(GL_VERSION);
   version_ = v ? reinterpret_cast<const char*>(v) : "";
+  const GLubyte* r = glGetString(GL_RENDERER);
+  renderer_ = r ? reinterpret_cast<const char*>(r) : "";
+  software_ = softwareRenderer(renderer_);
   bool es = false;
   auto [major, minor] = parseVersion(version_, es);
   if (!es && (major > 3 || (major == 3 && minor >= 2))) {
@@ -207,14 +214,14 @@ GlCore::GlCore(std::function<void(const std::string&)> log)
 GlCore::~GlCore() {
   beginFrame();
   for (GlMesh* h : {&PRIM.box, &PRIM.cyl, &PRIM.sph, &PRIM.cone, &PRIM.torus, &PRIM.wireBox, &PRIM.circle,
-                    &PRIM.gridFine, &PRIM.gridCoarse, &PRIM.line})
+                    &PRIM.gridFine, &PRIM.gridCoarse, &PRIM.line, &PRIM.cylLow, &PRIM.sphLow, &PRIM.coneLow})
     glFree(*h);
   for (const Program* p : {&lit_, &flat_, &shadow_})
     if (p->id) glDeleteProgram(p->id);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-GlCore::Program GlCore::build(const char* name, const char* vs, const char* fs) {
+GLuint GlCore::buildProgram(const char* name, const char* vs, const char* fs) {
   auto compile = [&](GLenum type, const char* body) -> GLuint {
     std::string src = glslHeader(version_, core_, type == GL_FRAGMENT_SHADER) + body;
     const char* text = src.c_str();
@@ -232,12 +239,11 @@ GlCore::Program GlCore::build(const char* name, const char* vs, const char* fs) 
     }
     return s;
   };
-  Program p;
   GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
   if (!v || !f) {
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
-    return p;
+    return 0;
   }
   GLuint id = glCreateProgram();
   glAttachShader(id, v);
@@ -254,8 +260,15 @@ GlCore::Program GlCore::build(const char* name, const char* vs, const char* fs) 
     glGetProgramInfoLog(id, sizeof info, nullptr, info);
     log_(std::string(name) + " program: " + info);
     glDeleteProgram(id);
-    return p;
+    return 0;
   }
+  return id;
+}
+
+GlCore::Program GlCore::build(const char* name, const char* vs, const char* fs) {
+  Program p;
+  const GLuint id = buildProgram(name, vs, fs);
+  if (!id) return p;
   p.id = id;
   auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
   p.viewProj = u("uViewProj");
@@ -288,6 +301,7 @@ void GlCore::beginFrame() {
 
 GlMesh GlCore::glUpload(const MeshData& mesh) {
   GlMesh h;
+  h.serial = ++uploads_;
   h.pos = makeBuffer(GL_ARRAY_BUFFER, mesh.pos.data(), mesh.pos.size_bytes());
   if (!mesh.nrm.empty()) h.nrm = makeBuffer(GL_ARRAY_BUFFER, mesh.nrm.data(), mesh.nrm.size_bytes());
   if (!mesh.idx32.empty()) {
@@ -301,6 +315,14 @@ GlMesh GlCore::glUpload(const MeshData& mesh) {
     h.count = static_cast<GLsizei>(mesh.pos.size() / 3);
   }
   h.indexed = h.idx != 0;
+  if (!mesh.pos.empty()) {
+    h.lo = h.hi = {mesh.pos[0], mesh.pos[1], mesh.pos[2]};
+    for (size_t i = 0; i + 2 < mesh.pos.size(); i += 3)
+      for (int k = 0; k < 3; ++k) {
+        h.lo[k] = std::min(h.lo[k], mesh.pos[i + k]);
+        h.hi[k] = std::max(h.hi[k], mesh.pos[i + k]);
+      }
+  }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   return h;
@@ -444,11 +466,14 @@ void GlCore::initPrims() {
   PRIM.cyl = up(genCylZ(48));
   PRIM.sph = up(genSphere(24, 32));
   PRIM.cone = up(genConeZ(24));
+  PRIM.cylLow = up(genCylZ(12));
+  PRIM.sphLow = up(genSphere(10, 16));
+  PRIM.coneLow = up(genConeZ(12));
   PRIM.torus = up(genTorusZ(0.025, 72, 8));
   PRIM.wireBox = up(genWireBox());
   PRIM.circle = up(genCircleZ(96));
-  PRIM.gridFine = up(genGridZ(8, 0.1));
-  PRIM.gridCoarse = up(genGridZ(20, 0.5));
+  PRIM.gridFine = up(genGridZ(Prims::FINE_SIZE, Prims::FINE_STEP));
+  PRIM.gridCoarse = up(genGridZ(Prims::COARSE_SIZE, Prims::COARSE_STEP));
   const float line[6] = {0, 0, 0, 0, 0, 1};
   PRIM.line = glUpload({line, {}, {}, {}});
 }

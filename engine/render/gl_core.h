@@ -52,6 +52,8 @@ struct GlMesh {
   GLsizei count = 0;   // indices, else vertices
   GLsizei vcount = 0;  // line buffers: the vertices to draw
   size_t capacity = 0; // line buffers: bytes allocated in pos
+  std::array<float, 3> lo{}, hi{};  // bounding box of the uploaded positions
+  uint64_t serial = 0;  // which upload made it: GL may hand a freed buffer's name to the next one
 };
 
 struct Material {
@@ -62,10 +64,14 @@ struct Material {
 };
 
 struct Prims {
+  // The floor grids' half sizes and line spacings, in metres.
+  static constexpr double FINE_SIZE = 8, FINE_STEP = 0.1, COARSE_SIZE = 20, COARSE_STEP = 0.5;
   GlMesh box, cyl, sph, cone, torus, wireBox, circle, gridFine, gridCoarse, line;
+  // The same shapes with fewer facets, for overlay parts a few pixels across.
+  GlMesh cylLow, sphLow, coneLow;
 };
 
-// The "#version" line and the keyword macros (IN, OUT, VARY, FRAG) the shaders are written with,
+// The "#version" line and the keyword macros (IN, VARY, FRAG, TEX) the shaders are written with,
 // for a context reporting glVersion (the GL_VERSION string); core is true for a desktop core profile.
 std::string glslHeader(std::string_view glVersion, bool core, bool fragment);
 
@@ -88,8 +94,18 @@ public:
 
   // True when all three programs linked.
   bool ready() const { return lit_.id && flat_.id && shadow_.id; }
-  // The GL_VERSION string of the context the core was made in.
+  // The GL_VERSION and GL_RENDERER strings of the context the core was made in.
   const std::string& glVersion() const { return version_; }
+  const std::string& glRenderer() const { return renderer_; }
+  // Whether that renderer is a software rasteriser (render_quality.h).
+  bool software() const { return software_; }
+
+  // A program of the shaders vs and fs, written with glslHeader's macros, aPos at attribute 0 and
+  // aNrm at 1; 0 after a compile or link error, which goes to the log under name.
+  GLuint buildProgram(const char* name, const char* vs, const char* fs);
+  // Binds the handle's positions (and normals when asked and present) to aPos and aNrm, and its
+  // index buffer.
+  void bindMesh(const GlMesh& h, bool normals);
 
   // Once per frame before drawing: deletes buffers handed back since the last frame, binds the
   // core's vertex array where the context needs one, depth test on, culling off.
@@ -125,16 +141,17 @@ private:
   struct Graveyard;
 
   Program build(const char* name, const char* vs, const char* fs);
-  void bindMesh(const GlMesh& h, bool normals);
   void drawTriangles(const GlMesh& h);
   void blendForAlphaMul();
 
   std::function<void(const std::string&)> log_;
-  std::string version_;
+  std::string version_, renderer_;
+  bool software_ = false;
   bool core_ = false;
   bool uint32Indices_ = true;
   GLuint vao_ = 0;
   bool primsBuilt_ = false;
+  uint64_t uploads_ = 0;
   Program lit_, flat_, shadow_;
   std::shared_ptr<Graveyard> graveyard_;
 };

@@ -28,7 +28,12 @@ bool hitNames(const std::vector<std::string>& hits, const std::string& name) {
 
 }  // namespace
 
-Render::Render(GlCore& gl, Camera& camera) : gl_(gl), camera_(camera) {
+Render::Render(GlCore& gl, Camera& camera)
+    : gl_(gl),
+      camera_(camera),
+      buffer_(std::make_unique<SceneBuffer>(gl)),
+      shadows_(std::make_unique<FloorShadows>(gl)),
+      grid_(std::make_unique<FloorGrid>(gl)) {
   gl_.initPrims();
   lineBuf_ = gl_.makeLineBuf();
   trace.reserve(TRACE_MAX + 1);
@@ -133,40 +138,30 @@ const Fk& Render::robot(const RobotInstance& rb, std::span<const double> q, std:
   return fk_;
 }
 
-void Render::drawShadows(const RobotInstance* rb, const Fk& fk, const Engine* e) {
-  const float alpha = themeColors(theme).shadowAlpha;
-  blendOn();
-  glDepthMask(GL_FALSE);
-  glClearStencil(0);
-  glStencilMask(0xFF);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  // A floor pixel is darkened once per call however many triangles cover it.
-  glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-  if (rb)
-    forEachVisual(*rb, fk, [&](const GlMesh& mesh, const M4& model, const VisualEntry&, const std::string&) {
-      gl_.drawShadow(mesh, model, 0, alpha);
+void Render::drawShadows(const RenderRobots& robots, bool activeShown, const Engine* e) {
+  auto addVisuals = [this](const RobotInstance& rb, const Fk& fk) {
+    forEachVisual(rb, fk, [this](const GlMesh& mesh, const M4& model, const VisualEntry&, const std::string&) {
+      shadows_->add(mesh, model);
     });
+  };
+  shadows_->begin();
+  shadows_->group();
+  if (activeShown) addVisuals(*robots.active, active_);
   if (e)
     for (const auto& o : e->sceneObjs.list)
-      if (o->type != "curve") gl_.drawShadow(objMesh(*o), objModel(*o), 0, alpha);
-  glDisable(GL_STENCIL_TEST);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+      if (o->type != "curve") shadows_->add(objMesh(*o), objModel(*o));
+  for (const RobotInstance* rb : robots.others) {
+    rb->kin->fk(rb->q, fk_);
+    shadows_->group();
+    addVisuals(*rb, fk_);
+  }
+  shadows_->draw(themeColors(theme).shadowAlpha, fast_);
 }
 
-void Render::drawGrid(const RenderRobots& robots, const Engine* e) {
-  const Theme& t = themeColors(theme);
-  double extent = floorExtent(robots, e);
-  double k = extent > 30 ? 16 : extent > 7.5 ? 4 : 1;
-  M4 model = M4::scale(k, k, 1);
-  blendOn();
-  glDepthMask(GL_FALSE);
-  gl_.drawFlat(gl_.PRIM.gridFine, model, t.fineGrid, GL_LINES);
-  gl_.drawFlat(gl_.PRIM.gridCoarse, model, t.coarseGrid, GL_LINES);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+void Render::drawGrid(const RenderRobots& robots, const Engine* e, int heightPx) {
+  const double extent = floorExtent(robots, e);
+  const double k = extent > 30 ? 16 : extent > 7.5 ? 4 : 1;
+  grid_->draw(k, camera_, heightPx, themeColors(theme));
 }
 
 void Render::drawObject(const SceneObject& o, const Colour& tint, float mix) {
@@ -209,7 +204,9 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   labelCount_ = 0;
   markerCount_ = 0;
   viewHeight_ = view.height;
+  fast_ = effectiveQuality() == RenderQuality::fast;
   gl_.beginFrame();
+  buffer_->begin(fast_ ? RenderQuality::fast : RenderQuality::high, size.width, size.height);
   // The caller's context may leave any state behind (a Qt widget's painter, another renderer).
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
@@ -228,6 +225,7 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   frame(view, robots, e);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  buffer_->finish();
 }
 
 void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engine* e) {
@@ -255,7 +253,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   }
   std::erase_if(curves_, [e](const auto& entry) { return !e || !e->sceneObjs.find(entry.first); });
 
-  if (show.grid) drawGrid(robots, e);
+  if (show.grid) drawGrid(robots, e, size.height);
   if (!robots.active) {
     if (e) {
       for (const auto& o : e->sceneObjs.list)
@@ -270,6 +268,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
       gizmo(sel->mat());
       glDisable(GL_BLEND);
     }
+    if (overScene) overScene();
     collectMarkers();
     if (show.triad) drawTriad(view, size);
     return;
@@ -278,13 +277,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   const RobotInstance& active = *robots.active;
   active.kin->fk(active.q, active_);
   const bool activeShown = !robots.activeHidden;
-  if (show.shadows) {
-    drawShadows(activeShown ? &active : nullptr, active_, e);
-    for (const RobotInstance* rb : robots.others) {
-      rb->kin->fk(rb->q, fk_);
-      drawShadows(rb, fk_, nullptr);
-    }
-  }
+  if (show.shadows) drawShadows(robots, activeShown, e);
   if (activeShown) drawRobot(active, active_, std::nullopt, RobotMode::normal);
   for (const RobotInstance* rb : robots.others) robot(*rb, rb->q, std::nullopt, RobotMode::other);
   if (e) drawObjects(*e);
@@ -316,6 +309,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   scene.alphaMul = 1;
   glDisable(GL_BLEND);
   drawOverlays(active, active_, T, fl, e, true);
+  if (overScene) overScene();
 
   collectMarkers();
   if (show.triad) drawTriad(view, size);

@@ -9,13 +9,15 @@
 // (scene objects, safety monitor, work objects, program); keeps no scene of its own besides the trace,
 // the label pool, the path cache and the automatic target size. The drawing surface is whatever
 // framebuffer is bound when draw runs (a Qt widget's, an offscreen one), sized by the caller with
-// surfaceSize.
+// surfaceSize. How the frame gets there (multisampled, or smoothed by FXAA with cached shadows) is
+// the quality's (render_quality.h, scene_buffer.h).
 //
 //   render_show.h     display flags, defaults and labels
 //   render_ops.cpp    arrow, frame, tube, lines, pxLen, alignZ
 //   render_objects.cpp  scene-object meshes and models, the wave fixture mesh
 //   render_overlays.cpp the two overlay passes, labels, trace, spheres, zones, triad
 //   render_target_size.cpp  targetLen, autoTargetMM
+//   floor_grid.h      the faded floor grid;  floor_shadows.h  the planar shadows, cached or not
 #include <array>
 #include <functional>
 #include <map>
@@ -29,8 +31,12 @@
 #include "engine/kin/fk.h"
 #include "engine/program/execution.h"
 #include "engine/render/camera.h"
+#include "engine/render/floor_grid.h"
+#include "engine/render/floor_shadows.h"
 #include "engine/render/gl_core.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/render_show.h"
+#include "engine/render/scene_buffer.h"
 #include "engine/render/theme.h"
 #include "engine/robot/robot_instance.h"
 #include "engine/scene/scene_object.h"
@@ -107,6 +113,8 @@ public:
   ~Render();
 
   RenderShow show;
+  // The chosen quality; automatic is fast on a software rasteriser.
+  RenderQuality quality = RenderQuality::automatic;
   std::string theme = "light";
   Colour accent{0.18f, 0.42f, 1.0f};
   std::string selLink, hoverLink;    // links of the active robot selected / hovered in the structure editor
@@ -126,9 +134,18 @@ public:
   // The program's preview (Execution::previewPath), asked for when the path cache's key changes; none
   // or a throw draws no path.
   std::function<std::optional<PathPreview>()> pathPreview;
+  // 3D drawing over the scene and its overlays, against their depth, before the triad (which clears
+  // the depth) and before the frame is resolved into the caller's framebuffer: the studio's gizmo.
+  std::function<void()> overScene;
 
   // The view's size times the device pixel ratio capped at 2, rounded down.
   static SurfaceSize surfaceSize(const ViewSize& view);
+
+  // What quality means on this context: high or fast.
+  RenderQuality effectiveQuality() const { return vantor::effectiveQuality(quality, gl_.software()); }
+  // How the last frame reached the framebuffer, and how often the shadow texture was drawn.
+  const SceneBuffer& sceneBuffer() const { return *buffer_; }
+  const FloorShadows& floorShadows() const { return *shadows_; }
 
   // Draws one frame into the bound framebuffer of surfaceSize(view) pixels. e (optional) gives the
   // scene objects, safety monitor, work objects and program of the station.
@@ -150,6 +167,9 @@ public:
   void ball(const V3& c, double r, const Colour& colour, float alpha = 1, float tintMix = 0.55f);
   // The world length spanning px pixels at p's depth.
   double pxLen(const V3& p, double px) const;
+  // Whether an overlay part of this radius at p is drawn with fewer facets: in the fast quality,
+  // when it is less than px pixels across, where the facets do not show.
+  bool lowDetail(const V3& p, double radius, double px) const;
   // Line segments (x, y, z per vertex, two vertices per segment) in one flat draw.
   void lines(std::span<const float> points, const std::array<float, 4>& rgba);
   // Draws rb at joint vector q and returns its forward kinematics (kept until the next call). alpha
@@ -186,9 +206,10 @@ private:
 
   // The frame's drawing after the surface is cleared.
   void frame(const ViewSize& view, const RenderRobots& robots, const Engine* e);
-  void drawGrid(const RenderRobots& robots, const Engine* e);
+  void drawGrid(const RenderRobots& robots, const Engine* e, int heightPx);
   void drawRobot(const RobotInstance& rb, const Fk& fk, std::optional<double> alpha, RobotMode mode);
-  void drawShadows(const RobotInstance* rb, const Fk& fk, const Engine* e);
+  // The active robot (when shown) with the scene objects, then each other robot, as shadow groups.
+  void drawShadows(const RenderRobots& robots, bool activeShown, const Engine* e);
   void drawObjects(const Engine& e);
   void drawObject(const SceneObject& o, const Colour& tint, float mix);
   // The wave fixture's groove in its own frame, lifted off the surface; cached with its mesh.
@@ -209,12 +230,16 @@ private:
 
   GlCore& gl_;
   Camera& camera_;
+  std::unique_ptr<SceneBuffer> buffer_;
+  std::unique_ptr<FloorShadows> shadows_;
+  std::unique_ptr<FloorGrid> grid_;
   const Engine* robotEngine_ = nullptr;  // the frame's engine, for the link tints
   GlMesh lineBuf_;
   Fk active_;  // the active robot's pose of this frame
   Fk fk_;      // any other robot's, one at a time
   Fk ghostFk_;
   double viewHeight_ = 0;
+  bool fast_ = false;  // this frame is drawn in the fast quality
   std::vector<float> scratch_;  // line points of one draw
   std::vector<RenderLabel> labels_;
   size_t labelCount_ = 0;

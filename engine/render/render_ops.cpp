@@ -6,6 +6,12 @@
 #include "engine/render/render.h"
 
 namespace vantor {
+namespace {
+
+// Overlay parts up to this radius on screen show no facets of the coarser shapes.
+constexpr double kLowDetailPx = 12;
+
+}  // namespace
 
 M4 Render::alignZ(const V3& dir) {
   V3 d = V3::normalize(dir);
@@ -24,9 +30,12 @@ void Render::arrow(const V3& p, const V3& dir, double len, const Colour& colour,
   mat.r = 1;
   mat.m = 0;
   const double shaft = len - head;
-  if (shaft > 0) gl_.drawLit(gl_.PRIM.cyl, R * M4::translate(0, 0, shaft / 2) * M4::scale(w, w, shaft), mat, colour, 0.55f);
-  gl_.drawLit(gl_.PRIM.cone, R * M4::translate(0, 0, std::max(shaft, 0.0)) * M4::scale(2.6 * w, 2.6 * w, head), mat,
-              colour, 0.55f);
+  const bool low = lowDetail(p, 2.6 * w, kLowDetailPx);
+  if (shaft > 0)
+    gl_.drawLit(low ? gl_.PRIM.cylLow : gl_.PRIM.cyl, R * M4::translate(0, 0, shaft / 2) * M4::scale(w, w, shaft), mat,
+                colour, 0.55f);
+  gl_.drawLit(low ? gl_.PRIM.coneLow : gl_.PRIM.cone,
+              R * M4::translate(0, 0, std::max(shaft, 0.0)) * M4::scale(2.6 * w, 2.6 * w, head), mat, colour, 0.55f);
 }
 
 void Render::frame(const M4& M, double len, double w) {
@@ -43,7 +52,9 @@ void Render::tube(const V3& a, const V3& b, double r, const Colour& colour) {
   Material mat;
   mat.c = colour;
   mat.r = 1;
-  gl_.drawLit(gl_.PRIM.cyl, M4::translate((a + b) * 0.5) * alignZ(d) * M4::scale(r, r, len), mat, colour, 0.55f);
+  const V3 mid = (a + b) * 0.5;
+  gl_.drawLit(lowDetail(mid, r, kLowDetailPx) ? gl_.PRIM.cylLow : gl_.PRIM.cyl,
+              M4::translate(mid) * alignZ(d) * M4::scale(r, r, len), mat, colour, 0.55f);
 }
 
 void Render::ball(const V3& c, double r, const Colour& colour, float alpha, float tintMix) {
@@ -51,8 +62,11 @@ void Render::ball(const V3& c, double r, const Colour& colour, float alpha, floa
   mat.c = colour;
   mat.r = 1;
   mat.a = alpha;
-  gl_.drawLit(gl_.PRIM.sph, M4::translate(c) * M4::scale(r, r, r), mat, colour, tintMix);
+  gl_.drawLit(lowDetail(c, r, kLowDetailPx) ? gl_.PRIM.sphLow : gl_.PRIM.sph, M4::translate(c) * M4::scale(r, r, r), mat,
+              colour, tintMix);
 }
+
+bool Render::lowDetail(const V3& p, double radius, double px) const { return fast_ && radius < pxLen(p, px); }
 
 double Render::pxLen(const V3& p, double px) const {
   const double depth = camera_.ortho ? camera_.radius : std::max(V3::dot(p - camera_.eye, camera_.forward()), 0.02);

@@ -3,11 +3,14 @@
 
 #include "engine/shell/view_widget.h"
 
+#include <utility>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "engine/app/engine.h"
@@ -75,8 +78,11 @@ ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setStencilBufferSize(8);
   format.setDepthBufferSize(24);
-  format.setSamples(4);
+  format.setSamples(0);
   setFormat(format);
+  // Every frame covers the whole surface itself, so Qt need not clear it first; and a frame that a
+  // synchronous repaint interrupts (below) keeps what it has drawn.
+  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
   connect(this, &QOpenGLWidget::frameSwapped, this, qOverload<>(&QWidget::update));
   e_.steps.draw = [this](double) {
     if (painting_) drawScene();
@@ -106,6 +112,11 @@ void ViewWidget::initializeGL() {
     render_ = std::make_unique<Render>(*gl_, *camera_);
     gizmoDraw_ = std::make_unique<GizmoDraw>(*gl_);
     render_->pathPreview = [this] { return e_.exec.previewPath(); };
+    // The gizmo needs the scene's depth, which only the renderer's own buffer holds.
+    render_->overScene = [this] {
+      const RobotInstance* active = e_.library.active();
+      gizmoDraw_->draw(*gizmo_, active ? active->tcp() : M4::identity());
+    };
   } else
     gl_.reset();
 }
@@ -118,6 +129,17 @@ void ViewWidget::resetView() {
 }
 
 void ViewWidget::paintGL() {
+  // A widget that repaints itself synchronously during the loop's panel ticks (a QProgressBar does)
+  // makes Qt paint the whole window, this view included, from inside this frame: the frame in
+  // progress stands, a second one inside it would run the loop twice and leave the first half done.
+  if (painting_) return;
+  if (!still_.isNull()) {
+    QPainter painter(this);
+    painter.drawImage(rect(), still_);
+    return;
+  }
+  frameMs_ = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() / 1e6 : 0;
+  sinceFrame_.start();
   painting_ = true;
   e_.app.frame(e_.clock.nowMs());
   painting_ = false;
@@ -125,21 +147,42 @@ void ViewWidget::paintGL() {
   Q_EMIT framed();
 }
 
+void ViewWidget::grabFinishedFrame(std::function<void(const QImage&)> done) {
+  grabDone_ = std::move(done);
+  update();
+}
+
+void ViewWidget::showStill(const QImage& still) { still_ = still; }
+
+void ViewWidget::showLive() {
+  still_ = QImage();
+  update();
+}
+
 void ViewWidget::drawScene() {
   if (!render_) {
     const auto& bg = themeColors(e_.app.theme).background;
     glClearColor(bg[0], bg[1], bg[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    handFinishedFrame();
     return;
   }
   render_->theme = e_.app.theme;
   const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
-  gizmoDraw_->draw(*gizmo_, active ? active->tcp() : M4::identity());
   if (gizmo_->dragging()) {
     QPainter painter(this);
     paintGizmoCard(painter, *gizmo_, lastPointer_, rect());
   }
+  handFinishedFrame();
+}
+
+void ViewWidget::handFinishedFrame() {
+  if (!grabDone_) return;
+  // Read here, as the frame's drawing ends and before the loop's panel ticks: inside paintGL the
+  // framebuffer is read as it stands, not drawn again for the grab.
+  const QImage frame = grabFramebuffer();
+  QTimer::singleShot(0, this, [frame, done = std::exchange(grabDone_, nullptr)] { done(frame); });
 }
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {

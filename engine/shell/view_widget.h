@@ -3,8 +3,14 @@
 // (each swap asks for the next frame, so the loop is paced by the display) and draws the station
 // with the renderer inside it. Without a renderer it clears to the theme's background. Its pointer,
 // wheel and key events go to the view's Input as plain records; the gizmo is drawn over the frame.
+//
+// The surface has one sample a pixel: the renderer multisamples (high quality) or smooths (fast)
+// the frame itself, so the quality can change while the studio runs.
+#include <functional>
 #include <memory>
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QOpenGLWidget>
 #include <QPoint>
 
@@ -39,6 +45,16 @@ public:
   // Null until the GL context exists (and where none can be made).
   Render* renderer() const { return render_.get(); }
   int frames() const { return frames_; }
+  // Milliseconds from the frame before the last one to the last one: the view's frame period.
+  double frameMs() const { return frameMs_; }
+
+  // The next frame that draws the scene to its end, read back right after it is drawn (never one
+  // the loop's step failed in).
+  void grabFinishedFrame(std::function<void(const QImage&)> done);
+  // While a still is set, frames show it instead of running the loop: a grab of the whole window
+  // then pictures that frame, not one drawn for the grab.
+  void showStill(const QImage& still);
+  void showLive();
 
 Q_SIGNALS:
   void framed();  // after each iteration of the loop
@@ -56,6 +72,7 @@ protected:
 
 private:
   void drawScene();
+  void handFinishedFrame();
 
   Engine& e_;
   std::unique_ptr<Camera> camera_;
@@ -69,6 +86,10 @@ private:
   QPoint lastPointer_;  // for the drag readout card
   bool painting_ = false;
   int frames_ = 0;
+  QElapsedTimer sinceFrame_;
+  double frameMs_ = 0;
+  std::function<void(const QImage&)> grabDone_;
+  QImage still_;
 };
 
 }  // namespace vantor

@@ -15,9 +15,9 @@
 #ifdef VANTOR_STUDIO_PATH
 namespace vantor::gui {
 
-// Runs the studio with args and waits for it (at most two minutes); xvfb is the xvfb-run executable,
-// or empty to run it on the test's own platform. Answers the process state after the wait.
-inline QProcess::ProcessState runStudio(QProcess& studio, const QString& xvfb, const QStringList& args) {
+// Starts the studio with args; xvfb is the xvfb-run executable, or empty to run it on the test's own
+// platform.
+inline void startStudio(QProcess& studio, const QString& xvfb, const QStringList& args) {
   QStringList all = {VANTOR_STUDIO_PATH};
   all += args;
   if (xvfb.isEmpty()) {
@@ -28,6 +28,12 @@ inline QProcess::ProcessState runStudio(QProcess& studio, const QString& xvfb, c
     studio.setProcessEnvironment(env);
     studio.start(xvfb, QStringList{"-a", "-s", "-screen 0 1600x1000x24"} + all);
   }
+}
+
+// Runs the studio with args and waits for it (at most two minutes). Answers the process state
+// after the wait.
+inline QProcess::ProcessState runStudio(QProcess& studio, const QString& xvfb, const QStringList& args) {
+  startStudio(studio, xvfb, args);
   studio.waitForFinished(120000);
   return studio.state();
 }

@@ -81,6 +81,10 @@ public:
     ASSERT_TRUE(gl->ready()) << glLog;
     camera = std::make_unique<Camera>(clock);
     render = std::make_unique<Render>(*gl, *camera);
+    // What is drawn is checked on the multisampled frame drawn straight into the target, which also
+    // keeps the scene's depth for the drawing the tests add after it; the fast quality (the default
+    // on a software rasteriser) has tests of its own.
+    render->quality = RenderQuality::high;
   }
 
   void TearDown() override {

@@ -147,14 +147,18 @@ TEST_F(Scene3d, ShadowsDarkenTheFloorOncePerRobot) {
   };
   RenderRobots pair = solo(rb.get());
   pair.others = others;
-  for (const Case& c : {Case{"one robot", solo(rb.get()), 1, 1}, Case{"two robots", pair, 2, 2},
-                        Case{"hidden active robot", solo(rb.get(), true), 0, 0}}) {
-    frame(c.robots);
-    read();
-    expectRgbNear(pixelAt(onlyFirst), shaded(c.onlyFirst), 1.5 / 255, std::string(c.what) + ", one cube above");
-    expectRgbNear(pixelAt(both), shaded(c.both), 1.5 / 255, std::string(c.what) + ", both cubes above");
-    expectRgbNear(pixelAt(bare), background(), 1.0 / 255, std::string(c.what) + ", bare floor");
-  }
+  // Drawn afresh through the stencil, and from the fast quality's floor texture.
+  for (RenderQuality q : {RenderQuality::high, RenderQuality::fast})
+    for (const Case& c : {Case{"one robot", solo(rb.get()), 1, 1}, Case{"two robots", pair, 2, 2},
+                          Case{"hidden active robot", solo(rb.get(), true), 0, 0}}) {
+      render->quality = q;
+      frame(c.robots);
+      read();
+      const std::string what = std::string(qualityName(q)) + ", " + c.what;
+      expectRgbNear(pixelAt(onlyFirst), shaded(c.onlyFirst), 1.5 / 255, what + ", one cube above");
+      expectRgbNear(pixelAt(both), shaded(c.both), 1.5 / 255, what + ", both cubes above");
+      expectRgbNear(pixelAt(bare), background(), 1.0 / 255, what + ", bare floor");
+    }
   // The hidden robot itself is not drawn either.
   expectRgbNear(pixelAt({0, 0, 0.6}), background(), 1.0 / 255, "hidden robot");
 }
@@ -201,9 +205,14 @@ TEST_F(Scene3d, SteadyFramesOfTheBuiltinRobotAllocateAndUploadNothing) {
       if (v.gl) slots.emplace_back(v.gl.get(), v.gl->buffers.get());
   ASSERT_FALSE(slots.empty());
   for (auto [slot, buffers] : slots) ASSERT_NE(buffers, nullptr);
-  rb->q[1] = 0.4;
   const RobotInstance* active = rb.get();
-  EXPECT_EQ(countAllocations([&] { frame(solo(active)); }), 0);
+  for (RenderQuality q : {RenderQuality::high, RenderQuality::fast}) {
+    render->quality = q;
+    frame(solo(active));
+    rb->q[1] += 0.4;
+    EXPECT_EQ(countAllocations([&] { frame(solo(active)); }), 0) << qualityName(q) << ", moved";
+    EXPECT_EQ(countAllocations([&] { frame(solo(active)); }), 0) << qualityName(q) << ", still";
+  }
   for (auto [slot, buffers] : slots) EXPECT_EQ(slot->buffers.get(), buffers);
   EXPECT_TRUE(glGetError() == GL_NO_ERROR);
 }

@@ -68,27 +68,37 @@ TEST_F(StationView, PartsShadeTheFloorOnceWhereTheirShadowsOverlap) {
   // their shadows up to 0.05 m towards -Y beyond their footprints.
   box({0, 0, 0.05}, {0.2, 0.2, 0.1});
   box({0.1, 0, 0.05}, {0.2, 0.2, 0.1});
-  frameWith(solo(rb.get()));
   const Theme& t = themeColors(render->theme);
   Rgb once = background();
   for (double& v : once) v *= 1 - t.shadowAlpha;
-  expectRgbNear(pixelAt({-0.05, -0.12, 0}), once, 1.5 / 255, "below the first part alone");
-  expectRgbNear(pixelAt({0.05, -0.12, 0}), once, 1.5 / 255, "below both parts");
-  expectRgbNear(pixelAt({0.3, 0.3, 0}), background(), 1.0 / 255, "bare floor");
   EXPECT_LT(lum(once), lum(background()) - 0.05);
+  // Drawn afresh through the stencil, and from the fast quality's floor texture.
+  for (RenderQuality q : {RenderQuality::high, RenderQuality::fast}) {
+    render->quality = q;
+    frameWith(solo(rb.get()));
+    const std::string what(qualityName(q));
+    expectRgbNear(pixelAt({-0.05, -0.12, 0}), once, 1.5 / 255, what + ", below the first part alone");
+    expectRgbNear(pixelAt({0.05, -0.12, 0}), once, 1.5 / 255, what + ", below both parts");
+    expectRgbNear(pixelAt({0.3, 0.3, 0}), background(), 1.0 / 255, what + ", bare floor");
+  }
 }
 
 // A Qt widget's framebuffer has alpha, and the compositor shows the window through what is less
-// than opaque: the blended grid and shadows must leave alpha at 1.
+// than opaque: the blended grid and shadows, and the FXAA pass, must leave alpha at 1. The widget's
+// framebuffer has one sample a pixel, as this target.
 TEST_F(StationView, TheFrameStaysOpaqueWhereTheGridAndShadowsBlend) {
   auto rb = robotFromUrdf(kRedCubeArmUrdf);
   ASSERT_TRUE(rb);
   e.sceneObjs.add("box");
-  render->draw({W, H, 1}, solo(rb.get()), &e);
-  target->readPixels(pixels, 4);
-  size_t translucent = 0;
-  for (size_t i = 3; i < pixels.size(); i += 4) translucent += pixels[i] != 255;
-  EXPECT_EQ(translucent, 0u);
+  target->resize(W, H, 0);
+  for (RenderQuality q : {RenderQuality::high, RenderQuality::fast}) {
+    render->quality = q;
+    render->draw({W, H, 1}, solo(rb.get()), &e);
+    target->readPixels(pixels, 4);
+    size_t translucent = 0;
+    for (size_t i = 3; i < pixels.size(); i += 4) translucent += pixels[i] != 255;
+    EXPECT_EQ(translucent, 0u) << qualityName(q);
+  }
 }
 
 TEST_F(StationView, AFrameInsideAPartShowsFadedThroughIt) {
@@ -186,12 +196,16 @@ TEST_F(StationView, AFullFrameOfTheBuiltinRobotWithPartsAndOverlaysAllocatesNoth
   for (const ShowFlag& f : SHOW_FLAGS) render->show.*(f.field) = true;
   render->ghost = rb->q;
   render->hoverJoint = rb->kin->dofs[1].name;
-  // The GL driver compiles its own variants of the programs for new state on the first frames (a
-  // software renderer does so in C++); those frames are not the renderer's.
-  for (int i = 0; i < 3; ++i) frameWith(solo(rb.get()));
-  rb->q[1] = 0.4;
-  EXPECT_EQ(countAllocations([&] { render->draw({W, H, 1}, solo(rb.get()), &e); }), 0);
-  EXPECT_TRUE(glGetError() == GL_NO_ERROR);
+  for (RenderQuality q : {RenderQuality::high, RenderQuality::fast}) {
+    render->quality = q;
+    // The GL driver compiles its own variants of the programs for new state on the first frames (a
+    // software renderer does so in C++); those frames are not the renderer's.
+    for (int i = 0; i < 3; ++i) frameWith(solo(rb.get()));
+    // A moved joint: the fast quality draws its shadow texture again.
+    rb->q[1] += 0.4;
+    EXPECT_EQ(countAllocations([&] { render->draw({W, H, 1}, solo(rb.get()), &e); }), 0) << qualityName(q);
+    EXPECT_TRUE(glGetError() == GL_NO_ERROR);
+  }
   EXPECT_EQ(render->triadButtons().size(), 3u);
   // A removed fixture's mesh goes with it; the frame after draws without it.
   e.sceneObjs.remove(*e.sceneObjs.list.back());

@@ -72,8 +72,12 @@ int run(const Args& args, std::ostream& out) {
   std::unique_ptr<RobotInstance> rb = loadRobot(args, RobotFile::optionOrPositional, "mx58_2");
   if (args.has("q")) rb->q = numbers(parseJsonArg(args.value("q"), "--q"), static_cast<size_t>(rb->kin->n), "--q");
 
+  const std::optional<RenderQuality> quality = parseQuality(args.value("quality", "auto"));
+  if (!quality) throw UsageError("--quality must be auto, high or fast");
+
+  // One sample a pixel: the renderer multisamples or smooths by its quality, as in the studio.
   Offscreen target(GlApi::gles);
-  target.resize(size.width, size.height);
+  target.resize(size.width, size.height, 0);
   GlCore gl;
   if (!gl.ready()) throw Error("the shaders did not build on " + gl.glVersion());
   Clock clock;
@@ -87,6 +91,7 @@ int run(const Args& args, std::ostream& out) {
   }
   camera.ortho = args.has("ortho");
   Render render(gl, camera);
+  render.quality = *quality;
   render.theme = args.value("theme", "light");
   if (render.theme != "light" && render.theme != "dark") throw UsageError("--theme must be light or dark");
   if (args.has("show")) parseShow(args.value("show"), render.show);
@@ -112,7 +117,8 @@ int run(const Args& args, std::ostream& out) {
   nlohmann::ordered_json j;
   j["out"] = path;
   j["size"] = {size.width, size.height};
-  j["samples"] = target.samples();
+  j["quality"] = qualityName(render.effectiveQuality());
+  j["samples"] = render.sceneBuffer().samples();
   j["gl"] = gl.glVersion();
   j["missing"] = rb->missing;
   j["objects"] = e.sceneObjs.list.size();
@@ -133,7 +139,7 @@ int run(const Args& args, std::ostream& out) {
 
 const CommandRegistration registration(
     {"render", "[ROBOT | --builtin ID | --robot FILE] [--q JSON] [--scene FILE] [--show flag=on,…] [--camera az,el,radius,tx,ty,tz] [--ortho] "
-     "[--size WxH] --out PNG",
+     "[--size WxH] [--quality auto|high|fast] --out PNG",
      "draw the robot at home or at --q with the scene objects on the floor grid, without a window, into a PNG",
      {{"builtin", "ID", "a built-in robot (default: mx58_2)"},
       {"robot", "FILE", "a robot description file: URDF or xacro"},
@@ -149,6 +155,8 @@ const CommandRegistration registration(
       {"show", "flag=on,…", "display flags (grid, shadows, triad, tcp, base, userFrames, targets, path, labels, "
                             "linkFrames, jointAxes, com, collision, safety, trace) and targetSize=MM"},
       {"theme", "light|dark", "colours of the view (default: light)"},
+      {"quality", "auto|high|fast", "high: 4× multisampling; fast: FXAA and cached shadows, for software "
+                                    "rendering (default: auto, fast on a software renderer)"},
       {"out", "PNG", "the image file to write"}},
      run});
 

@@ -1,0 +1,78 @@
+#pragma once
+// The planar shadows of a frame. Casters come in groups: a floor pixel is darkened once per group
+// however many of the group's triangles cover it (one robot with the scene objects, each other
+// robot alone), so groups that overlap darken more.
+//
+// Drawn either afresh every frame through the stencil, or (cached) once into a texture laid over the
+// floor's shadowed area and from then on as one textured quad, until a caster, the light or the
+// shadow's strength changes. The cache compares the whole caster list (meshes and model matrices)
+// with the one the texture holds, so anything that moves, appears, hides or changes size redraws it.
+#include <vector>
+
+#include "engine/core/mat4.h"
+#include "engine/render/gl_core.h"
+#include "engine/render/gl_target.h"
+
+namespace vantor {
+
+class FloorShadows {
+public:
+  // The texture's side in texels, and the floor length one texel may cover at most; a shadowed area
+  // larger than that (robots far apart) is drawn afresh.
+  static constexpr int TEXTURE = 2048;
+  static constexpr double MAX_TEXEL = 0.004, TEXEL = 0.001;
+
+  explicit FloorShadows(GlCore& gl);
+  ~FloorShadows();
+  FloorShadows(const FloorShadows&) = delete;
+  FloorShadows& operator=(const FloorShadows&) = delete;
+
+  // Starts a frame's casters; group starts the next group.
+  void begin();
+  void group();
+  void add(const GlMesh& mesh, const M4& model);
+
+  // Draws the shadows onto z = 0 (0.8 mm above it) in black at alpha, with blending, leaving depth
+  // writes on and blending off.
+  void draw(float alpha, bool cached);
+
+  // How many times the texture was drawn: a test sees a redraw, a benchmark the reuse.
+  int textureDraws() const { return textureDraws_; }
+
+private:
+  struct Caster {
+    GlMesh mesh;
+    M4 model;
+    int group = 0;
+  };
+  // The floor rectangle the texture covers, and the texels of it that it spans.
+  struct Rect {
+    double cx = 0, cy = 0, hx = 0, hy = 0;
+    int w = 0, h = 0;
+    double texel = 0;
+  };
+
+  bool sameAsTexture(float alpha) const;
+  Rect footprint() const;
+  // Every group through the stencil into the bound framebuffer, blending with sourceFactor.
+  void drawGroups(float alpha, GLenum sourceFactor);
+  bool drawTexture(const Rect& r, float alpha);
+  void layTexture();
+
+  GlCore& gl_;
+  std::vector<Caster> casters_;
+  int group_ = -1;
+  // What the texture holds.
+  std::vector<Caster> drawn_;
+  V3 drawnLight_;
+  float drawnAlpha_ = -1;
+  Rect rect_;
+  bool valid_ = false;
+  GlTarget target_;
+  GLuint program_ = 0;
+  GLint viewProj_ = -1, rectU_ = -1, uvScale_ = -1, sampler_ = -1;
+  GlMesh quad_;
+  int textureDraws_ = 0;
+};
+
+}  // namespace vantor

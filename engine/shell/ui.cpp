@@ -116,8 +116,8 @@ void UI::renderOnce() {
   }
   body.addStretch();
   hintsToTooltips(bodyWidget);
+  pane_->setBody(bodyWidget);
 
-  bodyWidget->adjustSize();
   QScrollBar* bar = pane_->scroll()->verticalScrollBar();
   bar->setValue(scrollY);
   QTimer::singleShot(0, bar, [bar, scrollY] { bar->setValue(scrollY); });

@@ -162,12 +162,27 @@ private Q_SLOTS:
     QCOMPARE(pick->currentText(), QString("P2"));  // by default the last target
     pick->setCurrentIndex(0);
     Q_EMIT pick->activated(0);  // as a choice from the list does
+    p.e.program.tpl.speed = 350;
     program.insertCommand(straight);
-    QVERIFY(QString::fromStdString(p.e.program.text).startsWith("movel P1 speed="));
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("movel P1 speed=350 fine wobj=wobj0"));
     // The choice outlives the rebuild that the insertion causes.
     pick = p.window.findChild<QComboBox*>("programTarget");
     QVERIFY(pick);
     QCOMPARE(pick->currentText(), QString("P1"));
+  }
+
+  // The editor checks with what Run compiles with: a block for another robot of the station is no
+  // error, a block for a robot the station does not have is.
+  void robotBlocksAreCheckedAgainstTheStationsRobots() {
+    OperatorFixture p;
+    const std::string other = p.e.library.entry(p.e.app.addRobot(mx58(), false))->name;
+    ProgramPanel program(p.e, p.ui);
+    p.ui.registerPanel(program.record());
+    p.ui.show("program");
+    program.editor()->setPlainText(QString::fromStdString("robot = \"" + other + "\" {\nwait 0.1\n}"));
+    QCOMPARE(program.status()->text(), QString("Ready to run \u00b7 3 lines"));
+    program.editor()->setPlainText("robot = nobody {\nwait 0.1\n}");
+    QVERIFY(program.status()->text().contains("no robot called"));
   }
 
   // A redraw right after a long line was typed (as teach, a command or an opened file cause) lays

@@ -115,6 +115,7 @@ bool Fold::eventFilter(QObject* watched, QEvent* event) {
   if (watched == header_ && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     setOpen(!open_, true);
+    Q_EMIT toggled(open_);
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
 #include "engine/program/program_record.h"
+#include "tools/cli/check_arg.h"
 #include "tools/cli/command.h"
 #include "tools/cli/kin_args.h"
 #include "tools/cli/robot_args.h"
@@ -83,6 +84,7 @@ int run(const Args& args, std::ostream& out) {
 
   Engine e;
   RobotInstance* rb = &setupStation(e, args);
+  applyCheckOption(args, e);
   e.program.text = prog.text.value_or("");
   e.program.targets = prog.targets.value_or(Targets{});
   e.program.loop = prog.loop || args.has("loop");
@@ -133,13 +135,14 @@ std::vector<OptionSpec> options() {
   o.push_back({"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
   o.push_back({"max-time", "S", "simulated seconds before a running program is stopped (default 600)"});
   o.push_back({"loop", "", "start again from the first line when the program ends"});
+  o.push_back(checkOption());
   o.push_back({"csv", "FILE", "write one row per frame: t, program line, TCP x, y, z, then every joint"});
   return o;
 }
 
 const CommandRegistration registration({"run",
                                         std::string("PROGRAM ") + kStationUsage +
-                                            " [--targets FILE] [--dt S] [--max-time S] [--loop] [--csv FILE]",
+                                            " [--targets FILE] [--dt S] [--max-time S] [--loop] [--check LIST] [--csv FILE]",
                                         "run a program (.program.json, .txt or .mod) headless on robots at home",
                                         options(), run});
 

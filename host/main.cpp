@@ -1,8 +1,8 @@
 // The studio process: one window showing the engine, the host's command table behind it.
 //   vantor [--screenshot FILE [--after MS] [--script FILE] [--panel ID] [--drawer TAB]]
-// --screenshot saves a picture of the whole window once the studio has booted (MS later, default
-// 600), after the script's actions when there is one, and exits; it is how tests and reviewers look
-// at the studio under Xvfb.
+// --screenshot saves a picture of the whole window (open menus included) once the studio has booted
+// (MS later, default 600), after the script's actions when there is one, and exits; it is how tests
+// and reviewers look at the studio under Xvfb.
 #include <cstdio>
 
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include "engine/shell/qt_file_pick.h"
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"
+#include "engine/shell/studio_picture.h"
 #include "engine/shell/view_widget.h"
 #include "host/command_table.h"
 #include "host/host_runner.h"
@@ -43,7 +44,7 @@ void screenshotWhenBooted(vantor::Engine& e, vantor::MainWindow& window, const Q
     QTimer::singleShot(afterMs, &window, [&e, &window, file, script] {
       vantor::playScreenshotScript(e, &window, script, [&window, file](const std::string& error) {
         if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-        const bool saved = window.grab().save(file);
+        const bool saved = vantor::studioPicture(&window).save(file);
         QCoreApplication::exit(saved && error.empty() ? 0 : 1);
       });
     });

@@ -8,6 +8,7 @@
 #include "engine/core/bus_events.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/pick.h"
+#include "engine/render/point_pick.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_objects.h"
 
@@ -174,12 +175,26 @@ bool Input::jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double obj
   return found != nullptr;
 }
 
+void Input::takeClickedPoint(const PointerEvent& ev, const CameraRay& ray, std::optional<double> robotT, double objT) {
+  if (clicked) {
+    const ScreenPoint s = camera_.project(*clicked);
+    if (s.w > 0 && std::hypot(s.x - ev.x, s.y - ev.y) <= CLICKED_OFF_PX) {
+      clicked.reset();
+      return;
+    }
+  }
+  // A click on a robot selects it and leaves the point where it was.
+  if (robotT && *robotT <= objT) return;
+  if (std::optional<V3> p = surfacePoint(ray, e_)) clicked = p;
+}
+
 void Input::click(const PointerEvent& ev) {
   const CameraRay ray = camera_.ray(ev.x, ev.y);
   const auto obj = Pick::object(ray, e_.sceneObjs);
   const double objT = obj ? obj->t : INFINITY;
-  if (gizmo_.freehand == "tcp" && jogTcpClick(ev, ray, objT)) return;
   const auto rob = Pick::robot(ray, e_.library, e_.app.station);
+  takeClickedPoint(ev, ray, rob ? std::optional<double>(rob->t) : std::nullopt, objT);
+  if (gizmo_.freehand == "tcp" && jogTcpClick(ev, ray, objT)) return;
   SceneObjs& objs = e_.sceneObjs;
   if (obj && (!rob || obj->t < rob->t)) {
     if (ev.mods.ctrl || ev.mods.meta) {

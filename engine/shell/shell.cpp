@@ -64,6 +64,14 @@ void Shell::installAppHooks() {
     v->input().seams.openOffset = [v](const std::string& handle, SceneObject* obj, double x, double y) {
       openOffsetPopup(*v, handle, obj, x, y);
     };
+    // Key I and the view menu's "Readouts panel" open the drawer on its Readouts tab, or close it.
+    v->input().seams.readoutsShown = [this] { return window.drawer()->isOpen() && window.drawer()->tab() == "readouts"; };
+    v->input().seams.toggleReadouts = [this, v] {
+      if (v->input().seams.readoutsShown())
+        window.drawer()->setOpen(false);
+      else
+        window.drawer()->showTab("readouts");
+    };
   }
 }
 

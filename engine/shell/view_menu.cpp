@@ -3,11 +3,11 @@
 #include <numeric>
 
 #include "engine/app/engine.h"
-#include "engine/core/bus_events.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/render.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_objects.h"
+#include "engine/shell/view_settings_menu.h"
 #include "engine/shell/view_widget.h"
 
 namespace vantor {
@@ -73,15 +73,8 @@ std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& 
     orient.push_back(item(label, [&view, n = std::string(name)] { view.preset(n); }, key));
   out.push_back(submenu("Orientation", std::move(orient)));
 
-  std::vector<MenuItem> settings;
-  settings.push_back(submenu(
-      "Projection", {toggle("Perspective", [&camera] { return !camera.ortho; }, [&camera] { camera.ortho = false; }),
-                     toggle("Orthographic", [&camera] { return camera.ortho; }, [&camera] { camera.ortho = true; })}));
-  if (Render* r = w.renderer()) {
-    settings.push_back(toggle("Grid", [r] { return r->show.grid; }, [r] { r->show.grid = !r->show.grid; }));
-    settings.push_back(toggle("Shadows", [r] { return r->show.shadows; }, [r] { r->show.shadows = !r->show.shadows; }));
-  }
-  out.push_back(submenu("Settings", std::move(settings)));
+  const InputSeams& seams = w.input().seams;
+  out.push_back(submenu("Settings", viewSettingsItems(e, w.display(), camera, {seams.readoutsShown, seams.toggleReadouts})));
 
   auto modeItem = [&e, &gizmo](const char* label, const char* mode) {
     return toggle(label, [&gizmo, m = std::string(mode)] { return gizmo.on && gizmo.mode == m; },
@@ -103,17 +96,11 @@ std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& 
                                   spaceItem("Base axes", "base"), spaceItem("World axes", "world")}));
   if (t.obj) {
     out.push_back(MenuItem::sep());
-    out.push_back(item("Edit " + t.obj->name, [&e, objId] {
-      if (SceneObject* o = e.sceneObjs.find(objId)) e.bus.emit(ev::editObject, o);
-    }));
     MenuItem del = item("Delete " + t.obj->name, [&e, objId] {
       if (SceneObject* o = e.sceneObjs.find(objId)) e.sceneObjs.remove(*o);
     });
     del.danger = true;
     out.push_back(std::move(del));
-  } else if (!t.link.empty()) {
-    out.push_back(MenuItem::sep());
-    out.push_back(item("Edit " + t.link, [&e, link] { e.bus.emit(ev::editLink, link); }));
   }
   return out;
 }

@@ -7,17 +7,20 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QPainter>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "engine/app/engine.h"
+#include "engine/render/display.h"
 #include "engine/render/framing.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/gizmo_draw.h"
 #include "engine/render/input.h"
 #include "engine/render/offset_dialog.h"
+#include "engine/render/overlay_layout.h"
 #include "engine/render/view.h"
-#include "engine/shell/gizmo_card.h"
+#include "engine/shell/view_overlay.h"
 
 namespace vantor {
 
@@ -62,6 +65,12 @@ std::string keyName(const QKeyEvent* ev) {
   return t.size() == 1 && t[0].isLetterOrNumber() ? t.toStdString() : std::string();
 }
 
+// The triad button under a view position, from the last frame.
+std::optional<size_t> triadButton(const Render* render, const QPointF& at) {
+  if (!render) return std::nullopt;
+  return triadButtonAt(render->triadButtons(), at.x(), at.y());
+}
+
 }  // namespace
 
 ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e) {
@@ -70,8 +79,14 @@ ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e
   view_ = std::make_unique<View>(e_, *camera_);
   input_ = std::make_unique<Input>(e_, *camera_, *gizmo_, *view_);
   offset_ = std::make_unique<OffsetDialog>(e_, *gizmo_);
+  display_ = std::make_unique<Display>(e_, *camera_, *view_);
+  display_->clearTrace = [this] {
+    if (render_) render_->trace.clear();
+  };
+  display_->autoTargetMM = [this] { return render_ ? render_->autoTargetMM(e_.library.active()) : 20.0; };
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
+  overlay_ = new ViewOverlay(this);
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setStencilBufferSize(8);
   format.setDepthBufferSize(24);
@@ -133,17 +148,30 @@ void ViewWidget::drawScene() {
     return;
   }
   render_->theme = e_.app.theme;
+  render_->show = display_->show();
+  render_->targetPreview = display_->targetPreview;
+  if (input_->pivotShown)
+    render_->pivotMarker = RenderMarker{RenderMarker::Kind::pivot, input_->pivot};
+  else
+    render_->pivotMarker.reset();
+  if (input_->clicked)
+    render_->clickedMarker = RenderMarker{RenderMarker::Kind::clicked, *input_->clicked};
+  else
+    render_->clickedMarker.reset();
   const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
   gizmoDraw_->draw(*gizmo_, active ? active->tcp() : M4::identity());
-  if (gizmo_->dragging()) {
-    QPainter painter(this);
-    paintGizmoCard(painter, *gizmo_, lastPointer_, rect());
-  }
+  overlay_->sync(*render_, *camera_, *gizmo_, lastPointer_);
 }
+
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
   setFocus();
+  if (event->button() == Qt::LeftButton)
+    if (const std::optional<size_t> k = triadButton(render_.get(), event->position())) {
+      view_->axis(static_cast<int>(render_->triadButtons()[*k].axis - 'X'));
+      return;
+    }
   input_->press(pointerOf(event, event->button(), e_.clock.nowMs()));
 }
 
@@ -178,6 +206,20 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
   k.key = keyName(event);
   k.mods = modsOf(event->modifiers());
   if (k.key.empty() || !input_->key(k)) QOpenGLWidget::keyPressEvent(event);
+}
+
+bool ViewWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (const std::optional<size_t> k = triadButton(render_.get(), help->pos())) {
+      QToolTip::showText(help->globalPos(), QString("View from ") + QChar(render_->triadButtons()[*k].axis), this);
+      return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  return QOpenGLWidget::event(event);
 }
 
 void ViewWidget::leaveEvent(QEvent* event) {

@@ -69,6 +69,29 @@ TEST(InputSelect, ClicksSelectTheObjectALinkOrNothing) {
   EXPECT_EQ(s.e.sceneObjs.sel, nullptr);
 }
 
+// The clicked point: a click on the floor or an object takes the point on its surface, a click on
+// the robot leaves it, and a click within 9 px of its "+" removes it.
+TEST(InputSelect, ClicksTakeTheClickedPointOnTheSurfaces) {
+  Station s;
+  if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  EXPECT_FALSE(s.input.clicked);
+  const V3 floor{0.6, 0.4, 0};
+  s.click(s.at(floor));
+  ASSERT_TRUE(s.input.clicked);
+  EXPECT_LT(V3::dist(*s.input.clicked, floor), 1e-3);
+  // The box's top face at its centre.
+  s.click(s.at(s.box->xyz + V3{0, 0, 0.1}));
+  ASSERT_TRUE(s.input.clicked);
+  EXPECT_NEAR(s.input.clicked->z, 0.2, 1e-3);
+  const V3 onBox = *s.input.clicked;
+  s.click(s.at({0, 0, 0.05}));
+  ASSERT_TRUE(s.input.clicked) << "a click on the robot leaves the point";
+  EXPECT_LT(V3::dist(*s.input.clicked, onBox), 1e-9);
+  const ScreenPoint plus = s.at(onBox);
+  s.click({plus.x + 6, plus.y - 6});
+  EXPECT_FALSE(s.input.clicked);
+}
+
 TEST(InputSelect, JogTcpClickNearTheTcpShowsTheGizmoThere) {
   Station s;
   if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";

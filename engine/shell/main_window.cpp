@@ -66,6 +66,7 @@ MainWindow::MainWindow(Engine& e, const IconSet& icons, bool with3d) {
   column->addWidget(statusBar_);
 
   toasts_ = new ToastStack(e.toast, this);
+  toasts_->keepAbove(drawer_);
   modal_ = new Modal(this, e.toast, icons);
   dropHint_ = new DropHint(this);
   boot_ = new BootScreen(this);

@@ -79,14 +79,10 @@ void Shell::start() {
   window.rail()->setVisible(!ui.order.empty());
   window.show();
   if (ViewWidget* v = window.view())
-    QObject::connect(v, &ViewWidget::framed, &window, [this] {
-      window.toasts()->setBottomInset(window.drawer()->height());
-      window.toasts()->sync();
-    });
+    QObject::connect(v, &ViewWidget::framed, &window, [this] { window.toasts()->sync(); });
   else {
     QObject::connect(&loopTimer_, &QTimer::timeout, &window, [this] {
       e_.app.frame(e_.clock.nowMs());
-      window.toasts()->setBottomInset(window.drawer()->height());
       window.toasts()->sync();
     });
     loopTimer_.start(16);

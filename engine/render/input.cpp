@@ -37,9 +37,15 @@ V3 Input::pointAt(double x, double y) const {
   return ray.origin + ray.dir * *t;
 }
 
-void Input::clearHover() { gizmo_.hover.clear(); }
+void Input::clearHover() {
+  gizmo_.hover.clear();
+  hoverPoint.reset();
+}
 
-std::string Input::cursor() const { return gizmo_.hover.empty() ? std::string() : "pointer"; }
+std::string Input::cursor() const {
+  if (e_.wobj3.picking) return "crosshair";
+  return gizmo_.hover.empty() ? std::string() : "pointer";
+}
 
 void Input::press(const PointerEvent& ev) {
   Down d;
@@ -50,7 +56,9 @@ void Input::press(const PointerEvent& ev) {
   lastX_ = ev.x;
   lastY_ = ev.y;
   moved_ = false;
-  if (ev.button == PointerButton::left && !ev.mods.alt && !ev.mods.ctrl && !ev.mods.meta && placeGizmo()) {
+  // While points are picked for a work object a click takes a point, never a gizmo handle.
+  if (ev.button == PointerButton::left && !ev.mods.alt && !ev.mods.ctrl && !ev.mods.meta && !e_.wobj3.picking &&
+      placeGizmo()) {
     const CameraRay ray = camera_.ray(ev.x, ev.y);
     const std::string handle = gizmo_.pick(ray);
     if (!handle.empty() && (e_.library.active() || gizmo_.obj())) {
@@ -147,7 +155,12 @@ void Input::release(const PointerEvent& ev) {
     seams.openMenu(target);
     return;
   }
-  if (d.button == PointerButton::left) click(ev);
+  if (d.button != PointerButton::left) return;
+  if (e_.wobj3.picking) {
+    if (std::optional<V3> p = surfacePoint(camera_.ray(ev.x, ev.y), e_)) e_.wobj3.set(*e_.wobj3.picking, *p);
+    return;
+  }
+  click(ev);
 }
 
 bool Input::jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double objT) {
@@ -259,6 +272,12 @@ void Input::hover(double x, double y, double timeMs) {
   if (down_) return;
   if (lastHover_ && timeMs - *lastHover_ < HOVER_MS) return;
   lastHover_ = timeMs;
+  if (e_.wobj3.picking) {
+    gizmo_.hover.clear();
+    hoverPoint = surfacePoint(camera_.ray(x, y), e_);
+    return;
+  }
+  hoverPoint.reset();
   gizmo_.hover = placeGizmo() ? gizmo_.pick(camera_.ray(x, y)) : std::string();
 }
 
@@ -280,6 +299,11 @@ void Input::deleteSelection() {
 bool Input::key(const KeyEvent& ev) {
   const std::string& k = ev.key;
   if (k == "Escape") {
+    if (e_.wobj3.picking) {
+      e_.wobj3.stopPicking();
+      hoverPoint.reset();
+      return true;
+    }
     if (!e_.ctl.busy()) return false;
     e_.ctl.stop();
     if (e_.programSlot.stop) e_.programSlot.stop();

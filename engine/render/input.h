@@ -70,6 +70,8 @@ public:
   // The studio's clicked point: the last point a selection click took on the station's surfaces,
   // shown as a "+" in the view and in the status bar; none until then or once removed.
   std::optional<V3> clicked;
+  // While points are picked for a work object: the surface point under the pointer.
+  std::optional<V3> hoverPoint;
 
   void press(const PointerEvent& ev);
   void move(const PointerEvent& ev);
@@ -85,7 +87,7 @@ public:
   // the camera distance along the ray.
   V3 pointAt(double x, double y) const;
   void clearHover();
-  // "pointer" over a gizmo handle, else empty.
+  // "crosshair" while points are picked, "pointer" over a gizmo handle, else empty.
   std::string cursor() const;
   bool pressed() const { return down_.has_value(); }
   // Whether the current press has gone beyond the click distance.

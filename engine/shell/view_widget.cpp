@@ -20,6 +20,7 @@
 #include "engine/render/offset_dialog.h"
 #include "engine/render/overlay_layout.h"
 #include "engine/render/view.h"
+#include "engine/render/wobj3_preview.h"
 #include "engine/shell/view_overlay.h"
 
 namespace vantor {
@@ -121,6 +122,10 @@ void ViewWidget::initializeGL() {
     render_ = std::make_unique<Render>(*gl_, *camera_);
     gizmoDraw_ = std::make_unique<GizmoDraw>(*gl_);
     render_->pathPreview = [this] { return e_.exec.previewPath(); };
+    render_->extra = [this, before = render_->extra] {
+      if (before) before();
+      drawWobj3Preview(*render_, e_.wobj3);
+    };
   } else
     gl_.reset();
 }
@@ -154,6 +159,10 @@ void ViewWidget::drawScene() {
     render_->pivotMarker = RenderMarker{RenderMarker::Kind::pivot, input_->pivot};
   else
     render_->pivotMarker.reset();
+  if (input_->hoverPoint)
+    render_->snapMarker = RenderMarker{RenderMarker::Kind::snapSurface, *input_->hoverPoint};
+  else
+    render_->snapMarker.reset();
   if (input_->clicked)
     render_->clickedMarker = RenderMarker{RenderMarker::Kind::clicked, *input_->clicked};
   else
@@ -183,7 +192,8 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     input_->move(pointerOf(event, b, e_.clock.nowMs()));
   } else {
     input_->hover(event->position().x(), event->position().y(), e_.clock.nowMs());
-    setCursor(input_->cursor() == "pointer" ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const std::string cursor = input_->cursor();
+    setCursor(cursor == "crosshair" ? Qt::CrossCursor : cursor == "pointer" ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
 }
 

@@ -58,8 +58,11 @@ void dragFrom(QWidget* window, QPoint from, QPoint to, Qt::MouseButton button) {
 void pressKeys(QWidget* window, const QKeySequence& keys) {
   for (int i = 0; i < keys.count(); ++i) {
     const QKeyCombination k = keys[i];
+    // The window's own focus widget counts even while the window is not the active one (a window
+    // system without a window manager never activates it).
     QWidget* target = QApplication::activePopupWidget();
     if (!target) target = QApplication::focusWidget();
+    if (!target) target = window->focusWidget();
     if (!target) target = window;
     QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers(), typedText(k));
     QApplication::sendEvent(target, &press);

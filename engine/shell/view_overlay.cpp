@@ -148,7 +148,24 @@ void ViewOverlay::sync(const Render& render, const Camera& camera, const Gizmo& 
   if (dragged || dragged_) changed = true;
   dragged_ = dragged;
   pointer_ = pointer;
-  if (changed) update();
+  if (!changed) return;
+  // Only where things were or are now: a repaint of the whole view every frame would cost the
+  // software renderer what the 3D frame costs.
+  const QRegion now = footprint();
+  update(painted_.united(now));
+  painted_ = now;
+}
+
+QRegion ViewOverlay::footprint() const {
+  QRegion r;
+  const QFontMetrics fm(scaled(font(), 0.85));
+  for (const Tag& t : tags_)
+    r += QRect(int(t.x) - 1, int(t.y) - 1, fm.horizontalAdvance(QString::fromStdString(t.text)) + 13, fm.height() + 7);
+  for (const Mark& m : marks_) r += QRect(int(m.x) - 11, int(m.y) - 11, 22, 22);
+  for (const TriadButton& b : buttons_) r += QRect(int(b.x) - 12, int(b.y) - 12, 24, 24);
+  // The readout card sits beside the pointer, kept inside the view.
+  if (dragged_) r += rect();
+  return r;
 }
 
 void ViewOverlay::paintEvent(QPaintEvent*) {

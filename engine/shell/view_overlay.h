@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
 #include "engine/render/render.h"
@@ -49,11 +50,15 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  // Where this sync's things are painted: with the last one's, what a repaint has to cover.
+  QRegion footprint() const;
+
   std::vector<Tag> tags_;
   std::vector<Mark> marks_;
   std::vector<TriadButton> buttons_;
   const Gizmo* dragged_ = nullptr;  // the gizmo whose card shows, while it is dragged
   QPoint pointer_;
+  QRegion painted_;
 };
 
 }  // namespace vantor

@@ -66,6 +66,12 @@ std::string keyName(const QKeyEvent* ev) {
   return t.size() == 1 && t[0].isLetterOrNumber() ? t.toStdString() : std::string();
 }
 
+// A marker of that kind at p, none without p.
+std::optional<RenderMarker> marker(RenderMarker::Kind kind, const std::optional<V3>& p) {
+  if (!p) return std::nullopt;
+  return RenderMarker{kind, *p};
+}
+
 // The triad button under a view position, from the last frame.
 std::optional<size_t> triadButton(const Render* render, const QPointF& at) {
   if (!render) return std::nullopt;
@@ -155,24 +161,14 @@ void ViewWidget::drawScene() {
   render_->theme = e_.app.theme;
   render_->show = display_->show();
   render_->targetPreview = display_->targetPreview;
-  if (input_->pivotShown)
-    render_->pivotMarker = RenderMarker{RenderMarker::Kind::pivot, input_->pivot};
-  else
-    render_->pivotMarker.reset();
-  if (input_->hoverPoint)
-    render_->snapMarker = RenderMarker{RenderMarker::Kind::snapSurface, *input_->hoverPoint};
-  else
-    render_->snapMarker.reset();
-  if (input_->clicked)
-    render_->clickedMarker = RenderMarker{RenderMarker::Kind::clicked, *input_->clicked};
-  else
-    render_->clickedMarker.reset();
+  render_->pivotMarker = marker(RenderMarker::Kind::pivot, input_->pivotShown ? std::optional<V3>(input_->pivot) : std::nullopt);
+  render_->snapMarker = marker(RenderMarker::Kind::snapSurface, input_->hoverPoint);
+  render_->clickedMarker = marker(RenderMarker::Kind::clicked, input_->clicked);
   const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
   gizmoDraw_->draw(*gizmo_, active ? active->tcp() : M4::identity());
   overlay_->sync(*render_, *camera_, *gizmo_, lastPointer_);
 }
-
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
   setFocus();

@@ -53,7 +53,7 @@ TEST_F(SafetyCli, HitsAndTheStopOfOneCheck) {
 TEST_F(SafetyCli, ChecksAreSwitchedByName) {
   const std::string folded = " --q '[1.5708, 0, -2.77, 0, -1.43, 0, 0]'";
   CliRun run = runCli("safety --builtin mx58_2" + folded);
-  if (run.code != 0) GTEST_SKIP() << "no MX58 assets";
+  ASSERT_EQ(run.code, 0) << run.err;
   json j = json::parse(run.out);
   EXPECT_EQ(j["checks"], json::parse(R"({"self": true, "scene": true, "speed": true, "torque": false})"));
   auto selfHits = [](const json& out) {

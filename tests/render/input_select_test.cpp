@@ -73,7 +73,7 @@ TEST(InputSelect, ClicksSelectTheObjectALinkOrNothing) {
 // the robot leaves it, and a click within 9 px of its "+" removes it.
 TEST(InputSelect, ClicksTakeTheClickedPointOnTheSurfaces) {
   Station s;
-  if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(s.setUp()) << "the MX58 meshes are not there";
   EXPECT_FALSE(s.input.clicked);
   const V3 floor{0.6, 0.4, 0};
   s.click(s.at(floor));
@@ -96,7 +96,7 @@ TEST(InputSelect, ClicksTakeTheClickedPointOnTheSurfaces) {
 // selecting, the pointer shows the point it would take, and Esc stops picking.
 TEST(InputSelect, ThreePointPickingTakesTheClicks) {
   Station s;
-  if (!s.setUp()) GTEST_SKIP() << "the MX58 meshes are not there";
+  ASSERT_TRUE(s.setUp()) << "the MX58 meshes are not there";
   s.e.wobj3.start(std::nullopt);
   EXPECT_EQ(s.input.cursor(), "crosshair");
   const ScreenPoint box = s.at(s.box->xyz + V3{0, 0, 0.1});

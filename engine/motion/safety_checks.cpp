@@ -1,6 +1,7 @@
 #include "engine/motion/safety_checks.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,13 +12,15 @@ namespace vantor {
 
 namespace {
 
-// The switch behind a check, or null for an unknown key.
-bool* switchOf(MotionContext& e, std::string_view key) {
-  if (key == "self") return &e.safety.selfCollision;
-  if (key == "scene") return &e.safety.sceneCollision;
-  if (key == "speed") return &e.safety.speedCheck;
-  if (key == "torque") return &e.ctl.stopOnTorque;
-  return nullptr;
+// The switch behind a check (const for a const context), or null for an unknown key.
+template <class Context>
+auto* switchOf(Context& e, std::string_view key) {
+  using Switch = std::conditional_t<std::is_const_v<Context>, const bool, bool>;
+  if (key == "self") return static_cast<Switch*>(&e.safety.selfCollision);
+  if (key == "scene") return static_cast<Switch*>(&e.safety.sceneCollision);
+  if (key == "speed") return static_cast<Switch*>(&e.safety.speedCheck);
+  if (key == "torque") return static_cast<Switch*>(&e.ctl.stopOnTorque);
+  return static_cast<Switch*>(nullptr);
 }
 
 std::string knownKeys() {
@@ -35,7 +38,7 @@ std::string_view trimmed(std::string_view s) {
 }  // namespace
 
 bool checkOn(const MotionContext& e, std::string_view key) {
-  const bool* on = switchOf(const_cast<MotionContext&>(e), key);
+  const bool* on = switchOf(e, key);
   return on && *on;
 }
 

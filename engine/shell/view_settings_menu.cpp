@@ -8,38 +8,17 @@
 
 namespace vantor {
 
-namespace {
-
-MenuItem toggle(std::string label, std::function<bool()> check, std::function<void()> run, std::string key = {}) {
-  MenuItem m;
-  m.label = std::move(label);
-  m.check = std::move(check);
-  m.run = std::move(run);
-  m.key = std::move(key);
-  return m;
-}
-
-MenuItem choice(std::string label, std::function<bool()> check, std::function<void()> run) {
-  MenuItem m = toggle(std::move(label), std::move(check), std::move(run));
-  m.choice = true;
-  return m;
-}
-
-}  // namespace
-
 std::vector<MenuItem> targetSizeItems(Engine& e, Display& display) {
   std::vector<MenuItem> out;
   const std::optional<double> autoMM = display.autoTargetMM ? std::optional<double>(display.autoTargetMM()) : std::nullopt;
   for (const double mm : Display::TARGET_SIZES) {
-    MenuItem m = choice(targetSizeChoice(mm, autoMM), [&display, mm] { return display.show().targetSize == mm; },
-                        [&display, mm] { display.setTargetSize(mm); });
+    MenuItem m = MenuItem::chosen(targetSizeChoice(mm, autoMM), [&display, mm] { return display.show().targetSize == mm; },
+                                  [&display, mm] { display.setTargetSize(mm); });
     m.preview = [&display, mm](bool on) { display.targetPreview = on ? std::optional<double>(mm) : std::nullopt; };
     out.push_back(std::move(m));
   }
   out.push_back(MenuItem::sep());
-  MenuItem custom;
-  custom.label = "Custom\u2026";
-  custom.run = [&e, &display, autoMM] {
+  out.push_back(MenuItem::action("Custom\u2026", [&e, &display, autoMM] {
     NumberRequest ask;
     ask.title = "Target size";
     ask.message = "Length of the target frames\u2019 axes, in mm";
@@ -54,35 +33,27 @@ std::vector<MenuItem> targetSizeItems(Engine& e, Display& display) {
       display.targetPreview.reset();
       if (mm) display.setTargetSize(*mm);
     });
-  };
-  out.push_back(std::move(custom));
+  }));
   return out;
 }
 
 std::vector<MenuItem> viewSettingsItems(Engine& e, Display& display, Camera& camera, const ReadoutsSwitch& readouts) {
   std::vector<MenuItem> out;
-  MenuItem projection;
-  projection.label = "Projection";
-  projection.sub = {choice("Perspective", [&camera] { return !camera.ortho; }, [&camera] { camera.ortho = false; }),
-                    choice("Orthographic", [&camera] { return camera.ortho; }, [&camera] { camera.ortho = true; })};
-  out.push_back(std::move(projection));
+  out.push_back(MenuItem::submenu(
+      "Projection", {MenuItem::chosen("Perspective", [&camera] { return !camera.ortho; }, [&camera] { camera.ortho = false; }),
+                     MenuItem::chosen("Orthographic", [&camera] { return camera.ortho; }, [&camera] { camera.ortho = true; })}));
   out.push_back(MenuItem::sep());
   for (const ShowFlag& f : SHOW_FLAGS) {
-    out.push_back(toggle(std::string(f.menu), [&display, &f] { return display.on(f); },
-                         [&display, &f] { display.set(f, !display.on(f)); }));
+    out.push_back(MenuItem::toggled(std::string(f.menu), [&display, &f] { return display.on(f); },
+                                    [&display, &f] { display.set(f, !display.on(f)); }));
     if (f.field == &RenderShow::triad || f.field == &RenderShow::jointAxes) out.push_back(MenuItem::sep());
   }
-  MenuItem size;
-  size.label = targetSizeLabel(display.show().targetSize);
-  size.sub = targetSizeItems(e, display);
-  out.push_back(std::move(size));
+  out.push_back(MenuItem::submenu(targetSizeLabel(display.show().targetSize), targetSizeItems(e, display)));
   out.push_back(MenuItem::sep());
   if (readouts.toggle)
-    out.push_back(toggle("Readouts panel", [shown = readouts.shown] { return shown && shown(); }, readouts.toggle, "I"));
-  MenuItem reset;
-  reset.label = "Reset to defaults";
-  reset.run = [&display] { display.reset(); };
-  out.push_back(std::move(reset));
+    out.push_back(
+        MenuItem::toggled("Readouts panel", [shown = readouts.shown] { return shown && shown(); }, readouts.toggle, "I"));
+  out.push_back(MenuItem::action("Reset to defaults", [&display] { display.reset(); }));
   return out;
 }
 

@@ -1,6 +1,6 @@
 // The studio process: one window showing the engine, the host's command table behind it.
 //   vantor [--screenshot FILE [--after MS] [--script FILE] [--panel ID] [--drawer TAB] [--frames FILE]]
-// --screenshot saves a picture of the whole window once the studio has booted (MS later, default
+// --screenshot saves a picture of the whole window (open menus included) once the studio has booted (MS later, default
 // 600), after the script's actions when there is one, and exits; it is how tests and reviewers look
 // at the studio under Xvfb. The 3D view in it is a frame the view finished drawing. --frames writes
 // the view's frame periods from boot to the picture, one number in ms a line.
@@ -31,6 +31,7 @@
 #include "engine/shell/qt_file_pick.h"
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"
+#include "engine/shell/studio_picture.h"
 #include "engine/shell/view_widget.h"
 #include "host/command_table.h"
 #include "host/host_runner.h"
@@ -64,7 +65,7 @@ void saveAndExit(vantor::MainWindow& window, const QString& file, const QImage* 
                  const vantor::FrameTimes& times, const QString& framesFile) {
   vantor::ViewWidget* view = window.view();
   if (view && frame) view->showStill(*frame);
-  const bool saved = saveScreenshot(window.grab(), file);
+  const bool saved = saveScreenshot(QPixmap::fromImage(vantor::studioPicture(&window)), file);
   if (view && frame) view->showLive();
   if (saved && error.empty() && !framesFile.isEmpty()) error = times.write(framesFile);
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());

@@ -63,11 +63,13 @@ void App::switchRobot(const std::string& key, LoadProgress onProgress, std::func
   if (!target->def) throw Error("\"" + target->name + "\" has no robot to load");
 
   if (shell.selectorEnabled) shell.selectorEnabled(false);
-  e.toast.show("Loading " + target->name + "…");
+  const std::string loading = "Loading " + target->name + "…";
+  e.toast.show(loading);
   try {
     e.robots.buildBuiltin(
-        *target->def, std::move(onProgress), [this, key, then = std::move(then)](std::unique_ptr<RobotInstance> rb) {
+        *target->def, std::move(onProgress), [this, key, loading, then = std::move(then)](std::unique_ptr<RobotInstance> rb) {
           if (shell.selectorEnabled) shell.selectorEnabled(true);
+          e.toast.dismiss(loading);
           // The entry may have left the library, or been loaded by another switch, meanwhile.
           LibraryEntry* loaded = e.library.entry(key);
           if (!loaded) return;

@@ -22,6 +22,14 @@ void Toast::show(std::string msg, std::string kind) {
   items_.push_back({nextId_++, std::move(msg), std::move(kind), now + life});
 }
 
+void Toast::dismiss(const std::string& msg) {
+  for (ToastItem& t : items_)
+    if (!t.gone && t.text == msg) {
+      t.gone = true;
+      t.goneAtMs = clock_.nowMs();
+    }
+}
+
 void Toast::update() {
   const double now = clock_.nowMs();
   for (ToastItem& t : items_) {

@@ -36,6 +36,9 @@ public:
   // toast goes at once when maxLive are showing, and the new one is appended.
   void show(std::string msg, std::string kind = "");
 
+  // The live toast with this text starts to leave now (one that said what is over, like a load).
+  void dismiss(const std::string& msg);
+
   // Once per display frame: starts fade-ins, marks toasts whose timer ran out as gone and removes
   // those that have left.
   void update();

@@ -58,6 +58,8 @@ public:
   // program text, teach template). Filled by the program module.
   std::function<int(const std::string& name)> targetsIn;
   std::function<void(const std::string& from, const std::string& to)> renamed;
+  // Makes the work object the one teaching uses (the teach template's); filled by the program module.
+  std::function<void(const std::string& name)> useForTeaching;
 
   // World matrix of a reference frame; "tool" is the TCP at the controller's reference.
   M4 mat(std::string_view name, const RobotInstance* rb) const;

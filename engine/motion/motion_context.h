@@ -1,10 +1,12 @@
 #pragma once
-// The motion floor of the engine context: I/O, frames, the controller and the safety monitor.
+// The motion floor of the engine context: I/O, frames, the controller, the safety monitor and the
+// three-point work object.
 #include "engine/motion/controller.h"
 #include "engine/motion/controller_hand.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
 #include "engine/motion/safety.h"
+#include "engine/motion/wobj3.h"
 #include "engine/scene/scene_context.h"
 
 namespace vantor {
@@ -17,6 +19,7 @@ struct MotionContext : SceneContext {
   Ctl ctl{*this};
   Safety safety{*this};
   ControllerHand hand{*this};
+  Wobj3 wobj3{*this};
 };
 
 }  // namespace vantor

@@ -17,6 +17,7 @@ struct SafetyPlane;
 namespace SafetyPanel {
 
 inline constexpr const char* heading = "Safety monitor";
+inline constexpr const char* checksTitle = "Checks";
 inline constexpr const char* selfPairsTitle = "Self-collision pairs";
 inline constexpr const char* relearnLabel = "Re-learn touching pairs";
 inline constexpr const char* planesTitle = "Safety planes";
@@ -41,9 +42,12 @@ struct Status {
 };
 Status status(const Ctl& ctl, const Safety& s);
 
+// "{on} of 4 on": how many of the switchable checks (safety_checks.h) are on.
+std::string checksSummary(const MotionContext& e);
+
 // "{n} ignored".
 std::string selfPairsSummary(const Safety& s);
-// How many pairs are ignored and why, what Re-learn does, and where the checks are switched.
+// How many pairs are ignored and why, what Re-learn does, and that the checks are switched above.
 std::string selfPairsNote(const Safety& s);
 // Re-learns the allowed pairs at the current joints and says how many there are ("ok" toast).
 void relearn(MotionContext& e);

@@ -114,7 +114,10 @@ void Execution::run(bool step, std::optional<std::string> src) {
   preVars_.reserve(vars.size());
   stepMode = step;
   // Robot blocks are looked up by library key: two robots of one model share the instance id.
-  active_ = {e.library.currentKey.value_or(e.ctl.rb->id), e.ctl.rb->name, e.ctl.rb, &e.ctl, &e.program.targets, true, {}};
+  // Messages name the robot as the station does: its entry's name, not its model's.
+  const LibraryEntry* entry = e.library.current();
+  active_ = {entry ? entry->key : e.ctl.rb->id, entry ? entry->name : e.ctl.rb->name, e.ctl.rb, &e.ctl,
+             &e.program.targets, true, {}};
   main = std::make_unique<ExecThread>();
   main->cx = &active_;
   main->stack.reserve(maxDepth + 1);

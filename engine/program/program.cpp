@@ -21,6 +21,7 @@ Program::Program(ProgramContext& e) : e_(e) {
     e_.bus.emit(ev::programTargets);
     e_.bus.emit(ev::programText);
   };
+  e_.frames.useForTeaching = [this](const std::string& name) { tpl.wobj = name; };
 }
 
 ProgramRecord Program::serialize(nlohmann::ordered_json frames) const {

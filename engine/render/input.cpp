@@ -8,6 +8,7 @@
 #include "engine/core/bus_events.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/pick.h"
+#include "engine/render/point_pick.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_objects.h"
 
@@ -36,9 +37,15 @@ V3 Input::pointAt(double x, double y) const {
   return ray.origin + ray.dir * *t;
 }
 
-void Input::clearHover() { gizmo_.hover.clear(); }
+void Input::clearHover() {
+  gizmo_.hover.clear();
+  hoverPoint.reset();
+}
 
-std::string Input::cursor() const { return gizmo_.hover.empty() ? std::string() : "pointer"; }
+std::string Input::cursor() const {
+  if (e_.wobj3.picking) return "crosshair";
+  return gizmo_.hover.empty() ? std::string() : "pointer";
+}
 
 void Input::press(const PointerEvent& ev) {
   Down d;
@@ -49,7 +56,9 @@ void Input::press(const PointerEvent& ev) {
   lastX_ = ev.x;
   lastY_ = ev.y;
   moved_ = false;
-  if (ev.button == PointerButton::left && !ev.mods.alt && !ev.mods.ctrl && !ev.mods.meta && placeGizmo()) {
+  // While points are picked for a work object a click takes a point, never a gizmo handle.
+  if (ev.button == PointerButton::left && !ev.mods.alt && !ev.mods.ctrl && !ev.mods.meta && !e_.wobj3.picking &&
+      placeGizmo()) {
     const CameraRay ray = camera_.ray(ev.x, ev.y);
     const std::string handle = gizmo_.pick(ray);
     if (!handle.empty() && (e_.library.active() || gizmo_.obj())) {
@@ -146,7 +155,12 @@ void Input::release(const PointerEvent& ev) {
     seams.openMenu(target);
     return;
   }
-  if (d.button == PointerButton::left) click(ev);
+  if (d.button != PointerButton::left) return;
+  if (e_.wobj3.picking) {
+    if (std::optional<V3> p = surfacePoint(camera_.ray(ev.x, ev.y), e_)) e_.wobj3.set(*e_.wobj3.picking, *p);
+    return;
+  }
+  click(ev);
 }
 
 bool Input::jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double objT) {
@@ -174,12 +188,26 @@ bool Input::jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double obj
   return found != nullptr;
 }
 
+void Input::takeClickedPoint(const PointerEvent& ev, const CameraRay& ray, std::optional<double> robotT, double objT) {
+  if (clicked) {
+    const ScreenPoint s = camera_.project(*clicked);
+    if (s.w > 0 && std::hypot(s.x - ev.x, s.y - ev.y) <= CLICKED_OFF_PX) {
+      clicked.reset();
+      return;
+    }
+  }
+  // A click on a robot selects it and leaves the point where it was.
+  if (robotT && *robotT <= objT) return;
+  if (std::optional<V3> p = surfacePoint(ray, e_)) clicked = p;
+}
+
 void Input::click(const PointerEvent& ev) {
   const CameraRay ray = camera_.ray(ev.x, ev.y);
   const auto obj = Pick::object(ray, e_.sceneObjs);
   const double objT = obj ? obj->t : INFINITY;
-  if (gizmo_.freehand == "tcp" && jogTcpClick(ev, ray, objT)) return;
   const auto rob = Pick::robot(ray, e_.library, e_.app.station);
+  takeClickedPoint(ev, ray, rob ? std::optional<double>(rob->t) : std::nullopt, objT);
+  if (gizmo_.freehand == "tcp" && jogTcpClick(ev, ray, objT)) return;
   SceneObjs& objs = e_.sceneObjs;
   if (obj && (!rob || obj->t < rob->t)) {
     if (ev.mods.ctrl || ev.mods.meta) {
@@ -244,6 +272,12 @@ void Input::hover(double x, double y, double timeMs) {
   if (down_) return;
   if (lastHover_ && timeMs - *lastHover_ < HOVER_MS) return;
   lastHover_ = timeMs;
+  if (e_.wobj3.picking) {
+    gizmo_.hover.clear();
+    hoverPoint = surfacePoint(camera_.ray(x, y), e_);
+    return;
+  }
+  hoverPoint.reset();
   gizmo_.hover = placeGizmo() ? gizmo_.pick(camera_.ray(x, y)) : std::string();
 }
 
@@ -265,6 +299,11 @@ void Input::deleteSelection() {
 bool Input::key(const KeyEvent& ev) {
   const std::string& k = ev.key;
   if (k == "Escape") {
+    if (e_.wobj3.picking) {
+      e_.wobj3.stopPicking();
+      hoverPoint.reset();
+      return true;
+    }
     if (!e_.ctl.busy()) return false;
     e_.ctl.stop();
     if (e_.programSlot.stop) e_.programSlot.stop();

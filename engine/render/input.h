@@ -53,6 +53,7 @@ struct InputSeams {
   // A click on a gizmo handle without dragging: the offset dialog for it at the pointer.
   std::function<void(const std::string& handle, SceneObject* obj, double x, double y)> openOffset;
   std::function<void()> toggleReadouts;
+  std::function<bool()> readoutsShown;
 };
 
 class Input {
@@ -61,9 +62,16 @@ public:
 
   Input(Engine& e, Camera& camera, Gizmo& gizmo, View& view) : e_(e), camera_(camera), gizmo_(gizmo), view_(view) {}
 
+  static constexpr double CLICKED_OFF_PX = 9;  // a click this near the clicked-point "+" removes it
+
   InputSeams seams;
   V3 pivot;
   bool pivotShown = false;  // the orbit pivot marker
+  // The studio's clicked point: the last point a selection click took on the station's surfaces,
+  // shown as a "+" in the view and in the status bar; none until then or once removed.
+  std::optional<V3> clicked;
+  // While points are picked for a work object: the surface point under the pointer.
+  std::optional<V3> hoverPoint;
 
   void press(const PointerEvent& ev);
   void move(const PointerEvent& ev);
@@ -79,7 +87,7 @@ public:
   // the camera distance along the ray.
   V3 pointAt(double x, double y) const;
   void clearHover();
-  // "pointer" over a gizmo handle, else empty.
+  // "crosshair" while points are picked, "pointer" over a gizmo handle, else empty.
   std::string cursor() const;
   bool pressed() const { return down_.has_value(); }
   // Whether the current press has gone beyond the click distance.
@@ -100,6 +108,8 @@ private:
   void orbit(double dx, double dy, bool flipAz);
   void pan(double dx, double dy);
   void click(const PointerEvent& ev);
+  // The clicked point's part of a selection click; robotT is how far along the ray a robot was hit.
+  void takeClickedPoint(const PointerEvent& ev, const CameraRay& ray, std::optional<double> robotT, double objT);
   bool jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double objT);
   void deleteSelection();
 

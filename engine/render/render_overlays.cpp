@@ -194,7 +194,10 @@ void Render::drawOverlays(const RobotInstance& rb, const Fk& fk, const M4& T, do
   }
   if (e && show.userFrames) {
     const std::string& tpl = e->program.tpl.wobj;
+    const Wobj3& redefining = e->wobj3;
     for (const WorkObject& u : e->frames.user) {
+      // The one being redefined from three points shows as the preview of its new frame instead.
+      if (redefining.open() && redefining.target() == u.name) continue;
       const M4 W = e->frames.wobjMat(u);
       const V3 o = M4::getTranslation(W);
       const double L = pxLen(o, 26);

@@ -55,7 +55,9 @@ BootScreen::BootScreen(QWidget* window) : QWidget(window) {
   message_->setAlignment(Qt::AlignCenter);
   message_->setProperty("role", "muted");
   message_->setWordWrap(true);
-  message_->setMaximumWidth(520);
+  // A fixed width, so a message set later wraps at once to the height it needs instead of keeping
+  // the size the empty label had.
+  message_->setFixedWidth(messageWidth);
   column->addWidget(message_, 0, Qt::AlignHCenter);
   bar_ = new ProgressBar(progress_, this);
   column->addWidget(bar_, 0, Qt::AlignHCenter);
@@ -72,7 +74,11 @@ void BootScreen::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), activeTheme().window);
 }
 
-void BootScreen::setMessage(const QString& text) { message_->setText(text); }
+void BootScreen::setMessage(const QString& text) {
+  message_->setText(text);
+  message_->setMinimumHeight(message_->heightForWidth(messageWidth));
+  layout()->activate();
+}
 
 QString BootScreen::message() const { return message_->text(); }
 

@@ -11,6 +11,7 @@ class BootScreen : public QWidget {
   Q_OBJECT
 public:
   static constexpr int fadeMs = 400;
+  static constexpr int messageWidth = 520;
 
   explicit BootScreen(QWidget* window);
 

@@ -23,7 +23,8 @@ class ConsoleView;
 class Drawer : public QWidget {
   Q_OBJECT
 public:
-  static constexpr int openHeight = 220;
+  // Tall enough for the Readouts of a six-axis arm with its gripper without scrolling.
+  static constexpr int openHeight = 256;
 
   Drawer(Engine& e, QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include "engine/shell/elided_label.h"
 #include "engine/shell/fold_icons.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/theme.h"
@@ -63,7 +64,9 @@ Fold::Fold(FoldMemory& memory, const IconSet& icons, std::string id, const std::
   auto* title_ = new QLabel(QString::fromStdString(title), header_);
   title_->setProperty("role", "foldTitle");
   head->addWidget(title_);
-  auto* sum = new QLabel(QString::fromStdString(summary), header_);
+  // Cut with "…" when the header is too narrow; the header's tooltip gives it whole.
+  auto* sum = new ElidedLabel(header_);
+  sum->setText(QString::fromStdString(summary));
   sum->setProperty("role", "foldSummary");
   sum->setMinimumWidth(0);
   sum->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -115,6 +118,7 @@ bool Fold::eventFilter(QObject* watched, QEvent* event) {
   if (watched == header_ && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     setOpen(!open_, true);
+    Q_EMIT toggled(open_);
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -29,6 +29,10 @@ public:
   QWidget* header() const { return header_; }
   QWidget* content() const { return content_; }
 
+Q_SIGNALS:
+  // The user opened or closed it.
+  void toggled(bool open);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

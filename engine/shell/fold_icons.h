@@ -14,7 +14,7 @@ struct FoldIconEntry {
   FoldBadge badge;
 };
 
-extern const FoldIconEntry FOLD_ICONS[32];
+extern const FoldIconEntry FOLD_ICONS[33];
 
 // The badge of a fold id; an id not in the table gets "layers" in grey.
 FoldBadge foldBadge(std::string_view id);

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "engine/app/engine.h"
+#include "engine/render/input.h"
 #include "engine/shell/boot_screen.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/drop_hint.h"
@@ -61,9 +62,11 @@ MainWindow::MainWindow(Engine& e, const IconSet& icons, bool with3d) {
   body->addLayout(centre, 1);
   column->addLayout(body, 1);
   statusBar_ = new StatusBar(e, this);
+  if (view_) statusBar_->pickedPoint = [v = view_] { return v->input().clicked; };
   column->addWidget(statusBar_);
 
   toasts_ = new ToastStack(e.toast, this);
+  toasts_->keepAbove(drawer_);
   modal_ = new Modal(this, e.toast, icons);
   dropHint_ = new DropHint(this);
   boot_ = new BootScreen(this);

@@ -22,6 +22,32 @@ struct MenuItem {
   std::string head;                 // a section title (text only)
   bool separator = false;
 
+  static MenuItem action(std::string label, std::function<void()> run, std::string key = {}) {
+    MenuItem m;
+    m.label = std::move(label);
+    m.run = std::move(run);
+    m.key = std::move(key);
+    return m;
+  }
+  // A toggle: ticked while check answers true; running it keeps the menu open.
+  static MenuItem toggled(std::string label, std::function<bool()> check, std::function<void()> run,
+                          std::string key = {}) {
+    MenuItem m = action(std::move(label), std::move(run), std::move(key));
+    m.check = std::move(check);
+    return m;
+  }
+  // One of a set of choices: ticked while check answers true; choosing it closes the menu.
+  static MenuItem chosen(std::string label, std::function<bool()> check, std::function<void()> run) {
+    MenuItem m = toggled(std::move(label), std::move(check), std::move(run));
+    m.choice = true;
+    return m;
+  }
+  static MenuItem submenu(std::string label, std::vector<MenuItem> sub) {
+    MenuItem m;
+    m.label = std::move(label);
+    m.sub = std::move(sub);
+    return m;
+  }
   static MenuItem sep() {
     MenuItem m;
     m.separator = true;

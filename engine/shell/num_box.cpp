@@ -1,5 +1,7 @@
 #include "engine/shell/num_box.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +24,12 @@ NumBox::NumBox(double value, std::function<void(double)> onChange, NumOpts opts,
   edit_->setMinimumWidth(24);
   row->addWidget(edit_, 1);
   if (!opts_.suf.empty()) row->addWidget(new QLabel(QString::fromStdString(opts_.suf), this));
-  if (opts_.w > 0) setFixedWidth(opts_.w);
+  if (!opts_.widest.empty()) {
+    // Measured with the style sheet's font; the 6 px are the line edit's own margins and the caret.
+    edit_->ensurePolished();
+    edit_->setMinimumWidth(edit_->fontMetrics().horizontalAdvance(QString::fromStdString(opts_.widest)) + 6);
+  }
+  if (opts_.w > 0) setFixedWidth(std::max(opts_.w, minimumSizeHint().width()));
   if (!opts_.title.empty()) setToolTip(QString::fromStdString(opts_.title));
   setFocusProxy(edit_);
   showValue();

@@ -21,6 +21,7 @@ struct NumOpts {
   std::optional<double> min, max;
   std::string title;  // tooltip
   int w = 0;          // width in pixels; 0: stretch
+  std::string widest; // the longest number the box will show: it is made wide enough for it
   std::string pre;    // shown before the number, followed by ":"
   std::string suf;    // unit after the number
   std::string cls;

@@ -41,6 +41,7 @@ struct Panel {
   std::function<std::string()> tab;       // the side pane tab's text (it may name the selection)
   bool noRobot = false;                   // also works in a station without a robot
   int paneWidth = 0;                      // a wider side pane while shown, in px; 0: the standard width
+  std::function<void()> opened;           // each time it is shown, before it is drawn
 };
 
 // The side pane tab's text: tab() when given, else the title.

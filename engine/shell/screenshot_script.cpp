@@ -4,14 +4,16 @@
 #include <cmath>
 #include <memory>
 
-#include <QObject>
+#include <QKeySequence>
 #include <QTimer>
+#include <QWidget>
 
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/program/ui/teach_move.h"
+#include "engine/shell/script_input.h"
 
 namespace vantor {
 namespace {
@@ -82,6 +84,55 @@ ScriptAction type(int line, std::string_view rest) {
   return a;
 }
 
+// click X Y [right] and drag X1 Y1 X2 Y2 [right]: points in window pixels.
+ScriptAction pointer(int line, const std::vector<std::string_view>& w, bool drag) {
+  const size_t points = drag ? 4 : 2;
+  const std::string usage = drag ? "expected \"drag <x1> <y1> <x2> <y2> [right]\", e.g. \"drag 700 400 760 380\""
+                                 : "expected \"click <x> <y> [right]\", e.g. \"click 700 400\"";
+  const bool right = w.size() == points + 2 && w.back() == "right";
+  if (w.size() != points + 1 && !right) fail(line, usage);
+  int v[4] = {};
+  for (size_t i = 0; i < points; ++i) {
+    const std::string_view word = w[i + 1];
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v[i]);
+    if (ec != std::errc() || end != word.data() + word.size() || v[i] < 0 || v[i] > 100000) fail(line, usage);
+  }
+  ScriptAction a;
+  a.kind = drag ? ScriptAction::Kind::drag : ScriptAction::Kind::click;
+  a.x = v[0];
+  a.y = v[1];
+  a.x2 = v[2];
+  a.y2 = v[3];
+  a.right = right;
+  return a;
+}
+
+ScriptAction key(int line, std::string_view rest) {
+  const QKeySequence keys = QKeySequence::fromString(QString::fromUtf8(rest.data(), int(rest.size())), QKeySequence::PortableText);
+  bool known = !rest.empty() && keys.count() > 0;
+  for (int i = 0; known && i < keys.count(); ++i) known = keys[i].key() != Qt::Key_unknown;
+  if (!known) fail(line, "expected \"key <keys>\" with keys as Qt names them, e.g. \"key I\" or \"key Ctrl+Z\"");
+  ScriptAction a;
+  a.kind = ScriptAction::Kind::key;
+  a.text = std::string(rest);
+  return a;
+}
+
+// menu Settings > Show program path
+ScriptAction menu(int line, std::string_view rest) {
+  ScriptAction a;
+  a.kind = ScriptAction::Kind::menu;
+  while (true) {
+    const size_t gt = rest.find('>');
+    const std::string_view label = trim(rest.substr(0, gt));
+    if (label.empty()) fail(line, "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"");
+    a.path.emplace_back(label);
+    if (gt == std::string_view::npos) break;
+    rest.remove_prefix(gt + 1);
+  }
+  return a;
+}
+
 ScriptAction parseLine(int line, std::string_view s) {
   const std::vector<std::string_view> w = words(s);
   const std::string_view verb = w.front();
@@ -103,8 +154,15 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.kind = ScriptAction::Kind::wait;
     if (w.size() != 2 || !number(w[1], a.seconds) || a.seconds < 0 || a.seconds > 600)
       fail(line, "expected \"wait <seconds>\" with 0 … 600 seconds");
+  } else if (verb == "click" || verb == "drag") {
+    a = pointer(line, w, verb == "drag");
+  } else if (verb == "key") {
+    a = key(line, trim(s.substr(3)));
+  } else if (verb == "menu") {
+    a = menu(line, trim(s.substr(4)));
   } else {
-    fail(line, "unknown action \"" + std::string(s) + "\" (known: jog, teach, type, run, theme, wait)");
+    fail(line, "unknown action \"" + std::string(s) +
+                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu)");
   }
   a.line = line;
   return a;
@@ -125,7 +183,11 @@ std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   return out;
 }
 
-void applyScriptAction(Engine& e, const ScriptAction& a) {
+void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
+  const bool input = a.kind == ScriptAction::Kind::click || a.kind == ScriptAction::Kind::drag ||
+                     a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu;
+  if (input && !window) fail(a.line, "this action needs the studio's window");
+  const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
     case ScriptAction::Kind::jog: {
       RobotInstance* rb = e.ctl.rb;
@@ -158,14 +220,30 @@ void applyScriptAction(Engine& e, const ScriptAction& a) {
       return;
     case ScriptAction::Kind::wait:
       return;
+    case ScriptAction::Kind::click:
+      clickAt(window, {a.x, a.y}, button);
+      return;
+    case ScriptAction::Kind::drag:
+      dragFrom(window, {a.x, a.y}, {a.x2, a.y2}, button);
+      return;
+    case ScriptAction::Kind::key:
+      pressKeys(window, QKeySequence::fromString(QString::fromStdString(a.text), QKeySequence::PortableText));
+      return;
+    case ScriptAction::Kind::menu:
+      try {
+        chooseInMenu(window, a.path);
+      } catch (const Error& ex) {
+        fail(a.line, ex.what());
+      }
+      return;
   }
 }
 
-void playScreenshotScript(Engine& e, QObject* owner, std::vector<ScriptAction> actions,
+void playScreenshotScript(Engine& e, QWidget* window, std::vector<ScriptAction> actions,
                           std::function<void(const std::string& error)> done) {
   struct Player {
     Engine& e;
-    QObject* owner;
+    QWidget* window;
     std::vector<ScriptAction> actions;
     std::function<void(const std::string&)> done;
     size_t next = 0;
@@ -176,15 +254,15 @@ void playScreenshotScript(Engine& e, QObject* owner, std::vector<ScriptAction> a
       int delayMs = 0;
       try {
         if (a.kind == ScriptAction::Kind::wait) delayMs = static_cast<int>(a.seconds * 1000 + 0.5);
-        else applyScriptAction(p->e, a);
+        else applyScriptAction(p->e, a, p->window);
       } catch (const std::exception& ex) {
         return p->done(ex.what());
       }
-      QTimer::singleShot(delayMs, p->owner, [p] { step(p); });
+      QTimer::singleShot(delayMs, p->window, [p] { step(p); });
     }
   };
-  auto p = std::make_shared<Player>(Player{e, owner, std::move(actions), std::move(done)});
-  QTimer::singleShot(0, owner, [p] { Player::step(p); });
+  auto p = std::make_shared<Player>(Player{e, window, std::move(actions), std::move(done)});
+  QTimer::singleShot(0, window, [p] { Player::step(p); });
 }
 
 }  // namespace vantor

@@ -7,6 +7,13 @@
 //   run            runs the program
 //   theme dark     switches the studio to the dark (or light) theme
 //   wait 2         lets two seconds of real frames pass
+//   click 700 400 [right]         a click at that point of the window (the right button with "right")
+//   drag 700 400 760 380 [right]  a press there, the pointer moved to the second point, a release
+//   key Ctrl+S     the keys of a sequence (Qt's portable names: I, Esc, Space, Ctrl+Shift+Z …) where
+//                  the focus is
+//   menu Settings > Show program path   follows the labels through the open menu, the 3D view's
+//                  when none is open: submenus open, the last label is clicked (a toggle keeps the
+//                  menu open, so a later picture shows it)
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
 #include <functional>
@@ -14,32 +21,36 @@
 #include <string_view>
 #include <vector>
 
-class QObject;
+class QWidget;
 
 namespace vantor {
 
 struct Engine;
 
 struct ScriptAction {
-  enum class Kind { jog, teach, type, run, theme, wait };
+  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain
   double amount = 0;    // jog: degrees or mm
-  std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"
+  std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence
   double seconds = 0;   // wait
+  int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
+  bool right = false;   // click, drag: with the right button
+  std::vector<std::string> path;  // menu: the labels in order
   int line = 0;         // 1-based line of the script, for messages
 };
 
 // Throws Error "Script line {n}: …" naming the line for anything it does not understand.
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script);
 
-// Applies one action other than wait to the engine at once; the motions it starts run with the
-// engine's frames. Throws Error "Script line {n}: …" when the engine cannot do it (no robot, no joint).
-void applyScriptAction(Engine& e, const ScriptAction& action);
+// Applies one action other than wait at once: to the engine, or as input to window (which the
+// engine-only actions do not need); the motions it starts run with the engine's frames. Throws
+// Error "Script line {n}: …" when it cannot be done (no robot, no joint, no such menu entry).
+void applyScriptAction(Engine& e, const ScriptAction& action, QWidget* window = nullptr);
 
-// Plays the actions one after another on owner's thread through timers, never blocking it, then
+// Plays the actions one after another on window's thread through timers, never blocking it, then
 // calls done with an empty message, or with the first action's error.
-void playScreenshotScript(Engine& e, QObject* owner, std::vector<ScriptAction> actions,
+void playScreenshotScript(Engine& e, QWidget* window, std::vector<ScriptAction> actions,
                           std::function<void(const std::string& error)> done);
 
 }  // namespace vantor

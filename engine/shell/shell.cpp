@@ -64,6 +64,14 @@ void Shell::installAppHooks() {
     v->input().seams.openOffset = [v](const std::string& handle, SceneObject* obj, double x, double y) {
       openOffsetPopup(*v, handle, obj, x, y);
     };
+    // Key I and the view menu's "Readouts panel" open the drawer on its Readouts tab, or close it.
+    v->input().seams.readoutsShown = [this] { return window.drawer()->isOpen() && window.drawer()->tab() == "readouts"; };
+    v->input().seams.toggleReadouts = [this, v] {
+      if (v->input().seams.readoutsShown())
+        window.drawer()->setOpen(false);
+      else
+        window.drawer()->showTab("readouts");
+    };
   }
 }
 
@@ -71,14 +79,10 @@ void Shell::start() {
   window.rail()->setVisible(!ui.order.empty());
   window.show();
   if (ViewWidget* v = window.view())
-    QObject::connect(v, &ViewWidget::framed, &window, [this] {
-      window.toasts()->setBottomInset(window.drawer()->height());
-      window.toasts()->sync();
-    });
+    QObject::connect(v, &ViewWidget::framed, &window, [this] { window.toasts()->sync(); });
   else {
     QObject::connect(&loopTimer_, &QTimer::timeout, &window, [this] {
       e_.app.frame(e_.clock.nowMs());
-      window.toasts()->setBottomInset(window.drawer()->height());
       window.toasts()->sync();
     });
     loopTimer_.start(16);

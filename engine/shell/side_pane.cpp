@@ -46,7 +46,7 @@ SidePane::SidePane(QWidget* parent) : QWidget(parent) {
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setFrameShape(QFrame::NoFrame);
   column->addWidget(scroll_, 1);
-  newBody();
+  setBody(newBody());
 }
 
 void SidePane::setHeader(const QString& heading, QWidget* actions) {
@@ -95,21 +95,30 @@ void SidePane::resizeEvent(QResizeEvent* event) {
 QString SidePane::heading() const { return heading_->text(); }
 
 QWidget* SidePane::newBody() {
+  auto* body = new QWidget;
+  body->setObjectName("paneBody");
+  // The body takes the viewport's width whatever its rows would like: a row too wide for the
+  // pane is cut at its own right edge instead of pushing every other row out of view.
+  body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* column = new QVBoxLayout(body);
+  column->setSizeConstraint(QLayout::SetNoConstraint);
+  column->setContentsMargins(0, 0, 0, 8);
+  column->setSpacing(0);
+  return body;
+}
+
+void SidePane::setBody(QWidget* body) {
   if (QWidget* old = scroll_->takeWidget()) {
     old->hide();
     old->deleteLater();
   }
-  body_ = new QWidget;
-  body_->setObjectName("paneBody");
-  // The body takes the viewport's width whatever its rows would like: a row too wide for the
-  // pane is cut at its own right edge instead of pushing every other row out of view.
-  body_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* column = new QVBoxLayout(body_);
-  column->setSizeConstraint(QLayout::SetNoConstraint);
-  column->setContentsMargins(0, 0, 0, 8);
-  column->setSpacing(0);
+  body_ = body;
   scroll_->setWidget(body_);
-  return body_;
+  // Shown here, once it is filled: rows added to a body already on screen would only be shown by a
+  // queued call, and until then the layout would measure the body without them and squeeze them
+  // on top of each other.
+  body_->show();
+  body_->adjustSize();
 }
 
 }  // namespace vantor

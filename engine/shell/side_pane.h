@@ -20,9 +20,10 @@ public:
   void setHeader(const QString& heading, QWidget* actions);
   // Widens the pane for a panel that needs the room; 0 gives back the width the window gave it.
   void setPanelWidth(int px);
-  // Replaces the body (the old one is deleted later, so a control that caused the redraw may
-  // still return from its own handler) and answers the new one.
+  // A new empty body for a redraw to fill; setBody then puts it in place of the old one (which is
+  // deleted later, so a control that caused the redraw may still return from its own handler).
   QWidget* newBody();
+  void setBody(QWidget* body);
   QWidget* body() const { return body_; }
   QScrollArea* scroll() const { return scroll_; }
   QString heading() const;

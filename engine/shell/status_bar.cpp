@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "engine/app/engine.h"
+#include "engine/shell/elided_label.h"
 #include "engine/shell/theme.h"
 
 namespace vantor {
@@ -39,29 +40,15 @@ StatusBar::StatusBar(Engine& e, QWidget* parent) : QWidget(parent), e_(e) {
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(12, 0, 8, 0);
   row_->setSpacing(14);
-  message_ = new QLabel;
+  message_ = new ElidedLabel;
   message_->setObjectName("statusMessage");
   message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row_->addWidget(message_, 1);
 
-  tcp_ = new QWidget;
-  auto* tcpRow = new QHBoxLayout(tcp_);
-  tcpRow->setContentsMargins(0, 0, 0, 0);
-  tcpRow->setSpacing(6);
-  tcpLabel_ = clickable("TCP", "Copy the TCP position as X, Y, Z", this);
-  tcpLabel_->setProperty("role", "muted");
-  tcpRow->addWidget(tcpLabel_);
-  for (int i = 0; i < 3; ++i) {
-    axes_[i] = clickable({}, QString("Copy %1").arg(AXIS_NAMES[i]), this);
-    axes_[i]->setObjectName(QString("statusTcp%1").arg(AXIS_NAMES[i]));
-    axes_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    axes_[i]->setMinimumWidth(56);
-    tcpRow->addWidget(axes_[i]);
-  }
-  unit_ = new QLabel;
-  unit_->setProperty("role", "muted");
-  tcpRow->addWidget(unit_);
-  row_->addWidget(tcp_);
+  point_ = coords("Point", "Copy the clicked point as X, Y, Z");
+  row_->addWidget(point_.box);
+  tcp_ = coords("TCP", "Copy the TCP position as X, Y, Z");
+  row_->addWidget(tcp_.box);
   frame_ = new QLabel;
   frame_->setObjectName("statusFrame");
   frame_->setToolTip("The jog frame the TCP position is given in");
@@ -76,17 +63,51 @@ StatusBar::StatusBar(Engine& e, QWidget* parent) : QWidget(parent), e_(e) {
   refresh();
 }
 
+StatusBar::Coords StatusBar::coords(const std::string& what, const QString& tip) {
+  Coords c;
+  c.what = what;
+  c.box = new QWidget;
+  auto* row = new QHBoxLayout(c.box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  c.label = clickable(qs(what), tip, this);
+  c.label->setProperty("role", "muted");
+  row->addWidget(c.label);
+  for (int i = 0; i < 3; ++i) {
+    c.axes[i] = clickable({}, QString("Copy %1").arg(AXIS_NAMES[i]), this);
+    c.axes[i]->setObjectName(qs("status" + what + AXIS_NAMES[i]));
+    c.axes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.axes[i]->setMinimumWidth(56);
+    row->addWidget(c.axes[i]);
+  }
+  c.unit = new QLabel;
+  c.unit->setProperty("role", "muted");
+  row->addWidget(c.unit);
+  return c;
+}
+
 void StatusBar::addItem(QWidget* item) { row_->addWidget(item); }
 
-std::string StatusBar::axisText(int i) const { return fmt(shown_[i], e_.units.linDp()); }
+std::string StatusBar::axisText(const Coords& c, int i) const { return fmt(c.shown[i], e_.units.linDp()); }
+
+void StatusBar::showCoords(Coords& c, const std::optional<V3>& world) {
+  c.box->setVisible(world.has_value());
+  if (!world) return;
+  const V3 inFrame = M4::transformPoint(matT(e_.frames.mat(e_.ctl.rb)), *world);
+  for (int i = 0; i < 3; ++i) {
+    c.shown[i] = e_.units.lin(inFrame[i]);
+    setTextIfChanged(c.axes[i], qs(axisText(c, i)));
+  }
+  setTextIfChanged(c.unit, qs(std::string(e_.units.linU())));
+}
 
 void StatusBar::refresh() {
   const ShellTheme& theme = shellTheme(QString::fromStdString(e_.app.theme));
   if (e_.log.items().empty()) {
-    setTextIfChanged(message_, {});
+    message_->setLine({});
   } else {
     const LogRecord& last = e_.log.items().back();
-    setTextIfChanged(message_, qs(last.msg));
+    message_->setLine(qs(last.msg));
     const QColor colour = last.level == LogLevel::error  ? theme.danger
                           : last.level == LogLevel::warn ? theme.warn
                                                          : theme.muted;
@@ -95,17 +116,11 @@ void StatusBar::refresh() {
   }
 
   const RobotInstance* rb = e_.ctl.rb;
-  tcp_->setVisible(rb != nullptr);
+  showCoords(point_, pickedPoint ? pickedPoint() : std::nullopt);
+  showCoords(tcp_, rb ? std::optional<V3>(M4::getTranslation(rb->tcp())) : std::nullopt);
   frame_->setVisible(rb != nullptr);
   robot_->setVisible(rb != nullptr);
   if (rb) {
-    const V3 world = M4::getTranslation(rb->tcp());
-    const V3 inFrame = M4::transformPoint(matT(e_.frames.mat(rb)), world);
-    for (int i = 0; i < 3; ++i) {
-      shown_[i] = e_.units.lin(inFrame[i]);
-      setTextIfChanged(axes_[i], qs(axisText(i)));
-    }
-    setTextIfChanged(unit_, qs(std::string(e_.units.linU())));
     setTextIfChanged(frame_, qs("Frame: " + e_.frames.label(e_.frames.active)));
     setTextIfChanged(robot_, qs(rb->name));
   }
@@ -119,15 +134,17 @@ void StatusBar::copy(const std::string& what, const std::string& text) {
 
 bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (watched == tcpLabel_) {
-      copy("TCP", axisText(0) + ", " + axisText(1) + ", " + axisText(2));
-      return true;
-    }
-    for (int i = 0; i < 3; ++i)
-      if (watched == axes_[i]) {
-        copy(std::string("TCP ") + AXIS_NAMES[i], axisText(i));
+    for (const Coords* c : {&point_, &tcp_}) {
+      if (watched == c->label) {
+        copy(c->what, axisText(*c, 0) + ", " + axisText(*c, 1) + ", " + axisText(*c, 2));
         return true;
       }
+      for (int i = 0; i < 3; ++i)
+        if (watched == c->axes[i]) {
+          copy(c->what + " " + AXIS_NAMES[i], axisText(*c, i));
+          return true;
+        }
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,13 +1,19 @@
 #pragma once
-// The window's bottom line: the last console message in its level's colour, the active robot's TCP
-// position in the jog frame (a click copies it), the jog frame, the robot's name and, at the right,
-// the items other modules add (the teach template's chips). Refreshed every 200 ms by writing into
-// the existing labels; without a robot the TCP, frame and robot items are hidden.
+// The window's bottom line: the last console message in its level's colour (cut with "…" and a
+// tooltip when it is too long), the point last clicked in the view and the active robot's TCP
+// position, both in the jog frame (a click copies them), the jog frame, the robot's name and, at
+// the right, the items other modules add (the teach template's chips). Refreshed every 200 ms by
+// writing into the existing labels; without a robot the TCP, frame and robot items are hidden,
+// without a clicked point the Point item.
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <QTimer>
 #include <QWidget>
+
+#include "engine/core/vec3.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -15,6 +21,7 @@ class QLabel;
 namespace vantor {
 
 struct Engine;
+class ElidedLabel;
 
 class StatusBar : public QWidget {
   Q_OBJECT
@@ -24,14 +31,19 @@ public:
 
   StatusBar(Engine& e, QWidget* parent = nullptr);
 
+  // The view's clicked point (world), set by the window that has a view.
+  std::function<std::optional<V3>()> pickedPoint;
+
   // Adds an item at the right end.
   void addItem(QWidget* item);
   // Reads the engine again and writes what changed; then emits refreshed.
   void refresh();
 
-  QLabel* message() const { return message_; }
-  QLabel* tcpLabel() const { return tcpLabel_; }
-  QLabel* axis(int i) const { return axes_[i]; }
+  ElidedLabel* message() const { return message_; }
+  QLabel* tcpLabel() const { return tcp_.label; }
+  QLabel* axis(int i) const { return tcp_.axes[i]; }
+  QLabel* pointLabel() const { return point_.label; }
+  QLabel* pointAxis(int i) const { return point_.axes[i]; }
   QLabel* frame() const { return frame_; }
   QLabel* robot() const { return robot_; }
 
@@ -42,20 +54,29 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // "Point" or "TCP": its label, the three numbers in the jog frame and the unit. The numbers
+  // as displayed are kept for copying.
+  struct Coords {
+    std::string what;
+    QWidget* box = nullptr;
+    QLabel* label = nullptr;
+    std::array<QLabel*, 3> axes{};
+    QLabel* unit = nullptr;
+    std::array<double, 3> shown{};
+  };
+  Coords coords(const std::string& what, const QString& tip);
+  // Shows world in the jog frame, or hides the item for none.
+  void showCoords(Coords& c, const std::optional<V3>& world);
+  std::string axisText(const Coords& c, int i) const;
   // Copies text to the clipboard and says so: "Copied {what} {text} {unit}".
   void copy(const std::string& what, const std::string& text);
-  std::string axisText(int i) const;
 
   Engine& e_;
   QHBoxLayout* row_;
-  QLabel* message_;
-  QWidget* tcp_;
-  QLabel* tcpLabel_;
-  std::array<QLabel*, 3> axes_{};
-  QLabel* unit_;
+  ElidedLabel* message_;
+  Coords point_, tcp_;
   QLabel* frame_;
   QLabel* robot_;
-  std::array<double, 3> shown_{};  // the TCP position as displayed, for copying
   QTimer timer_;
 };
 

@@ -53,7 +53,8 @@ void ToastStack::paintEvent(QPaintEvent*) {
   const int w = toastWidth(width());
   std::vector<int> heights;
   for (const ToastItem& item : items) heights.push_back(heightFor(QString::fromStdString(item.text), w));
-  drawn_ = toastRects(heights, rect().adjusted(0, 0, 0, -bottomInset_));
+  const int inset = above_ ? height() - above_->mapTo(parentWidget(), QPoint(0, 0)).y() : 0;
+  drawn_ = toastRects(heights, rect().adjusted(0, 0, 0, -inset));
   const ShellTheme& t = activeTheme();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

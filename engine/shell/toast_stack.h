@@ -13,8 +13,8 @@ public:
   ToastStack(const Toast& toast, QWidget* window);
   // Follows the model; called once per display frame.
   void sync();
-  // Keeps the stack above the bottom drawer.
-  void setBottomInset(int px) { bottomInset_ = px; }
+  // Keeps the stack above w (the bottom drawer), wherever w is when the stack paints.
+  void keepAbove(const QWidget* w) { above_ = w; }
   // The rectangles drawn at the last paint, oldest first.
   const std::vector<QRect>& drawn() const { return drawn_; }
 
@@ -27,7 +27,7 @@ private:
 
   const Toast& toast_;
   std::vector<QRect> drawn_;
-  int bottomInset_ = 0;
+  const QWidget* above_ = nullptr;
 };
 
 }  // namespace vantor

@@ -61,6 +61,7 @@ void UI::init(SidePane* pane, Rail* rail) {
 void UI::show(std::optional<std::string> id) {
   if (id && !panels.count(*id)) return;
   current = id;
+  if (id && panels.at(*id).opened) panels.at(*id).opened();
   e_.store.set("panel", id ? nlohmann::json(*id) : nlohmann::json(nullptr));
   if (rail_) rail_->setCurrent(id.value_or(""));
   if (onShow) onShow(id);
@@ -116,8 +117,8 @@ void UI::renderOnce() {
   }
   body.addStretch();
   hintsToTooltips(bodyWidget);
+  pane_->setBody(bodyWidget);
 
-  bodyWidget->adjustSize();
   QScrollBar* bar = pane_->scroll()->verticalScrollBar();
   bar->setValue(scrollY);
   QTimer::singleShot(0, bar, [bar, scrollY] { bar->setValue(scrollY); });

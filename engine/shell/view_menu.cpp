@@ -3,36 +3,15 @@
 #include <numeric>
 
 #include "engine/app/engine.h"
-#include "engine/core/bus_events.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/render.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_objects.h"
+#include "engine/shell/view_settings_menu.h"
 #include "engine/shell/view_widget.h"
 
 namespace vantor {
 namespace {
-
-MenuItem item(std::string label, std::function<void()> run, std::string key = {}) {
-  MenuItem m;
-  m.label = std::move(label);
-  m.run = std::move(run);
-  m.key = std::move(key);
-  return m;
-}
-
-MenuItem toggle(std::string label, std::function<bool()> check, std::function<void()> run) {
-  MenuItem m = item(std::move(label), std::move(run));
-  m.check = std::move(check);
-  return m;
-}
-
-MenuItem submenu(std::string label, std::vector<MenuItem> sub) {
-  MenuItem m;
-  m.label = std::move(label);
-  m.sub = std::move(sub);
-  return m;
-}
 
 // The camera target moves to p; zoom and angles stay.
 void centreOn(Camera& camera, const V3& p) {
@@ -48,10 +27,10 @@ std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& 
   View& view = w.view();
   Camera& camera = w.camera();
   Gizmo& gizmo = w.gizmo();
-  out.push_back(item("View all", [&view] { view.fit(); }, "F"));
+  out.push_back(MenuItem::action("View all", [&view] { view.fit(); }, "F"));
   const int objId = t.obj ? t.obj->id : 0;
   const std::string link = t.link;
-  out.push_back(item("View center", [&e, &view, &camera, objId, link] {
+  out.push_back(MenuItem::action("View center", [&e, &view, &camera, objId, link] {
     if (const SceneObject* o = objId ? e.sceneObjs.find(objId) : nullptr) return centreOn(camera, o->xyz);
     const RobotInstance* rb = e.library.active();
     if (rb && !link.empty()) {
@@ -70,50 +49,38 @@ std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& 
   for (auto [label, name, key] : {std::tuple{"Front", "front", "1"}, {"Back", "back", ""}, {"Right", "right", "3"},
                                   {"Left", "left", ""}, {"Top", "top", "7"}, {"Bottom", "bottom", ""},
                                   {"Isometric", "iso", "0"}})
-    orient.push_back(item(label, [&view, n = std::string(name)] { view.preset(n); }, key));
-  out.push_back(submenu("Orientation", std::move(orient)));
+    orient.push_back(MenuItem::action(label, [&view, n = std::string(name)] { view.preset(n); }, key));
+  out.push_back(MenuItem::submenu("Orientation", std::move(orient)));
 
-  std::vector<MenuItem> settings;
-  settings.push_back(submenu(
-      "Projection", {toggle("Perspective", [&camera] { return !camera.ortho; }, [&camera] { camera.ortho = false; }),
-                     toggle("Orthographic", [&camera] { return camera.ortho; }, [&camera] { camera.ortho = true; })}));
-  if (Render* r = w.renderer()) {
-    settings.push_back(toggle("Grid", [r] { return r->show.grid; }, [r] { r->show.grid = !r->show.grid; }));
-    settings.push_back(toggle("Shadows", [r] { return r->show.shadows; }, [r] { r->show.shadows = !r->show.shadows; }));
-  }
-  out.push_back(submenu("Settings", std::move(settings)));
+  const InputSeams& seams = w.input().seams;
+  out.push_back(
+      MenuItem::submenu("Settings", viewSettingsItems(e, w.display(), camera, {seams.readoutsShown, seams.toggleReadouts})));
 
   auto modeItem = [&e, &gizmo](const char* label, const char* mode) {
-    return toggle(label, [&gizmo, m = std::string(mode)] { return gizmo.on && gizmo.mode == m; },
-                  [&e, &gizmo, m = std::string(mode)] {
-                    if (!gizmo.on) gizmo.setFreehand(e.sceneObjs.sel ? "move" : "tcp");
-                    gizmo.setMode(m);
-                  });
+    return MenuItem::toggled(label, [&gizmo, m = std::string(mode)] { return gizmo.on && gizmo.mode == m; },
+                             [&e, &gizmo, m = std::string(mode)] {
+                               if (!gizmo.on) gizmo.setFreehand(e.sceneObjs.sel ? "move" : "tcp");
+                               gizmo.setMode(m);
+                             });
   };
   auto spaceItem = [&gizmo](const char* label, const char* space) {
-    return toggle(label, [&gizmo, s = std::string(space)] { return gizmo.space == s; },
-                  [&gizmo, s = std::string(space)] { gizmo.setSpace(s); });
+    return MenuItem::toggled(label, [&gizmo, s = std::string(space)] { return gizmo.space == s; },
+                             [&gizmo, s = std::string(space)] { gizmo.setSpace(s); });
   };
-  out.push_back(submenu("Gizmo", {toggle("Off", [&gizmo] { return !gizmo.on; },
-                                         [&gizmo] {
-                                           if (gizmo.on) gizmo.setFreehand(gizmo.freehand);
-                                         }),
-                                  modeItem("Move and rotate", "all"), modeItem("Move", "move"),
-                                  modeItem("Rotate", "rotate"), MenuItem::sep(), spaceItem("Tool axes", "tool"),
-                                  spaceItem("Base axes", "base"), spaceItem("World axes", "world")}));
+  out.push_back(MenuItem::submenu("Gizmo", {MenuItem::toggled("Off", [&gizmo] { return !gizmo.on; },
+                                                              [&gizmo] {
+                                                                if (gizmo.on) gizmo.setFreehand(gizmo.freehand);
+                                                              }),
+                                            modeItem("Move and rotate", "all"), modeItem("Move", "move"),
+                                            modeItem("Rotate", "rotate"), MenuItem::sep(), spaceItem("Tool axes", "tool"),
+                                            spaceItem("Base axes", "base"), spaceItem("World axes", "world")}));
   if (t.obj) {
     out.push_back(MenuItem::sep());
-    out.push_back(item("Edit " + t.obj->name, [&e, objId] {
-      if (SceneObject* o = e.sceneObjs.find(objId)) e.bus.emit(ev::editObject, o);
-    }));
-    MenuItem del = item("Delete " + t.obj->name, [&e, objId] {
+    MenuItem del = MenuItem::action("Delete " + t.obj->name, [&e, objId] {
       if (SceneObject* o = e.sceneObjs.find(objId)) e.sceneObjs.remove(*o);
     });
     del.danger = true;
     out.push_back(std::move(del));
-  } else if (!t.link.empty()) {
-    out.push_back(MenuItem::sep());
-    out.push_back(item("Edit " + t.link, [&e, link] { e.bus.emit(ev::editLink, link); }));
   }
   return out;
 }

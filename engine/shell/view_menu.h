@@ -1,6 +1,6 @@
 #pragma once
-// The 3D view's right-click menu: framing, orientation, projection and display flags, the gizmo's
-// modes and axes, and the entries of the object or link that was clicked.
+// The 3D view's right-click menu: framing, orientation, the Settings (projection, display flags,
+// readouts, reset), the gizmo's modes and axes, and the entries of the object that was clicked.
 #include <vector>
 
 #include "engine/render/input.h"

@@ -9,18 +9,23 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "engine/app/engine.h"
+#include "engine/render/display.h"
 #include "engine/render/framing.h"
 #include "engine/render/gizmo.h"
 #include "engine/render/gizmo_draw.h"
 #include "engine/render/input.h"
 #include "engine/render/offset_dialog.h"
+#include "engine/render/overlay_layout.h"
 #include "engine/render/view.h"
-#include "engine/shell/gizmo_card.h"
+#include "engine/render/wobj3_preview.h"
+#include "engine/shell/view_overlay.h"
 
 namespace vantor {
 
@@ -65,6 +70,18 @@ std::string keyName(const QKeyEvent* ev) {
   return t.size() == 1 && t[0].isLetterOrNumber() ? t.toStdString() : std::string();
 }
 
+// A marker of that kind at p, none without p.
+std::optional<RenderMarker> marker(RenderMarker::Kind kind, const std::optional<V3>& p) {
+  if (!p) return std::nullopt;
+  return RenderMarker{kind, *p};
+}
+
+// The triad button under a view position, from the last frame.
+std::optional<size_t> triadButton(const Render* render, const QPointF& at) {
+  if (!render) return std::nullopt;
+  return triadButtonAt(render->triadButtons(), at.x(), at.y());
+}
+
 }  // namespace
 
 ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e) {
@@ -73,8 +90,14 @@ ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e
   view_ = std::make_unique<View>(e_, *camera_);
   input_ = std::make_unique<Input>(e_, *camera_, *gizmo_, *view_);
   offset_ = std::make_unique<OffsetDialog>(e_, *gizmo_);
+  display_ = std::make_unique<Display>(e_, *camera_, *view_);
+  display_->clearTrace = [this] {
+    if (render_) render_->trace.clear();
+  };
+  display_->autoTargetMM = [this] { return render_ ? render_->autoTargetMM(e_.library.active()) : 20.0; };
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
+  overlay_ = new ViewOverlay(this);
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setStencilBufferSize(8);
   format.setDepthBufferSize(24);
@@ -116,6 +139,10 @@ void ViewWidget::initializeGL() {
     render_->overScene = [this] {
       const RobotInstance* active = e_.library.active();
       gizmoDraw_->draw(*gizmo_, active ? active->tcp() : M4::identity());
+    };
+    render_->extra = [this, before = render_->extra] {
+      if (before) before();
+      drawWobj3Preview(*render_, e_.wobj3);
     };
   } else
     gl_.reset();
@@ -168,12 +195,14 @@ void ViewWidget::drawScene() {
     return;
   }
   render_->theme = e_.app.theme;
+  render_->show = display_->show();
+  render_->targetPreview = display_->targetPreview;
+  render_->pivotMarker = marker(RenderMarker::Kind::pivot, input_->pivotShown ? std::optional<V3>(input_->pivot) : std::nullopt);
+  render_->snapMarker = marker(RenderMarker::Kind::snapSurface, input_->hoverPoint);
+  render_->clickedMarker = marker(RenderMarker::Kind::clicked, input_->clicked);
   const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
-  if (gizmo_->dragging()) {
-    QPainter painter(this);
-    paintGizmoCard(painter, *gizmo_, lastPointer_, rect());
-  }
+  overlay_->sync(*render_, *camera_, *gizmo_, lastPointer_);
   handFinishedFrame();
 }
 
@@ -187,6 +216,11 @@ void ViewWidget::handFinishedFrame() {
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
   setFocus();
+  if (event->button() == Qt::LeftButton)
+    if (const std::optional<size_t> k = triadButton(render_.get(), event->position())) {
+      view_->axis(static_cast<int>(render_->triadButtons()[*k].axis - 'X'));
+      return;
+    }
   input_->press(pointerOf(event, event->button(), e_.clock.nowMs()));
 }
 
@@ -198,7 +232,8 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     input_->move(pointerOf(event, b, e_.clock.nowMs()));
   } else {
     input_->hover(event->position().x(), event->position().y(), e_.clock.nowMs());
-    setCursor(input_->cursor() == "pointer" ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const std::string cursor = input_->cursor();
+    setCursor(cursor == "crosshair" ? Qt::CrossCursor : cursor == "pointer" ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
 }
 
@@ -221,6 +256,20 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
   k.key = keyName(event);
   k.mods = modsOf(event->modifiers());
   if (k.key.empty() || !input_->key(k)) QOpenGLWidget::keyPressEvent(event);
+}
+
+bool ViewWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (const std::optional<size_t> k = triadButton(render_.get(), help->pos())) {
+      QToolTip::showText(help->globalPos(), QString("View from ") + QChar(render_->triadButtons()[*k].axis), this);
+      return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  return QOpenGLWidget::event(event);
 }
 
 void ViewWidget::leaveEvent(QEvent* event) {

@@ -2,7 +2,9 @@
 // The 3D view: a GL widget that runs one iteration of the engine's main loop per displayed frame
 // (each swap asks for the next frame, so the loop is paced by the display) and draws the station
 // with the renderer inside it. Without a renderer it clears to the theme's background. Its pointer,
-// wheel and key events go to the view's Input as plain records; the gizmo is drawn over the frame.
+// wheel and key events go to the view's Input as plain records (a press on a triad button turns the
+// view instead); the gizmo, then the overlay layer (labels, markers, the triad's buttons) are drawn
+// over the frame.
 //
 // The surface has one sample a pixel: the renderer multisamples (high quality) or smooths (fast)
 // the frame itself, so the quality can change while the studio runs.
@@ -18,11 +20,13 @@ namespace vantor {
 
 struct Engine;
 class Camera;
+class Display;
 class GlCore;
 class Render;
 class Gizmo;
 class GizmoDraw;
 class View;
+class ViewOverlay;
 class Input;
 class OffsetDialog;
 
@@ -42,6 +46,8 @@ public:
   View& view() const { return *view_; }
   Input& input() const { return *input_; }
   OffsetDialog& offsetDialog() const { return *offset_; }
+  Display& display() const { return *display_; }
+  ViewOverlay* overlay() const { return overlay_; }
   // Null until the GL context exists (and where none can be made).
   Render* renderer() const { return render_.get(); }
   int frames() const { return frames_; }
@@ -69,6 +75,7 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   void drawScene();
@@ -82,6 +89,8 @@ private:
   std::unique_ptr<View> view_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<OffsetDialog> offset_;
+  std::unique_ptr<Display> display_;
+  ViewOverlay* overlay_;  // a child widget
   std::unique_ptr<GizmoDraw> gizmoDraw_;
   QPoint lastPointer_;  // for the drag readout card
   bool painting_ = false;

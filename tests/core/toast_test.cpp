@@ -104,6 +104,18 @@ TEST_F(ToastTest, ALateFrameDoesNotLengthenTheLife) {
   EXPECT_TRUE(toast.items().empty());
 }
 
+TEST_F(ToastTest, ADismissedToastLeavesAtOnceTheOthersStay) {
+  toast.show("Loading MX58…");
+  toast.show("Saved", "ok");
+  runTo(500);
+  toast.dismiss("Loading MX58…");
+  toast.dismiss("not shown");
+  EXPECT_TRUE(toast.items()[0].gone);
+  EXPECT_FALSE(toast.items()[1].gone);
+  runTo(750);
+  EXPECT_THAT(texts(), ElementsAre("Saved"));
+}
+
 TEST(ToastLook, KnownKindsAndNeutral) {
   EXPECT_EQ(Toast::look("ok"), ToastLook::ok);
   EXPECT_EQ(Toast::look("warn"), ToastLook::warn);

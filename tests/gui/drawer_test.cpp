@@ -5,6 +5,8 @@
 #include "engine/app/engine.h"
 #include "engine/shell/console_view.h"
 #include "engine/shell/drawer.h"
+#include "engine/shell/icon_set.h"
+#include "engine/shell/main_window.h"
 #include "engine/shell/toast_layout.h"
 #include "engine/shell/toast_stack.h"
 #include "tests/gui/gui_suite.h"
@@ -65,6 +67,26 @@ private Q_SLOTS:
     QCOMPARE(r[2].bottom(), 900 - 16 - 1);
     QVERIFY(r[1].bottom() < r[2].top() && r[0].bottom() < r[1].top());
     QCOMPARE(toastWidth(300), 268);  // a narrow window narrows the stack
+  }
+
+  // In the studio's window the toasts keep above the drawer, its tools included, open or closed.
+  void toastsStayAboveTheDrawer() {
+    Engine e;
+    e.clock.set(0);
+    IconSet icons(IconSet::defaultDir());
+    MainWindow window(e, icons, false);
+    window.resize(MainWindow::defaultWidth, MainWindow::defaultHeight);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    e.toast.show("Loading MX58 (Halden)…");
+    e.toast.update();
+    for (bool open : {false, true}) {
+      window.drawer()->setOpen(open);
+      QTest::qWait(20);
+      window.toasts()->sync();
+      QTRY_VERIFY(!window.toasts()->drawn().empty());
+      QTRY_VERIFY(window.toasts()->drawn().back().bottom() < window.drawer()->mapTo(&window, QPoint(0, 0)).y());
+    }
   }
 
   void toastStackDrawsWhatTheModelKeeps() {

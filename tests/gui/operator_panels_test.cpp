@@ -4,18 +4,22 @@
 #include <cmath>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "engine/core/pose.h"
 #include "engine/motion/frames.h"
+#include "engine/motion/ui/control_panel_text.h"
 #include "engine/motion/ui/hold_button.h"
 #include "engine/motion/ui/jog_panel_text.h"
 #include "engine/motion/ui/joint_track.h"
 #include "engine/motion/ui/safety_view.h"
 #include "engine/shell/field_edit.h"
+#include "engine/shell/fold.h"
 #include "engine/shell/num_box.h"
 #include "engine/shell/switch_button.h"
+#include "engine/shell/vec_box.h"
 #include "tests/gui/gui_suite.h"
 #include "tests/gui/operator_fixture.h"
 
@@ -157,6 +161,53 @@ private Q_SLOTS:
     QVERIFY(QString::fromStdString(p.e.toast.items().back().text).startsWith("No IK solution (error "));
   }
 
+  // "Go to pose" shows where the robot is when the panel is opened again and when the section is
+  // opened, not where it was on an earlier visit.
+  void goToPoseOffersTheCurrentPose() {
+    OperatorFixture p;
+    RobotInstance& rb = *p.e.ctl.rb;
+    auto shownX = [&] { return p.jog.poseFields.at(0); };
+    auto tcpX = [&] { return p.e.units.lin(poseIn(p.e.frames.mat("world", &rb), rb.tcp())[0]); };
+    auto turnJ1 = [&](double degrees) {
+      p.e.ctl.stepJog({.joint = rb.groupDofs()[0]}, rad(degrees));
+      p.settle();
+    };
+    p.ui.show("jog");
+    QVERIFY(std::abs(shownX() - tcpX()) < 1e-6);
+    p.ui.show("control");
+    turnJ1(30);
+    p.ui.show("jog");
+    QVERIFY(std::abs(shownX() - tcpX()) < 1e-6);
+
+    turnJ1(-40);
+    Fold* fold = nullptr;
+    for (Fold* f : p.pane->findChildren<Fold*>())
+      if (f->header()->toolTip().startsWith("in ")) fold = f;
+    QVERIFY(fold);
+    if (fold->isOpen()) QTest::mouseClick(fold->header(), Qt::LeftButton);
+    QTest::mouseClick(fold->header(), Qt::LeftButton);
+    QVERIFY(fold->isOpen());
+    QVERIFY(std::abs(shownX() - tcpX()) < 1e-6);
+    VecBox* position = fold->findChildren<VecBox*>().front();
+    QVERIFY(std::abs(position->values()[0] - tcpX()) < 1e-6);
+  }
+
+  // J1 at -125° shows "-125.00" whole, the minus sign included.
+  void aThreeDigitNegativeAngleShowsWhole() {
+    OperatorFixture p;
+    RobotInstance& rb = *p.e.ctl.rb;
+    const int j1 = rb.groupDofs()[0];
+    QVERIFY(rb.kin->limits(j1).first < rad(-125));
+    p.e.ctl.stepJog({.joint = j1}, rad(-125) - rb.q[j1]);
+    p.settle();
+    p.ui.show("jog");
+    QLineEdit* edit = p.find<NumBox>(("value" + std::to_string(j1)).c_str())->edit();
+    QCOMPARE(edit->text(), QString("-125.00"));
+    // The line edit keeps 2 px of its own on each side of the text.
+    QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <= edit->contentsRect().width() - 4,
+             qPrintable(QString::number(edit->contentsRect().width())));
+  }
+
   void tickWritesIntoTheExistingControls() {
     OperatorFixture p;
     p.ui.show("jog");
@@ -215,6 +266,59 @@ private Q_SLOTS:
     reset->click();
     QCOMPARE(p.e.ctl.state, CtlState::idle);
     QVERIFY(reset->isHidden());
+  }
+
+  // The warning counts the estimated links that move: those whose frame changes when every joint
+  // turns. The MX58's base was estimated too, but it stands still.
+  void estimatedInertiaCountsOnlyMovingLinks() {
+    OperatorFixture p;
+    const RobotInstance& rb = *p.e.ctl.rb;
+    std::vector<double> turned = rb.home;
+    for (double& q : turned) q += 0.2;
+    const Fk a = rb.fk(rb.home), b = rb.fk(turned);
+    int moving = 0;
+    for (const auto& [name, link] : rb.model->links) {
+      const int i = rb.kin->li.at(name);
+      if (!link.inertial || !link.inertial->estimated || !a.has[i]) continue;
+      double change = 0;
+      for (int k = 0; k < 16; ++k) change += std::abs(a.L[i].m[k] - b.L[i].m[k]);
+      moving += change > 1e-5;
+    }
+    QVERIFY(moving > 0);
+    QVERIFY(moving < *rb.estimatedInertia);
+    p.ui.show("control");
+    QLabel* warn = p.find<QLabel>("estimatedInertia");
+    QVERIFY(warn);
+    QCOMPARE(warn->text(), QString::fromStdString(estimatedInertiaText(moving)));
+    QVERIFY(!warn->text().contains("Structure"));
+  }
+
+  // The four checks are switched in the Safety panel; the torque stop, off by default, can be
+  // turned on there.
+  void safetyChecksAreSwitchedInThePanel() {
+    OperatorFixture p;
+    SafetyView safety(p.e, p.ui);
+    p.ui.registerPanel(safety.record());
+    p.ui.show("safety");
+    auto toggle = [&p](const char* key) {
+      QWidget* row = p.pane->findChild<QWidget*>(QString("check-") + key);
+      QVERIFY(row);
+      QTest::mouseClick(row->findChild<SwitchButton*>(), Qt::LeftButton);
+    };
+    auto summaryShown = [&p](const QString& text) {
+      for (QLabel* l : p.pane->findChildren<QLabel*>())
+        if (l->text() == text) return true;
+      return false;
+    };
+    QVERIFY(summaryShown("3 of 4 on"));
+    toggle("torque");
+    QVERIFY(p.e.ctl.stopOnTorque);
+    toggle("self");
+    QVERIFY(!p.e.safety.selfCollision);
+    QVERIFY(p.e.safety.sceneCollision && p.e.safety.speedCheck);
+    QVERIFY(summaryShown("3 of 4 on"));
+    toggle("scene");
+    QVERIFY(summaryShown("2 of 4 on"));
   }
 
   void switchingTheModeHoldsTheRobotAndClearsCommands() {

@@ -48,15 +48,21 @@ private Q_SLOTS:
   void insertTemplates() {
     TeachTemplate tpl;
     const std::vector<ArmJoint> slide{{0.1, true}, {0.5, false}};
-    QCOMPARE(q(templateFor("joint", "P1", tpl, std::nullopt, slide)), QString("joint 1 = 100 speed=500 fine"));
-    QCOMPARE(q(templateFor("moveabsj", "P1", tpl, std::nullopt, slide)), QString("moveabsj [100, 28.6] speed=500 fine"));
-    QCOMPARE(q(templateFor("movel", "P1", tpl, std::nullopt, slide)), QString("movel P1 speed=200 fine wobj=wobj0"));
-    QCOMPARE(q(templateFor("movec", "P2", tpl, 300, slide)), QString("movec P2 P2 speed=100 fine wobj=wobj0"));
-    QCOMPARE(q(templateFor("offs", "P3", tpl, std::nullopt, slide)), QString("movel offs(P3, 0, 0, 50) speed=200 fine wobj=wobj0"));
+    QCOMPARE(q(templateFor("joint", "P1", tpl, slide)), QString("joint 1 = 100 speed=200 fine"));
+    QCOMPARE(q(templateFor("moveabsj", "P1", tpl, slide)), QString("moveabsj [100, 28.6] speed=200 fine"));
+    QCOMPARE(q(templateFor("movel", "P1", tpl, slide)), QString("movel P1 speed=200 fine wobj=wobj0"));
+    QCOMPARE(q(templateFor("movec", "P2", tpl, slide)), QString("movec P2 P2 speed=100 fine wobj=wobj0"));
+    QCOMPARE(q(templateFor("offs", "P3", tpl, slide)), QString("movel offs(P3, 0, 0, 50) speed=200 fine wobj=wobj0"));
+    // Every move takes the template's speed, zone and work object.
+    tpl.speed = 250;
     tpl.zone = "z10";
     tpl.wobj = "table";
-    QCOMPARE(q(templateFor("movej", "P1", tpl, 250, slide)), QString("movej P1 speed=250 z10 wobj=table"));
-    QCOMPARE(q(templateFor("home", "", tpl, std::nullopt, slide)), QString("home speed=500 fine"));
+    QCOMPARE(q(templateFor("movej", "P1", tpl, slide)), QString("movej P1 speed=250 z10 wobj=table"));
+    QCOMPARE(q(templateFor("movel", "P1", tpl, slide)), QString("movel P1 speed=250 z10 wobj=table"));
+    QCOMPARE(q(templateFor("home", "", tpl, slide)), QString("home speed=250 fine"));
+    QCOMPARE(q(templateFor("joint", "P1", tpl, slide)), QString("joint 1 = 100 speed=250 z10"));
+    tpl.speed = 40;
+    QCOMPARE(q(templateFor("movec", "P2", tpl, slide)), QString("movec P2 P2 speed=40 z10 wobj=table"));
   }
 
   void commandReferenceAndSearch() {

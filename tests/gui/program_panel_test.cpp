@@ -3,6 +3,10 @@
 // paused stops the program.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,12 +173,67 @@ private Q_SLOTS:
     QCOMPARE(pick->currentText(), QString("P2"));  // by default the last target
     pick->setCurrentIndex(0);
     Q_EMIT pick->activated(0);  // as a choice from the list does
+    p.e.program.tpl.speed = 350;
     program.insertCommand(straight);
-    QVERIFY(QString::fromStdString(p.e.program.text).startsWith("movel P1 speed="));
+    QCOMPARE(QString::fromStdString(p.e.program.text), QString("movel P1 speed=350 fine wobj=wobj0"));
     // The choice outlives the rebuild that the insertion causes.
     pick = p.window.findChild<QComboBox*>("programTarget");
     QVERIFY(pick);
     QCOMPARE(pick->currentText(), QString("P1"));
+  }
+
+  // The editor checks with what Run compiles with: a block for another robot of the station is no
+  // error, a block for a robot the station does not have is.
+  void robotBlocksAreCheckedAgainstTheStationsRobots() {
+    OperatorFixture p;
+    const std::string other = p.e.library.entry(p.e.app.addRobot(mx58(), false))->name;
+    ProgramPanel program(p.e, p.ui);
+    p.ui.registerPanel(program.record());
+    p.ui.show("program");
+    program.editor()->setPlainText(QString::fromStdString("robot = \"" + other + "\" {\nwait 0.1\n}"));
+    QCOMPARE(program.status()->text(), QString("Ready to run \u00b7 3 lines"));
+    program.editor()->setPlainText("robot = nobody {\nwait 0.1\n}");
+    QVERIFY(program.status()->text().contains("no robot called"));
+  }
+
+  // A redraw right after a long line was typed (as teach, a command or an opened file cause) lays
+  // the command rows out one below the other at once, the search field at its full height, and the
+  // long line scrolls sideways into view.
+  void aLongLineKeepsTheCommandRowsApartAndScrollsIntoView() {
+    OperatorFixture p;
+    ProgramPanel program(p.e, p.ui);
+    p.ui.registerPanel(program.record());
+    p.ui.show("program");
+    program.teach();
+    ProgramEditor* editor = program.editor();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QString line = "movel offs(P1, 0, 0, 50) speed=200 z10 wobj=wobj0  # approach above the pick position";
+    QTest::keyClicks(editor, line);
+    p.e.bus.emit(ev::programText);
+
+    QWidget* body = p.pane->body();
+    std::vector<QRect> rows;
+    for (QPushButton* b : body->findChildren<QPushButton*>())
+      if (b->property("role") == "command") rows.push_back(QRect(b->mapTo(body, QPoint(0, 0)), b->size()));
+    QVERIFY(rows.size() > 10);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      QVERIFY2(rows[i].top() > rows[i - 1].bottom(), qPrintable(QString("command row %1 overlaps the one above").arg(i)));
+    QLineEdit* search = nullptr;
+    for (QLineEdit* l : body->findChildren<QLineEdit*>())
+      if (l->placeholderText() == "Search commands") search = l;
+    QVERIFY(search);
+    QCOMPARE(search->height(), search->sizeHint().height());
+
+    editor = program.editor();
+    QCOMPARE(editor->document()->lastBlock().text(), line);
+    QVERIFY(editor->horizontalScrollBar()->maximum() > 0);
+    QTextCursor end = editor->textCursor();
+    end.movePosition(QTextCursor::End);
+    editor->setTextCursor(end);
+    editor->ensureCursorVisible();
+    QVERIFY(editor->viewport()->rect().contains(editor->cursorRect().center()));
   }
 };
 

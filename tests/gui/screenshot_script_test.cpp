@@ -1,8 +1,12 @@
 // The screenshot scripts: every action and the bad lines read by the parser, the actions applied to
-// an engine with the MX58, and the studio playing a script under Xvfb before its picture.
+// an engine with the MX58, the pointer, key and menu actions reaching a window's widgets, and the
+// studio playing a script under Xvfb before its picture.
 #include <cmath>
 
 #include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -11,6 +15,8 @@
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
+#include "engine/shell/context_menu.h"
+#include "engine/shell/icon_set.h"
 #include "engine/shell/screenshot_script.h"
 #include "tests/gui/gui_suite.h"
 #include "tests/gui/operator_fixture.h"
@@ -19,6 +25,19 @@
 namespace vantor::gui {
 
 namespace {
+
+// Remembers where a press and a release landed and how many moves came between.
+class DragPad : public QWidget {
+public:
+  using QWidget::QWidget;
+  QPoint pressAt, releaseAt;
+  int moves = 0;
+
+protected:
+  void mousePressEvent(QMouseEvent* ev) override { pressAt = ev->position().toPoint(); }
+  void mouseMoveEvent(QMouseEvent* ev) override { moves += (ev->buttons() & Qt::LeftButton) != 0; }
+  void mouseReleaseEvent(QMouseEvent* ev) override { releaseAt = ev->position().toPoint(); }
+};
 
 std::string parseError(const std::string& script) {
   try {
@@ -75,10 +94,94 @@ private Q_SLOTS:
     QVERIFY(parseScreenshotScript("").empty());
   }
 
+  void readsTheInputActions() {
+    const auto actions = parseScreenshotScript(
+        "click 700 400\n"
+        "click 10 20 right\n"
+        "drag 700 400 760 380\n"
+        "drag 1 2 3 4 right\n"
+        "key Ctrl+Shift+Z\n"
+        "menu  Settings >Show TCP frame \n");
+    QCOMPARE(actions.size(), size_t(6));
+    using K = ScriptAction::Kind;
+    QVERIFY(actions[0].kind == K::click && actions[0].x == 700 && actions[0].y == 400 && !actions[0].right);
+    QVERIFY(actions[1].kind == K::click && actions[1].x == 10 && actions[1].right);
+    QVERIFY(actions[2].kind == K::drag && actions[2].x2 == 760 && actions[2].y2 == 380 && !actions[2].right);
+    QVERIFY(actions[3].kind == K::drag && actions[3].right);
+    QVERIFY(actions[4].kind == K::key && actions[4].text == "Ctrl+Shift+Z");
+    QVERIFY(actions[5].kind == K::menu);
+    QCOMPARE(actions[5].path, (std::vector<std::string>{"Settings", "Show TCP frame"}));
+  }
+
+  // Clicks, drags and keys reach the widgets under the pointer and in focus as a user's would, and
+  // menu follows its labels through the open menu.
+  void inputActionsReachTheWindow() {
+    Engine e;
+    QWidget window;
+    window.resize(420, 320);
+    auto* button = new QPushButton("Go", &window);
+    button->setGeometry(20, 20, 100, 30);
+    int pressed = 0;
+    connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(20, 80, 200, 30);
+    auto* pad = new DragPad(&window);
+    pad->setGeometry(20, 140, 300, 150);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto play = [&](const std::string& script) {
+      for (const ScriptAction& a : parseScreenshotScript(script)) applyScriptAction(e, a, &window);
+    };
+    play("click 70 35");
+    QCOMPARE(pressed, 1);
+    play("click 60 95\nkey A\nkey Shift+B\nkey Space\nkey 7");
+    QCOMPARE(field->text(), QString("aB 7"));
+    play("drag 40 160 140 200");
+    QCOMPARE(pad->pressAt, QPoint(20, 20));
+    QCOMPARE(pad->releaseAt, QPoint(120, 60));
+    QVERIFY(pad->moves >= 10);
+
+    IconSet icons(IconSet::defaultDir());
+    ContextMenu menus(&window, icons);
+    bool grid = false;
+    MenuItem toggle;
+    toggle.label = "Show floor grid";
+    toggle.check = [&grid] { return grid; };
+    toggle.run = [&grid] { grid = !grid; };
+    MenuItem settings;
+    settings.label = "Settings";
+    settings.sub = {toggle};
+    PopupMenu* open = menus.openItems({settings}, QPoint(30, 30));
+    QVERIFY(QTest::qWaitForWindowExposed(open));
+    play("menu Settings > Show floor grid");
+    QVERIFY(grid);
+    QVERIFY(open->subMenuNamed("Settings")->isVisible());
+    play("menu Settings > Show floor grid");
+    QVERIFY(!grid);
+    try {
+      play("menu Settings > Show shadows");
+      QFAIL("an entry the menu lacks was chosen");
+    } catch (const Error& ex) {
+      QCOMPARE(std::string(ex.what()), std::string("Script line 1: no \"Show shadows\" in the menu (it has Show floor grid)"));
+    }
+    menus.close();
+    try {
+      play("menu Settings");
+      QFAIL("a menu opened without a view");
+    } catch (const Error& ex) {
+      QCOMPARE(std::string(ex.what()), std::string("Script line 1: there is no 3D view to open the menu of"));
+    }
+  }
+
   void badLinesNameTheirLine() {
     const std::string jogUsage = "expected \"jog J<joint> <step>\", e.g. \"jog J1 +10\"";
+    const std::string clickUsage = "expected \"click <x> <y> [right]\", e.g. \"click 700 400\"";
+    const std::string dragUsage = "expected \"drag <x1> <y1> <x2> <y2> [right]\", e.g. \"drag 700 400 760 380\"";
+    const std::string keyUsage = "expected \"key <keys>\" with keys as Qt names them, e.g. \"key I\" or \"key Ctrl+Z\"";
+    const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
-        {"wait 1\nfly away", "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait)"},
+        {"wait 1\nfly away",
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu)"},
         {"jog", "Script line 1: " + jogUsage},
         {"jog J0 10", "Script line 1: " + jogUsage},
         {"jog X1 10", "Script line 1: " + jogUsage},
@@ -97,6 +200,16 @@ private Q_SLOTS:
         {"type \"a\"b\"", "Script line 1: a quote inside the text must be written \\\""},
         {"type \"a\\q\"", "Script line 1: unknown escape \\q"},
         {"type \"a\\\"", "Script line 1: the text ends in a lone backslash"},
+        {"click 10", "Script line 1: " + clickUsage},
+        {"click ten 20", "Script line 1: " + clickUsage},
+        {"click 10 20 left", "Script line 1: " + clickUsage},
+        {"click -5 20", "Script line 1: " + clickUsage},
+        {"drag 1 2 3", "Script line 1: " + dragUsage},
+        {"drag 1 2 3 4 5", "Script line 1: " + dragUsage},
+        {"key", "Script line 1: " + keyUsage},
+        {"key Ctrl+Nonsense", "Script line 1: " + keyUsage},
+        {"menu", "Script line 1: " + menuUsage},
+        {"menu Settings > > Show TCP frame", "Script line 1: " + menuUsage},
     };
     for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);
@@ -167,7 +280,7 @@ private Q_SLOTS:
     const QString script = dir.filePath("jog.txt");
     QFile f(script);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("jog J1 +10\nwait 0.5\n");
+    f.write("jog J1 +10\nclick 800 300\nkey I\ndrag 800 500 860 480\nmenu Settings > Show TCP frame\nwait 0.5\n");
     f.close();
     const QString shot = dir.filePath("studio.png");
     QProcess studio;

@@ -50,5 +50,31 @@ TEST_F(SafetyCli, HitsAndTheStopOfOneCheck) {
   EXPECT_EQ(runCli("safety --builtin nope").code, 1);
 }
 
+// --check switches the named checks and keeps the others at their defaults.
+TEST_F(SafetyCli, ChecksAreSwitchedByName) {
+  const std::string folded = " --q '[1.5708, 0, -2.77, 0, -1.43, 0, 0]'";
+  CliRun run = runCli("safety --builtin mx58_2" + folded);
+  ASSERT_EQ(run.code, 0) << run.err;
+  json j = json::parse(run.out);
+  EXPECT_EQ(j["checks"], json::parse(R"({"self": true, "scene": true, "speed": true, "torque": false})"));
+  auto selfHits = [](const json& out) {
+    return std::count_if(out["hits"].begin(), out["hits"].end(),
+                         [](const json& h) { return h.get<std::string>().rfind("self-collision ", 0) == 0; });
+  };
+  EXPECT_GT(selfHits(j), 0);
+
+  j = json::parse(runCli("safety --builtin mx58_2 --check self=off,torque=on" + folded).out);
+  EXPECT_EQ(j["checks"], json::parse(R"({"self": false, "scene": true, "speed": true, "torque": true})"));
+  EXPECT_EQ(selfHits(j), 0);
+  EXPECT_FALSE(j["hits"].empty()) << "the floor plane is still watched";
+
+  for (const char* bad : {"elbow=on", "self=maybe"}) {
+    SCOPED_TRACE(bad);
+    run = runCli(std::string("safety --builtin mx58_2 --check ") + bad);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("--check: "), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace vantor

@@ -285,6 +285,16 @@ TEST_F(FleetStation, ABlockFindsItsRobotByLibraryKeyWhenTheSecondOfTwoAlikeIsAct
   EXPECT_NEAR(robot(1).q[finger], g.open, 1e-6) << "the active robot's fingers stay";
 }
 
+// Messages about robot blocks name the robot as the station calls it, the active one included.
+TEST_F(FleetStation, BlockMessagesNameTheStationRobotNotItsModel) {
+  build(kApart);
+  e.program.text = "robot* = left {\nwait 0.1\n}\nrobot* = left {\nwait 0.1\n}";
+  e.exec.run();
+  for (double t = 0; e.exec.state == RunState::running && t < 1; t += kDt) frame();
+  ASSERT_FALSE(e.toast.items().empty());
+  EXPECT_EQ(e.toast.items().back().text, "line 1: left is in two robot* blocks that run together");
+}
+
 TEST_F(FleetStation, ExecutorsLiveUntilTheirRobotLeavesIsRebuiltOrTheProgramStarts) {
   ASSERT_TRUE(build({kApart[0], kApart[1], Pose{{-2, 0, 0}, {}}}));
   RobotExecutor& x = exec(1);

@@ -124,5 +124,26 @@ TEST_F(RunCli, OverrideScalesTheCycle) {
   }
 }
 
+// A program that starts against a fixed post stops at once; with scene collision switched off by
+// --check it runs to its end. An unknown check is a usage error.
+TEST_F(RunCli, ChecksSwitchedOffDoNotStopTheRun) {
+  const std::string targets = " --targets " + file("targets.json", kTargets);
+  const std::string scene = " --scene " + file("post.json", R"([{"type": "box", "name": "post", "xyz": [0.3, 0.0, 0.38],
+                                                                "size": [0.05, 0.3, 0.05], "fixed": true}])");
+  const std::string program = file("p.txt", "movel A\nmovel B");
+  RunResult stopped = cli(program + targets + scene);
+  ASSERT_TRUE(stopped.out.is_object());
+  EXPECT_EQ(stopped.status, 1);
+  ASSERT_FALSE(stopped.out["stops"].empty());
+  EXPECT_NE(stopped.out["stops"][0].get<std::string>().find(" hits post"), std::string::npos);
+
+  RunResult through = cli(program + targets + scene + " --check scene=off");
+  EXPECT_EQ(through.status, 0);
+  EXPECT_EQ(through.out["state"], "finished");
+  EXPECT_TRUE(through.out["stops"].empty());
+
+  EXPECT_EQ(cli(program + targets + " --check scene=off,wrist=on").status, 2);
+}
+
 }  // namespace
 }  // namespace vantor

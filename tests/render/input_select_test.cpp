@@ -69,6 +69,55 @@ TEST(InputSelect, ClicksSelectTheObjectALinkOrNothing) {
   EXPECT_EQ(s.e.sceneObjs.sel, nullptr);
 }
 
+// The clicked point: a click on the floor or an object takes the point on its surface, a click on
+// the robot leaves it, and a click within 9 px of its "+" removes it.
+TEST(InputSelect, ClicksTakeTheClickedPointOnTheSurfaces) {
+  Station s;
+  ASSERT_TRUE(s.setUp()) << "the MX58 meshes are not there";
+  EXPECT_FALSE(s.input.clicked);
+  const V3 floor{0.6, 0.4, 0};
+  s.click(s.at(floor));
+  ASSERT_TRUE(s.input.clicked);
+  EXPECT_LT(V3::dist(*s.input.clicked, floor), 1e-3);
+  // The box's top face at its centre.
+  s.click(s.at(s.box->xyz + V3{0, 0, 0.1}));
+  ASSERT_TRUE(s.input.clicked);
+  EXPECT_NEAR(s.input.clicked->z, 0.2, 1e-3);
+  const V3 onBox = *s.input.clicked;
+  s.click(s.at({0, 0, 0.05}));
+  ASSERT_TRUE(s.input.clicked) << "a click on the robot leaves the point";
+  EXPECT_LT(V3::dist(*s.input.clicked, onBox), 1e-9);
+  const ScreenPoint plus = s.at(onBox);
+  s.click({plus.x + 6, plus.y - 6});
+  EXPECT_FALSE(s.input.clicked);
+}
+
+// While a work object takes its three points, clicks set them one after another instead of
+// selecting, the pointer shows the point it would take, and Esc stops picking.
+TEST(InputSelect, ThreePointPickingTakesTheClicks) {
+  Station s;
+  ASSERT_TRUE(s.setUp()) << "the MX58 meshes are not there";
+  s.e.wobj3.start(std::nullopt);
+  EXPECT_EQ(s.input.cursor(), "crosshair");
+  const ScreenPoint box = s.at(s.box->xyz + V3{0, 0, 0.1});
+  s.input.hover(box.x, box.y, 1000);
+  ASSERT_TRUE(s.input.hoverPoint);
+  EXPECT_NEAR(s.input.hoverPoint->z, 0.2, 1e-3);
+  s.events.clear();
+  s.click(box);
+  s.click(s.at({0.6, 0.4, 0}));
+  EXPECT_TRUE(s.events.empty()) << "nothing was selected";
+  EXPECT_FALSE(s.input.clicked);
+  ASSERT_TRUE(s.e.wobj3.pts[0] && s.e.wobj3.pts[1]);
+  EXPECT_NEAR(s.e.wobj3.pts[0]->z, 0.2, 1e-3);
+  EXPECT_EQ(s.e.wobj3.picking, 2);
+  EXPECT_TRUE(s.input.key(key("Escape")));
+  EXPECT_FALSE(s.e.wobj3.picking);
+  s.click(s.at({0.6, -0.4, 0}));
+  EXPECT_FALSE(s.e.wobj3.pts[2]);
+  EXPECT_FALSE(s.events.empty()) << "clicks select again";
+}
+
 TEST(InputSelect, JogTcpClickNearTheTcpShowsTheGizmoThere) {
   Station s;
   ASSERT_TRUE(s.setUp());

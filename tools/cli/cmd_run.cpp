@@ -6,6 +6,7 @@
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
+#include "tools/cli/check_arg.h"
 #include "tools/cli/command.h"
 #include "tools/cli/program_input.h"
 #include "tools/cli/robot_args.h"
@@ -23,6 +24,7 @@ int run(const Args& args, std::ostream& out) {
 
   Engine e;
   RobotInstance* rb = &setupStation(e, args, std::move(file));
+  applyCheckOption(args, e);
   e.ctl.override = override;
   e.program.loop = e.program.loop || args.has("loop");
 
@@ -74,12 +76,13 @@ std::vector<OptionSpec> options() {
   o.push_back({"max-time", "S", "simulated seconds before a running program is stopped (default 600)"});
   o.push_back({"override", "X", "speed override, 0.01 … 1 (default 0.5)"});
   o.push_back({"loop", "", "start again from the first line when the program ends"});
+  o.push_back(checkOption());
   o.push_back({"csv", "FILE", "write one row per frame: t, program line (from 1), TCP x, y, z, then every joint"});
   return o;
 }
 
 const CommandRegistration registration(
-    {"run", std::string("PROGRAM ") + kStationUsage + " [--dt S] [--max-time S] [--override X] [--loop] [--csv FILE]",
+    {"run", std::string("PROGRAM ") + kStationUsage + " [--dt S] [--max-time S] [--override X] [--loop] [--check LIST] [--csv FILE]",
      "run a program (.program.json, .txt or .mod) headless on robots at home", options(), run});
 
 }  // namespace

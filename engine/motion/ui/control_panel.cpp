@@ -81,8 +81,8 @@ void ControlPanel::render(Body& b) {
   if (ctl.controller == CtlMode::velocity) b.add(velocityFold(f));
   b.add(jogLimitsFold(f));
   b.add(payloadFold(f));
-  if (ctl.rb && ctl.rb->estimatedInertia && *ctl.rb->estimatedInertia > 0) {
-    QLabel* warn = f.hint(estimatedInertiaText(*ctl.rb->estimatedInertia), true);
+  if (const int estimated = ctl.rb ? movingEstimatedLinks(*ctl.rb) : 0; estimated > 0) {
+    QLabel* warn = f.hint(estimatedInertiaText(estimated), true);
     warn->setObjectName("estimatedInertia");
     warn->setWordWrap(true);
     warn->setProperty("role", "warnCard");

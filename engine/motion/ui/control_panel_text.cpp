@@ -1,6 +1,7 @@
 #include "engine/motion/ui/control_panel_text.h"
 
 #include "engine/core/units.h"
+#include "engine/robot/robot_instance.h"
 
 namespace vantor {
 
@@ -43,9 +44,25 @@ std::string cartLimitsSummary(const Units& u, double linMs, double angRads) {
 
 std::string payloadSummary(double kg) { return fmt(kg, 2) + " kg payload"; }
 
+int movingEstimatedLinks(const RobotInstance& rb) {
+  if (!rb.model || !rb.kin) return 0;
+  const Kin& kin = *rb.kin;
+  auto moves = [&kin](int link) {
+    for (int j = kin.parentJ[link]; j >= 0; j = kin.parentJ[kin.J[j].p])
+      if (kin.J[j].type != KinType::fixed) return true;
+    return false;
+  };
+  int n = 0;
+  for (const auto& [name, link] : rb.model->links) {
+    const auto at = kin.li.find(name);
+    n += link.inertial && link.inertial->estimated && at != kin.li.end() && moves(at->second);
+  }
+  return n;
+}
+
 std::string estimatedInertiaText(int links) {
   return "Estimated inertia: the URDF had none for " + std::to_string(links) + " moving link" + (links == 1 ? "" : "s") +
-         ", so it was worked out from the geometry. Edit it in Structure.";
+         ", so it was worked out from the geometry.";
 }
 
 }  // namespace vantor

@@ -7,6 +7,7 @@
 
 namespace vantor {
 
+class RobotInstance;
 class Units;
 
 std::string modeTitle(CtlMode m);  // "Position", "Velocity", "Effort"
@@ -23,6 +24,9 @@ std::string velocitySummary(const Units& u);
 std::string cartLimitsSummary(const Units& u, double linMs, double angRads);
 // "0.50 kg payload".
 std::string payloadSummary(double kg);
+// How many links that some joint moves got their inertia estimated from the geometry (the base and
+// whatever is fixed to it do not count: their mass never enters the dynamics).
+int movingEstimatedLinks(const RobotInstance& rb);
 // The estimated-inertia warning for that many moving links.
 std::string estimatedInertiaText(int links);
 

@@ -45,6 +45,8 @@ Panel JogPanel::record() {
   p.heading = [] { return std::string("Manual jog"); };
   p.render = [this](Body& b) { render(b); };
   p.tick = [this] { tick(); };
+  // "Go to pose" offers the pose the robot has now, not the one of an earlier visit.
+  p.opened = [this] { poseFields.clear(); };
   return p;
 }
 
@@ -236,6 +238,7 @@ void JogPanel::renderJoint(const F& f, Pad& b) {
     NumOpts o;
     o.dp = dp;
     o.w = 74;
+    o.widest = widestJointValue(u, dof.prismatic, lo, hi);
     o.suf = unit;
     o.title = "Type a value and press Enter to move";
     NumBox* value = f.num(disp(rb.q[d]), [this, d](double v) { typedJoint(d, v); }, o);
@@ -322,8 +325,17 @@ QWidget* JogPanel::goToPoseFold(const F& f) {
     fillPose();
     ui_.renderPanel();
   }, "ghost", "refresh"));
-  return f.fold("goto", "Go to pose", "in " + e_.frames.label(poseFrame()),
-                {f.vrow("Position", std::string(u.linU()), pos), f.vrow("Rotation", std::string(u.angU()), rot), buttons});
+  Fold* fold = f.fold("goto", "Go to pose", "in " + e_.frames.label(poseFrame()),
+                      {f.vrow("Position", std::string(u.linU()), pos), f.vrow("Rotation", std::string(u.angU()), rot),
+                       buttons});
+  // Opening the section refills it with where the robot is now.
+  QObject::connect(fold, &Fold::toggled, pos, [this, pos, rot](bool open) {
+    if (!open) return;
+    fillPose();
+    pos->set({poseFields[0], poseFields[1], poseFields[2]});
+    rot->set({poseFields[3], poseFields[4], poseFields[5]});
+  });
+  return fold;
 }
 
 void JogPanel::tick() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/pose.h"
 #include "engine/core/units.h"
@@ -47,6 +48,16 @@ std::vector<int> auxiliaryRows(const RobotInstance& rb) {
 double jointStep(const Units& u, bool prismatic, double inc) { return prismatic ? u.linIn(inc) : u.angIn(inc); }
 
 double axisStep(const Units& u, int axis, double inc) { return axis < 3 ? u.linIn(inc) : u.angIn(inc); }
+
+std::string widestJointValue(const Units& u, bool prismatic, double lo, double hi) {
+  auto shown = [&](double v) {
+    // An unbounded joint still fits four digits before the point.
+    const double d = std::isfinite(v) ? (prismatic ? u.lin(v) : u.ang(v)) : (v < 0 ? -9999 : 9999);
+    return fmt(d, prismatic ? u.linDp() : u.angDp());
+  };
+  const std::string a = shown(lo), b = shown(hi);
+  return a.size() >= b.size() ? a : b;
+}
 
 double typedJointTarget(const Units& u, bool prismatic, double typed, double lo, double hi) {
   return clamp(prismatic ? u.linIn(typed) : u.angIn(typed), lo, hi);

@@ -36,6 +36,9 @@ std::vector<int> auxiliaryRows(const RobotInstance& rb);
 double jointStep(const Units& u, bool prismatic, double inc);
 double axisStep(const Units& u, int axis, double inc);
 
+// The longest value a joint's box shows between its limits (SI), in display units with the unit's
+// decimals: "-125.00" for a joint from -125° to 90°, so that the minus sign is never cut off.
+std::string widestJointValue(const Units& u, bool prismatic, double lo, double hi);
 // A typed joint value (display units) as the target of a move: in SI, clamped to the limits.
 double typedJointTarget(const Units& u, bool prismatic, double typed, double lo, double hi);
 

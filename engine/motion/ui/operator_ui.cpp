@@ -17,6 +17,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       control(e, shell.ui),
       io(e, shell.ui),
       safety(e, shell.ui),
+      wobjs(e, shell.ui),
       program(e, shell.ui),
       controls(new RobotControls(e, shell.icons, shell.window.topBar()->controls(), &shell.window)),
       templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
@@ -26,6 +27,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   shell.ui.registerPanel(control.record());
   shell.ui.registerPanel(io.record());
   shell.ui.registerPanel(safety.record());
+  shell.ui.registerPanel(wobjs.record());
   shell.ui.registerPanel(program.record());
   addDrawerTabs(e, shell.ui, *shell.window.drawer());
   // A panel drawn before the robot was in shows the no-robot line: draw it again with the robot.

@@ -1,5 +1,5 @@
 #pragma once
-// The operator's part of the studio: the Jog, Control, I/O, Safety and Program panels registered with the UI, the
+// The operator's part of the studio: the Jog, Control, I/O, Safety, Work objects and Program panels registered with the UI, the
 // top bar's robot controls, the status bar's teach template and the drawer's Jacobian and Readouts tabs. Built once the shell
 // exists and before it starts, so the rail shows the panels.
 #include <memory>
@@ -8,6 +8,7 @@
 #include "engine/motion/ui/io_panel.h"
 #include "engine/motion/ui/jog_panel.h"
 #include "engine/motion/ui/safety_view.h"
+#include "engine/motion/ui/wobj_panel.h"
 #include "engine/program/ui/program_panel.h"
 
 namespace vantor {
@@ -25,6 +26,7 @@ public:
   ControlPanel control;
   IoPanel io;
   SafetyView safety;
+  WobjPanel wobjs;
   ProgramPanel program;
   RobotControls* controls;  // owned by the window
   TemplateChips* templateChips;  // owned by the status bar

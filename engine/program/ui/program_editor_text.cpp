@@ -86,10 +86,9 @@ std::string statusLine(const std::vector<CompileError>& errors, std::string_view
 }
 
 std::string templateFor(std::string_view op, std::string_view target, const TeachTemplate& tpl,
-                        std::optional<double> speed, std::span<const ArmJoint> joints) {
+                        std::span<const ArmJoint> joints) {
   const std::string T(target), w = tpl.wobj.empty() ? "wobj0" : tpl.wobj, z = tpl.zone.empty() ? "fine" : tpl.zone;
-  const bool jointMove = op == "movej" || op == "home" || op == "moveabsj" || op == "joint";
-  const double s = speed.value_or(jointMove ? 500 : 200);
+  const double s = tpl.speed;
   const std::string sp = "speed=" + fmtSpeed(s);
   auto shown = [](const ArmJoint& j) { return short1(j.prismatic ? j.value * 1000 : deg(j.value)); };
   if (op == "movel" || op == "movej") return std::string(op) + " " + T + " " + sp + " " + z + " wobj=" + w;

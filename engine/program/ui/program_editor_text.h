@@ -34,14 +34,14 @@ std::string statusLine(const std::vector<CompileError>& errors, std::string_view
                        std::string_view text);
 
 // The text the command pane inserts for a move op (movel, movej, movec, home, moveabsj, joint,
-// offs). speed: the template's, else 200 (linear, circular) or 500 (joint moves). joints: the arm
-// joints' current reference (rad, m) with whether each slides.
+// offs), at the template's speed (at most 100 mm/s for an arc), zone and work object. joints: the
+// arm joints' current reference (rad, m) with whether each slides.
 struct ArmJoint {
   double value = 0;
   bool prismatic = false;
 };
 std::string templateFor(std::string_view op, std::string_view target, const TeachTemplate& tpl,
-                        std::optional<double> speed, std::span<const ArmJoint> joints);
+                        std::span<const ArmJoint> joints);
 
 // Syntax colouring of one line, scanned left to right.
 enum class TokKind { plain, comment, string, option, move, zone, io, keyword, target, number };

@@ -161,13 +161,8 @@ void ProgramPanel::textChanged() {
 
 void ProgramPanel::refreshMarks() {
   if (!editor_ || !status_) return;
-  CompileEnv env;
-  env.targets = &e_.program.targets;
-  if (e_.ctl.rb) env.armJoints = static_cast<int>(e_.ctl.rb->groupDofs().size());
-  for (const std::string& n : e_.frames.list())
-    if (const WorkObject* u = e_.frames.byName(n)) env.wobjs.push_back(u->name);
-  for (const WorkObject& u : e_.frames.user) env.wobjs.push_back(u.name);
-  const Compiled c = compile(e_.program.text, env);
+  // Checked against what Run compiles with (the station's robots included), so the marks agree with Run.
+  const Compiled c = compile(e_.program.text, e_.exec.compileEnv());
   std::set<int> lines;
   for (const CompileError& err : c.errors) lines.insert(err.line);
   const RunState st = e_.exec.state;
@@ -209,7 +204,7 @@ void ProgramPanel::insertCommand(std::size_t index) {
   std::vector<ArmJoint> joints;
   if (const RobotInstance* rb = e_.ctl.rb)
     for (int d : rb->groupDofs()) joints.push_back({e_.ctl.ref.q.empty() ? rb->q[d] : e_.ctl.ref.q[d], rb->kin->dofs[d].prismatic});
-  insertLine(templateFor(c.op, t, e_.program.tpl, std::nullopt, joints));
+  insertLine(templateFor(c.op, t, e_.program.tpl, joints));
 }
 
 void ProgramPanel::teach() {

@@ -178,7 +178,7 @@ public:
 
   Value arg(const std::string& name) override {
     auto it = args_.find(name);
-    if (it == args_.end()) throw Error("$(arg " + name + "): undefined argument");
+    if (it == args_.end()) throw Error("$(arg " + name + "): undefined argument (" + src_.file + ")");
     return Value::text(it->second);
   }
 
@@ -295,7 +295,16 @@ private:
 
   Value evalText(std::string_view expression) { return evalExpr(exprs_.compile(expression, src_.file), *this); }
 
-  std::string command(std::string_view body, bool& known) {
+  // $(find package): its package:// URL, resolved later by the file set. After "file://" the URL
+  // must be a path: the package's folder in the set, written absolute (its name when the set holds
+  // no such package).
+  std::string findPackage(const std::string& name, bool asPath) {
+    if (!asPath) return "package://" + name;
+    return "/" + files_.packageFolder(name, src_.dir).value_or(name);
+  }
+
+  // A text's $(…) command; `before` is what the text holds in front of it.
+  std::string command(std::string_view body, std::string_view before, bool& known) {
     std::vector<std::string> words = splitWords(body);
     known = true;
     if (words.empty()) return known = false, std::string();
@@ -306,10 +315,10 @@ private:
       return out;
     };
     if (cmd == "arg" && words.size() == 2) return arg(words[1]).str;
-    if (cmd == "find" && words.size() == 2) return "package://" + words[1];
+    if (cmd == "find" && words.size() == 2) return findPackage(words[1], before.ends_with("file://"));
     if (cmd == "env" || cmd == "cwd") return "";
     if (cmd == "optenv" && words.size() >= 2) return rest(2);
-    if (cmd == "dirname" && words.size() == 1) return src_.dir;
+    if (cmd == "dirname" && words.size() == 1) return "/" + src_.dir;
     if (cmd == "eval") {
       size_t at = body.find("eval");
       return valueText(evalText(body.substr(at + 4)));
@@ -331,7 +340,7 @@ private:
       }
       out += s.substr(i, at - i);
       bool known;
-      std::string value = command(s.substr(at + 2, close - at - 2), known);
+      std::string value = command(s.substr(at + 2, close - at - 2), out, known);
       if (known)
         out += value;
       else

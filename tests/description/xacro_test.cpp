@@ -176,7 +176,7 @@ TEST(Xacro, ConditionalsArgumentsAndCommands) {
 
   EXPECT_EQ(bodyOf({{"pkg/urdf/r.xacro", robot(R"~(<a f="$(find pkg)/m.stl" d="$(dirname)" e="[$(env HOME)]"
       o="$(optenv NOPE a b)" c="[$(cwd)]" u="$(anon x)"/>)~")}}),
-            R"~(<a f="package://pkg/m.stl" d="pkg/urdf" e="[]" o="a b" c="[]" u="$(anon x)"/>)~");
+            R"~(<a f="package://pkg/m.stl" d="/pkg/urdf" e="[]" o="a b" c="[]" u="$(anon x)"/>)~");
 }
 
 TEST(Xacro, IncludesFindAndNamespaces) {
@@ -189,7 +189,18 @@ TEST(Xacro, IncludesFindAndNamespaces) {
         <xacro:macro name="part"><part f="$(dirname)"/></xacro:macro>)~")},
       {"config/c.yaml", "joints:\n  - {name: j1, max: 1.0}\n  - {name: j2, max: 2.5}\n"},
   };
-  EXPECT_EQ(bodyOf(files), R"~(<part f="urdf"/><part f="urdf"/><w v="0.5"/><y v="2.5"/>)~");
+  EXPECT_EQ(bodyOf(files), R"~(<part f="/urdf"/><part f="/urdf"/><w v="0.5"/><y v="2.5"/>)~");
+
+  // After file:// a package is a path: its folder in the set, absolute, so the lookup keeps to it.
+  Files checkout = {
+      {"ros2_checkout/urdf/r.xacro", robot(R"~(<a f="file://$(find ur_description)/meshes/m.dae"
+        g="$(find ur_description)/meshes/m.dae" h="file://$(find elsewhere)/m.dae"/>
+        <xacro:include filename="$(dirname)/inc.xacro"/>)~")},
+      {"ros2_checkout/urdf/inc.xacro", robot(R"~(<included/>)~")},
+      {"ros2_checkout/package.xml", "<package><name>ur_description</name></package>"},
+  };
+  EXPECT_EQ(bodyOf(checkout), R"~(<a f="file:///ros2_checkout/meshes/m.dae" g="package://ur_description/meshes/m.dae" )~"
+                              R"~(h="file:///elsewhere/m.dae"/><included/>)~");
 
   // A missing include is a warning, given once however often it is met, and the rest expands.
   XacroResult r = expand({{"r.xacro", robot(R"~(<xacro:macro name="m"><xacro:include filename="gone.xacro"/></xacro:macro>
@@ -238,7 +249,12 @@ TEST(Xacro, Errors) {
        "xacro:if value \"maybe\" is not a boolean (urdf/inc.xacro)"},
       {"unless not a boolean", {{"r.xacro", robot(R"~(<xacro:unless value="${[1]}"/>)~")}},
        "xacro:unless value \"1\" is not a boolean (r.xacro)"},
-      {"undefined argument", {{"r.xacro", robot(R"~(<a v="$(arg nope)"/>)~")}}, "$(arg nope): undefined argument"},
+      {"undefined argument, naming the file",
+       {{"r.xacro", robot(R"~(<xacro:include filename="urdf/arm.xacro"/>)~")},
+        {"urdf/arm.xacro", robot(R"~(<a v="$(arg nope)"/>)~")}},
+       "$(arg nope): undefined argument (urdf/arm.xacro)"},
+      {"undefined argument in an expression", {{"r.xacro", robot(R"~(<a v="${xacro.arg('nope')}"/>)~")}},
+       "$(arg nope): undefined argument (r.xacro)"},
       {"missing parameter", {{"r.xacro", robot(R"~(<xacro:macro name="m" params="x"/><xacro:m/>)~")}},
        "macro m: missing parameter \"x\""},
       {"missing block", {{"r.xacro", robot(R"~(<xacro:macro name="m" params="*b"/><xacro:m/>)~")}},

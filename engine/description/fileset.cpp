@@ -29,13 +29,6 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
-// The <name> of a package manifest; empty when the text is no manifest or names nothing.
-std::string manifestName(const std::string& text) {
-  pugi::xml_document doc;
-  if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
-  return std::string(trim(doc.child("package").child("name").child_value()));
-}
-
 constexpr std::string_view kManifest = "package.xml";
 
 }  // namespace
@@ -101,6 +94,12 @@ std::string FileSet::norm(std::string_view path) {
 std::string dirOf(std::string_view path) {
   size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+std::string manifestName(std::string_view manifest) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(manifest.data(), manifest.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
+  return std::string(trim(doc.child("package").child("name").child_value()));
 }
 
 void FileSet::add(std::string_view path, Entry entry) {

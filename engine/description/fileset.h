@@ -108,4 +108,7 @@ private:
 // Everything before the last "/" (empty when there is none).
 std::string dirOf(std::string_view path);
 
+// The <name> a package.xml gives; empty when the text is no manifest or names nothing.
+std::string manifestName(std::string_view manifest);
+
 }  // namespace vantor

@@ -57,10 +57,14 @@ std::vector<std::string> splitWords(std::string_view s) {
   return out;
 }
 
-// Property values that read as numbers are numbers.
-Value numericOrSelf(Value v) {
+// Property values that read as numbers are numbers, and true, True, false and False are booleans,
+// as xacro reads them: a macro parameter no_prefix:=false is false in ${'' if no_prefix else …}.
+Value literalOrSelf(Value v) {
   double d;
-  if (v.isText() && parseNumericText(v.str, d)) return Value::number(d);
+  if (!v.isText()) return v;
+  if (parseNumericText(v.str, d)) return Value::number(d);
+  if (v.str == "true" || v.str == "True") return Value::boolean(true);
+  if (v.str == "false" || v.str == "False") return Value::boolean(false);
   return v;
 }
 
@@ -182,6 +186,11 @@ public:
     return Value::text(it->second);
   }
 
+  // Each warning once, in the order found.
+  void warn(const std::string& message) override {
+    if (warned_.insert(message).second) warnings_.push_back(message);
+  }
+
   const std::string& file() const override { return src_.file; }
 
 private:
@@ -219,10 +228,6 @@ private:
     XSource src_;
     XScope* scope_;
   };
-
-  void warn(std::string message) {
-    if (warned_.insert(message).second) warnings_.push_back(std::move(message));
-  }
 
   XScope* newScope(XScope* parent) {
     scopes_.emplace_back();
@@ -284,7 +289,7 @@ private:
     Value v;
     {
       Within within(*this, p.source, p.scope);
-      v = numericOrSelf(substitute(p.raw));
+      v = literalOrSelf(substitute(p.raw));
     }
     p.evaluating = false;
     p.kind = XProperty::Kind::Value;
@@ -611,7 +616,7 @@ private:
               p->nodes.push_back(child);
         }
       } else if (given) {
-        p->value = numericOrSelf(substitute(given.value()));
+        p->value = literalOrSelf(substitute(given.value()));
       } else if (std::shared_ptr<XProperty> inherited = param.inherit ? caller->prop(param.name) : nullptr) {
         scope->props[param.name] = std::move(inherited);
         continue;

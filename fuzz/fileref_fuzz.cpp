@@ -1,10 +1,13 @@
 // libFuzzer harness for the file-reference lookup. The input is a list of paths, one a line, then a
-// line "@@", then references, one a line as "dir|reference". Each reference is looked up in the set
-// of those paths, and each is also the filename of a xacro include, so package://, file://,
-// $(find …), relative and absolute forms and the suffix match meet the same files. A lookup answers
-// one of the set's own files or nothing; normalised paths stay as they are when normalised again.
+// line "@@", then references, one a line as "dir|reference". A path line "folder/package.xml|name"
+// makes a package manifest giving that name. Each reference is looked up in the set of those paths,
+// and each is also the filename of a xacro include, so package://, file://, $(find …), relative and
+// absolute forms and the tail match meet the same files. A lookup answers one of the set's own files
+// or nothing, and a package:// reference to a package of the set answers a file of a package of that
+// name; normalised paths stay as they are when normalised again.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +40,17 @@ void checkNormalised(std::string_view path) {
   if (n == "." || n == ".." || n.ends_with("/.") || n.ends_with("/..")) __builtin_trap();
 }
 
+// A package:// reference to a package that the set holds resolves inside a package of that name.
+void checkPackage(const vantor::FileSet& files, std::string_view reference, const std::string& path) {
+  while (!reference.empty() && (reference.front() == ' ' || reference.front() == '\t')) reference.remove_prefix(1);
+  if (!reference.starts_with("package://")) return;
+  reference.remove_prefix(10);
+  const std::string name(reference.substr(0, reference.find_first_of("/\\")));
+  if (name.empty() || !files.packageFolder(name, "")) return;
+  const std::optional<std::string> folder = files.packageOf(path);
+  if (!folder || files.packageName(*folder) != name) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,9 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view refText = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 4);
 
   vantor::FileSet files;
-  for (std::string_view path : lines(pathText)) {
+  for (std::string_view line : lines(pathText)) {
+    const size_t bar = line.find('|');
+    const std::string_view path = line.substr(0, bar);
     checkNormalised(path);
-    files.add(path, vantor::FileSet::Entry::text("<robot/>"));
+    if (bar == std::string_view::npos)
+      files.add(path, vantor::FileSet::Entry::text("<robot/>"));
+    else
+      files.add(path, vantor::FileSet::Entry::text("<package><name>" + vantor::escXml(line.substr(bar + 1)) +
+                                                   "</name></package>"));
   }
   std::string main = "<robot xmlns:xacro=\"http://www.ros.org/wiki/xacro\">";
   for (std::string_view line : lines(refText)) {
@@ -58,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto found = files.find(reference, dir)) {
       if (files.get(found->path) != found->entry) __builtin_trap();
       checkNormalised(found->path);
+      checkPackage(files, reference, found->path);
     }
     main += "<xacro:include filename=\"" + vantor::escXml(reference) + "\"/>";
   }

@@ -1,5 +1,7 @@
 #include "engine/description/fileset.h"
 
+#include <pugixml.hpp>
+
 #include "engine/core/disk_file.h"
 #include "engine/core/error.h"
 #include "engine/core/utf8_text.h"
@@ -27,14 +29,7 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-size_t sharedLeadingSegments(std::string_view a, const std::vector<std::string_view>& b) {
-  auto sa = segments(a);
-  size_t n = 0;
-  while (n < sa.size() && n < b.size() && sa[n] == b[n]) ++n;
-  return n;
-}
+constexpr std::string_view kManifest = "package.xml";
 
 }  // namespace
 
@@ -101,74 +96,41 @@ std::string dirOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
+std::string manifestName(std::string_view manifest) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(manifest.data(), manifest.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
+  return std::string(trim(doc.child("package").child("name").child_value()));
+}
+
 void FileSet::add(std::string_view path, Entry entry) {
   std::string key = norm(path);
   auto it = files_.find(key);
   if (it != files_.end()) {
     it->second = std::move(entry);
-    return;
+  } else {
+    order_.push_back(key);
+    it = files_.emplace(key, std::move(entry)).first;
   }
-  order_.push_back(key);
-  files_.emplace(std::move(key), std::move(entry));
+  indexPackage(key, it->second);
+}
+
+// A package.xml makes its folder a package, known by the name it gives (by the folder's own name
+// when it gives none, as a manifest that cannot be read still marks a package).
+void FileSet::indexPackage(const std::string& path, const Entry& entry) {
+  const bool top = path == kManifest;
+  if (!top && !(path.ends_with(kManifest) && path[path.size() - kManifest.size() - 1] == '/')) return;
+  const std::string folder = dirOf(path);
+  std::optional<std::string> text = entry.read();
+  std::string name = text ? manifestName(*text) : std::string();
+  if (name.empty()) name = folder.substr(folder.rfind('/') + 1);
+  auto [it, fresh] = packages_.try_emplace(folder);
+  it->second.name = std::move(name);
+  if (fresh) it->second.order = order_.size() - 1;
 }
 
 const FileSet::Entry* FileSet::get(std::string_view path) const {
   auto it = files_.find(path);
   return it == files_.end() ? nullptr : &it->second;
-}
-
-std::optional<FileSet::Found> FileSet::find(std::string_view reference, std::string_view dir) const {
-  std::string ref(trim(reference));
-  if (ref.empty()) return std::nullopt;
-  for (char& c : ref)
-    if (c == '\\') c = '/';
-
-  std::string_view rest = ref;
-  bool relative = false;
-  if (startsWith(rest, "package://")) {
-    rest.remove_prefix(10);
-  } else if (startsWith(rest, "file://")) {
-    rest.remove_prefix(7);
-    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-  } else if (startsWith(rest, "/")) {
-    rest.remove_prefix(1);
-  } else {
-    relative = true;
-  }
-  auto found = [this](const std::string& key) -> std::optional<Found> {
-    if (const Entry* e = get(key)) return Found{key, e};
-    return std::nullopt;
-  };
-  if (relative) {
-    if (auto hit = found(norm(std::string(dir) + "/" + std::string(rest)))) return hit;
-  }
-  std::string target = norm(rest);
-  if (target.empty()) return std::nullopt;
-  if (auto hit = found(target)) return hit;
-
-  // Suffix match: drop leading segments until some file ends with what is left; of several such
-  // files the one nearest the referring file wins, so robots that share file names stay apart.
-  auto dirSegs = segments(dir);
-  std::string_view suffix = target;
-  while (!suffix.empty()) {
-    const std::string* best = nullptr;
-    size_t bestShared = 0;
-    for (const std::string& path : order_) {
-      bool match = path == suffix || (path.size() > suffix.size() && path[path.size() - suffix.size() - 1] == '/' &&
-                                      std::string_view(path).substr(path.size() - suffix.size()) == suffix);
-      if (!match) continue;
-      size_t shared = sharedLeadingSegments(path, dirSegs);
-      if (!best || shared > bestShared) {
-        best = &path;
-        bestShared = shared;
-      }
-    }
-    if (best) return Found{*best, &files_.find(*best)->second};
-    size_t slash = suffix.find('/');
-    if (slash == std::string_view::npos) break;
-    suffix.remove_prefix(slash + 1);
-  }
-  return std::nullopt;
 }
 
 }  // namespace vantor

@@ -1,7 +1,8 @@
 #pragma once
 // The files of one imported robot: every file the user dropped or picked, keyed by its path inside
-// the import, and the lookup that resolves the references robot packages write (package://, file://,
-// relative paths, absolute paths of the author's machine) to one of those files.
+// the import, the packages among them (folders holding a package.xml, known by the <name> it gives),
+// and the lookup that resolves the references robot packages write (package://, file://, relative
+// paths, absolute paths of the author's machine) to one of those files.
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -46,8 +47,29 @@ public:
 
   // Adds the file or replaces the one with the same normalised path (keeping its place in set order).
   void add(std::string_view path, Entry entry);
-  // The reference resolved from the referring file's folder dir; none when nothing in the set matches.
+  // The reference resolved from the referring file's folder dir; none when nothing in the set matches
+  // or when the match would be a guess between several files. A reference never leaves its package:
+  //  - "package://P/rest" (what $(find P) expands to) resolves only inside a package named P: rest
+  //    below its folder, else the one file of that package whose path ends with the longest tail of
+  //    rest that any of its files end with. Of several packages named P the nearest to dir is tried
+  //    first. When no package of the set is named P, the referring file's own package stands in
+  //    (see scopeOf): sets picked without package.xml files, or a package renamed since.
+  //  - "file://…" and "/…" (absolute paths, often of the author's machine): the path itself in the
+  //    set, else inside the package that the path's leading folders are, or else the last folder of
+  //    the path named as a package of the set, else as a tail of the path inside scopeOf(dir).
+  //  - anything else is relative and resolves only beside the referring file (dir/reference).
   std::optional<Found> find(std::string_view reference, std::string_view dir) const;
+  // The folder (in the set, "" for the set's top) of the package named name nearest to dir: of
+  // several, the one sharing the most leading folders with dir, then the first in set order.
+  std::optional<std::string> packageFolder(std::string_view name, std::string_view dir) const;
+  // The folder of the package that holds path (the nearest folder above it with a package.xml).
+  std::optional<std::string> packageOf(std::string_view path) const;
+  // The name of the package whose folder this is; none when folder holds no package.xml.
+  std::optional<std::string> packageName(std::string_view folder) const;
+  // Where a reference from a file in folder dir may look when its package is not in the set: that
+  // file's package; outside any package, the folder holding the nearest folder above dir named urdf,
+  // robot, robots, xacro, description, model or models (any case); else dir itself.
+  std::string scopeOf(std::string_view dir) const;
   // The entry stored under this exact (normalised) path.
   const Entry* get(std::string_view path) const;
   size_t size() const { return files_.size(); }
@@ -59,11 +81,34 @@ public:
   static std::string norm(std::string_view path);
 
 private:
+  struct Package {
+    std::string name;
+    size_t order = 0;  // its package.xml's place in set order
+  };
+  std::optional<Found> at(std::string_view path) const;
+  std::optional<Found> inFolder(std::string_view folder, std::string_view rest) const;
+  // Files of the scope of folder (below it, in the same package) ending with the longest tail of
+  // rest that any of them ends with: how many, and the first.
+  struct TailMatch {
+    const std::string* path = nullptr;
+    size_t count = 0;
+  };
+  TailMatch byTail(std::string_view folder, std::string_view rest) const;
+  std::vector<const std::string*> packagesNamed(std::string_view name, std::string_view dir) const;
+  std::optional<Found> inPackage(std::string_view name, std::string_view rest, std::string_view dir) const;
+  std::optional<Found> absolute(std::string_view path, std::string_view dir) const;
+  std::optional<std::string> packageAbove(std::string_view folder) const;
+  void indexPackage(const std::string& path, const Entry& entry);
+
   std::map<std::string, Entry, std::less<>> files_;
   std::vector<std::string> order_;
+  std::map<std::string, Package, std::less<>> packages_;  // by folder
 };
 
 // Everything before the last "/" (empty when there is none).
 std::string dirOf(std::string_view path);
+
+// The <name> a package.xml gives; empty when the text is no manifest or names nothing.
+std::string manifestName(std::string_view manifest);
 
 }  // namespace vantor

@@ -183,7 +183,13 @@ public:
         doc_.load_buffer_inplace(buffer_.data(), buffer_.size(), pugi::parse_minimal, pugi::encoding_utf8);
     if (!ok || !doc_.document_element()) throw Error("invalid COLLADA XML");
     forEachElement(doc_.document_element(), [&](Node n) {
-      if (const char* id = n.attribute("id").value(); *id) ids_.emplace(id, n);
+      const char* id = n.attribute("id").value();
+      if (!*id) return;
+      auto [first, fresh] = ids_.emplace(id, n);
+      if (fresh) return;
+      std::vector<Node>& same = repeated_[first->first];
+      if (same.empty()) same.push_back(first->second);
+      same.push_back(n);
     });
   }
 
@@ -204,7 +210,10 @@ public:
 private:
   std::vector<char> buffer_;
   pugi::xml_document doc_;
-  std::unordered_map<std::string_view, Node> ids_;
+  std::unordered_map<std::string_view, Node> ids_;  // the first element of each id
+  // Ids that several elements carry, with all of them in document order. Exporters do write such
+  // files (two geometries of one part under one id); an instance of the id places every geometry.
+  std::unordered_map<std::string_view, std::vector<Node>> repeated_;
   std::unordered_map<const void*, Source> sources_;
   std::unordered_map<const Source*, Source> units_;
   std::unordered_map<const void*, std::vector<Prim>> geometries_;
@@ -215,10 +224,33 @@ private:
   size_t visits_ = 0, steps_ = 0, triangles_ = 0;
   bool full_ = false;
 
-  Node byUrl(std::string_view url) const {
+  // Every element of that local name whose id the url names, in document order.
+  template <class F>
+  void forEachByUrl(std::string_view url, std::string_view kind, F&& f) const {
     if (!url.empty() && url[0] == '#') url.remove_prefix(1);
-    auto it = ids_.find(url);
-    return it == ids_.end() ? Node{} : it->second;
+    if (auto same = repeated_.find(url); same != repeated_.end()) {
+      for (Node n : same->second)
+        if (localName(n) == kind) f(n);
+      return;
+    }
+    if (auto it = ids_.find(url); it != ids_.end() && localName(it->second) == kind) f(it->second);
+  }
+
+  // The first such element; with a scope, the first inside it when there is one (a geometry that
+  // shares its id with another usually shares its sources' ids too, and means its own).
+  Node byUrl(std::string_view url, std::string_view kind, Node scope = {}) const {
+    Node first, inside;
+    forEachByUrl(url, kind, [&](Node n) {
+      if (!first) first = n;
+      if (scope && !inside && isWithin(n, scope)) inside = n;
+    });
+    return inside ? inside : first;
+  }
+
+  static bool isWithin(Node n, Node scope) {
+    for (Node p = n.parent(); p; p = p.parent())
+      if (p == scope) return true;
+    return false;
   }
 
   M4 rootTransform() const {
@@ -236,7 +268,7 @@ private:
   Node visualScene() const {
     Node scene = child(doc_.document_element(), "scene");
     if (Node inst = child(scene, "instance_visual_scene"))
-      if (Node vs = byUrl(inst.attribute("url").value()); vs && localName(vs) == "visual_scene") return vs;
+      if (Node vs = byUrl(inst.attribute("url").value(), "visual_scene")) return vs;
     Node first;
     forEachElement(doc_.document_element(), [&](Node n) {
       if (!first && localName(n) == "visual_scene") first = n;
@@ -282,9 +314,9 @@ private:
       if (++steps_ > kMaxWalkSteps) full_ = true;
       std::string_view name = localName(c);
       if (name == "instance_geometry") {
-        if (Node g = byUrl(c.attribute("url").value()); g && localName(g) == "geometry") place(g, t, c);
+        forEachByUrl(c.attribute("url").value(), "geometry", [&](Node g) { place(g, t, c); });
       } else if (name == "instance_node") {
-        if (Node n = byUrl(c.attribute("url").value()); n && localName(n) == "node") walk(n, t, depth + 1);
+        if (Node n = byUrl(c.attribute("url").value(), "node")) walk(n, t, depth + 1);
       } else if (name == "node") {
         walk(c, t, depth + 1);
       }
@@ -317,7 +349,7 @@ private:
         if (localName(n) != "instance_material") return;
         auto [slot, first] = symbols.try_emplace(n.attribute("symbol").value());
         if (!first) return;
-        if (Node m = byUrl(n.attribute("target").value()); m && localName(m) == "material")
+        if (Node m = byUrl(n.attribute("target").value(), "material"))
           slot->second = materialColor(m);
       });
     auto found = symbols.find(symbol);
@@ -325,8 +357,8 @@ private:
   }
 
   std::optional<MeshColor> materialColor(Node material) const {
-    Node effect = byUrl(child(material, "instance_effect").attribute("url").value());
-    if (!effect || localName(effect) != "effect") return std::nullopt;
+    Node effect = byUrl(child(material, "instance_effect").attribute("url").value(), "effect");
+    if (!effect) return std::nullopt;
     Node color = descendant(descendant(effect, "diffuse"), "color");
     std::vector<float> rgb;
     readList<float>(color, rgb, 0.0f);
@@ -393,18 +425,18 @@ private:
       if (semantic == "VERTEX") {
         hasVertex = true;
         vOff = offset;
-        Node vertices = byUrl(in.attribute("source").value());
-        if (!vertices || localName(vertices) != "vertices") vertices = child(mesh, "vertices");
+        Node vertices = byUrl(in.attribute("source").value(), "vertices", mesh);
+        if (!vertices) vertices = child(mesh, "vertices");
         for (Node vi = vertices.first_child(); vi; vi = vi.next_sibling()) {
           if (localName(vi) != "input") continue;
           std::string_view vs = vi.attribute("semantic").value();
-          if (vs == "POSITION") positions = source(byUrl(vi.attribute("source").value()));
-          if (vs == "NORMAL") vertexNormals = byUrl(vi.attribute("source").value());
+          if (vs == "POSITION") positions = source(byUrl(vi.attribute("source").value(), "source", mesh));
+          if (vs == "NORMAL") vertexNormals = byUrl(vi.attribute("source").value(), "source", mesh);
         }
       } else if (semantic == "NORMAL") {
         hasNormalInput = true;
         nOff = offset;
-        normals = source(byUrl(in.attribute("source").value()));
+        normals = source(byUrl(in.attribute("source").value(), "source", mesh));
       }
     }
     if (!hasVertex) return;

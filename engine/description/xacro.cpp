@@ -57,10 +57,14 @@ std::vector<std::string> splitWords(std::string_view s) {
   return out;
 }
 
-// Property values that read as numbers are numbers.
-Value numericOrSelf(Value v) {
+// Property values that read as numbers are numbers, and true, True, false and False are booleans,
+// as xacro reads them: a macro parameter no_prefix:=false is false in ${'' if no_prefix else …}.
+Value literalOrSelf(Value v) {
   double d;
-  if (v.isText() && parseNumericText(v.str, d)) return Value::number(d);
+  if (!v.isText()) return v;
+  if (parseNumericText(v.str, d)) return Value::number(d);
+  if (v.str == "true" || v.str == "True") return Value::boolean(true);
+  if (v.str == "false" || v.str == "False") return Value::boolean(false);
   return v;
 }
 
@@ -178,8 +182,13 @@ public:
 
   Value arg(const std::string& name) override {
     auto it = args_.find(name);
-    if (it == args_.end()) throw Error("$(arg " + name + "): undefined argument");
+    if (it == args_.end()) throw Error("$(arg " + name + "): undefined argument (" + src_.file + ")");
     return Value::text(it->second);
+  }
+
+  // Each warning once, in the order found.
+  void warn(const std::string& message) override {
+    if (warned_.insert(message).second) warnings_.push_back(message);
   }
 
   const std::string& file() const override { return src_.file; }
@@ -219,10 +228,6 @@ private:
     XSource src_;
     XScope* scope_;
   };
-
-  void warn(std::string message) {
-    if (warned_.insert(message).second) warnings_.push_back(std::move(message));
-  }
 
   XScope* newScope(XScope* parent) {
     scopes_.emplace_back();
@@ -284,7 +289,7 @@ private:
     Value v;
     {
       Within within(*this, p.source, p.scope);
-      v = numericOrSelf(substitute(p.raw));
+      v = literalOrSelf(substitute(p.raw));
     }
     p.evaluating = false;
     p.kind = XProperty::Kind::Value;
@@ -295,7 +300,16 @@ private:
 
   Value evalText(std::string_view expression) { return evalExpr(exprs_.compile(expression, src_.file), *this); }
 
-  std::string command(std::string_view body, bool& known) {
+  // $(find package): its package:// URL, resolved later by the file set. After "file://" the URL
+  // must be a path: the package's folder in the set, written absolute (its name when the set holds
+  // no such package).
+  std::string findPackage(const std::string& name, bool asPath) {
+    if (!asPath) return "package://" + name;
+    return "/" + files_.packageFolder(name, src_.dir).value_or(name);
+  }
+
+  // A text's $(…) command; `before` is what the text holds in front of it.
+  std::string command(std::string_view body, std::string_view before, bool& known) {
     std::vector<std::string> words = splitWords(body);
     known = true;
     if (words.empty()) return known = false, std::string();
@@ -306,10 +320,10 @@ private:
       return out;
     };
     if (cmd == "arg" && words.size() == 2) return arg(words[1]).str;
-    if (cmd == "find" && words.size() == 2) return "package://" + words[1];
+    if (cmd == "find" && words.size() == 2) return findPackage(words[1], before.ends_with("file://"));
     if (cmd == "env" || cmd == "cwd") return "";
     if (cmd == "optenv" && words.size() >= 2) return rest(2);
-    if (cmd == "dirname" && words.size() == 1) return src_.dir;
+    if (cmd == "dirname" && words.size() == 1) return "/" + src_.dir;
     if (cmd == "eval") {
       size_t at = body.find("eval");
       return valueText(evalText(body.substr(at + 4)));
@@ -331,7 +345,7 @@ private:
       }
       out += s.substr(i, at - i);
       bool known;
-      std::string value = command(s.substr(at + 2, close - at - 2), known);
+      std::string value = command(s.substr(at + 2, close - at - 2), out, known);
       if (known)
         out += value;
       else
@@ -602,7 +616,7 @@ private:
               p->nodes.push_back(child);
         }
       } else if (given) {
-        p->value = numericOrSelf(substitute(given.value()));
+        p->value = literalOrSelf(substitute(given.value()));
       } else if (std::shared_ptr<XProperty> inherited = param.inherit ? caller->prop(param.name) : nullptr) {
         scope->props[param.name] = std::move(inherited);
         continue;

@@ -5,47 +5,23 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/error.h"
 #include "engine/description/xacro_expr_tree.h"
+#include "engine/description/xacro_expr_values.h"
 
 namespace vantor {
 
 namespace {
 
-// An evaluation failure; the caller adds the expression and the file.
-struct EvalError {
-  std::string reason;
-};
-
-[[noreturn]] void fail(std::string reason) { throw EvalError{std::move(reason)}; }
-
-const char* kindName(const Value& v) {
-  switch (v.kind) {
-    case Value::Kind::Null: return "None";
-    case Value::Kind::Bool: return "bool";
-    case Value::Kind::Number: return "number";
-    case Value::Kind::Text: return "text";
-    case Value::Kind::List: return "list";
-    case Value::Kind::Map: return "map";
-  }
-  return "value";
-}
-
-// Numbers, booleans and numeric text take part in arithmetic.
-bool asNumber(const Value& v, double& out) {
-  if (v.kind == Value::Kind::Number) return out = v.num, true;
-  if (v.kind == Value::Kind::Bool) return out = v.flag ? 1 : 0, true;
-  if (v.kind == Value::Kind::Text) return parseNumericText(v.str, out);
-  return false;
-}
-
-double number(const Value& v, const char* what) {
-  double d;
-  if (!asNumber(v, d)) fail(std::string(what) + " needs a number, not " + kindName(v));
-  return d;
-}
+using xexpr::asNumber;
+using xexpr::charCount;
+using xexpr::EvalError;
+using xexpr::fail;
+using xexpr::kindName;
+using xexpr::number;
 
 bool equal(const Value& a, const Value& b) {
   double x, y;
@@ -129,21 +105,6 @@ void appendText(std::string& out, const Value& v) {
 
 double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
-// Texts are indexed and measured by characters, as Python's are, so that an index never splits a
-// UTF-8 sequence into bytes no document may hold.
-bool startsChar(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-size_t charCount(std::string_view s) { return size_t(std::count_if(s.begin(), s.end(), startsChar)); }
-
-std::string charAt(std::string_view s, size_t index) {
-  size_t begin = 0;
-  for (size_t seen = 0; begin < s.size(); ++begin)
-    if (startsChar(s[begin]) && seen++ == index) break;
-  size_t end = begin + 1;
-  while (end < s.size() && !startsChar(s[end])) ++end;
-  return std::string(s.substr(begin, end - begin));
-}
-
 class Evaluator {
 public:
   Evaluator(const XacroExpr& e, ExprHost& host) : e_(e), host_(host) {}
@@ -161,6 +122,7 @@ public:
         for (size_t i = 0; i < node.count; ++i) items.push_back(kid(i));
         return Value::ofList(std::move(items));
       }
+      case XacroExpr::Op::Dict: return dict(node);
       case XacroExpr::Op::Neg: return Value::number(-number(kid(0), "unary -"));
       case XacroExpr::Op::Pos: return Value::number(number(kid(0), "unary +"));
       case XacroExpr::Op::Not: return Value::boolean(!kid(0).truthy());
@@ -184,6 +146,7 @@ public:
       }
       case XacroExpr::Op::Binary: return binary(e_.binaryOp(node), kid(0), kid(1));
       case XacroExpr::Op::Index: return index(kid(0), kid(1));
+      case XacroExpr::Op::Slice: return xexpr::sliceOf(kid(0), kid(1), kid(2), kid(3));
       case XacroExpr::Op::Attr: return attr(node);
       case XacroExpr::Op::Call: return call(node);
     }
@@ -252,16 +215,26 @@ private:
       if (const Value* v = base.get(k)) return *v;
       fail("no key \"" + k + "\"");
     }
-    if (base.isList() || base.isText()) {
-      double d = number(key, "an index");
-      if (d != std::floor(d)) fail("an index must be a whole number");
-      double size = double(base.isList() ? base.list->size() : charCount(base.str));
-      if (d < 0) d += size;
-      if (d < 0 || d >= size) fail("index out of range");
-      size_t i = size_t(d);
-      return base.isList() ? (*base.list)[i] : Value::text(charAt(base.str, i));
-    }
+    if (base.isList() || base.isText()) return xexpr::itemAt(base, key);
     fail(std::string(kindName(base)) + " cannot be indexed");
+  }
+
+  // Keys are texts (numbers as they print); a later key replaces an earlier one in its place.
+  Value dict(const XacroExpr::Node& node) {
+    Value::Map entries;
+    std::unordered_map<std::string, size_t> at;
+    for (size_t i = 0; i + 1 < node.count; i += 2) {
+      Value key = eval(e_.kid(node, i));
+      if (key.isList() || key.isMap()) fail(std::string("a ") + kindName(key) + " cannot be a key");
+      std::string k = valueText(key);
+      Value value = eval(e_.kid(node, i + 1));
+      auto [slot, fresh] = at.try_emplace(k, entries.size());
+      if (fresh)
+        entries.emplace_back(std::move(k), std::move(value));
+      else
+        entries[slot->second].second = std::move(value);
+    }
+    return Value::ofMap(std::move(entries));
   }
 
   bool compare(std::string_view op, const Value& a, const Value& b) {
@@ -340,6 +313,12 @@ private:
           if (a.size() != 1) fail("arg takes one argument");
           return host_.arg(valueText(a[0]));
         }
+        if (function == "warning" || function == "message") {
+          std::string text;
+          for (const Value& v : a) text += (text.empty() ? "" : " ") + valueText(v);
+          host_.warn(text);
+          return Value::null();
+        }
         fail("xacro has no function " + function);
       }
       if (isModule(obj, "math")) {
@@ -347,6 +326,7 @@ private:
         return builtin(function, args(node));
       }
       Value base = eval(obj);
+      if (base.isText() && xexpr::isTextMethod(function)) return xexpr::textMethod(base.str, function, args(node));
       if (base.isMap() && function == "get") {
         std::vector<Value> a = args(node);
         if (a.empty() || a.size() > 2) fail("get takes a key and an optional default");

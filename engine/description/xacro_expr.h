@@ -19,6 +19,8 @@ public:
   virtual std::optional<Value> property(const std::string& name) = 0;
   virtual Value loadYaml(const std::string& file) = 0;
   virtual Value arg(const std::string& name) = 0;
+  // xacro.warning(…) and xacro.message(…): a warning of the run.
+  virtual void warn(const std::string& message) = 0;
   // The file being expanded, for messages.
   virtual const std::string& file() const = 0;
 };

@@ -99,7 +99,7 @@ private:
     std::string_view op = s_.substr(i_, 1);
     if (std::find(std::begin(two), std::end(two), s_.substr(i_, 2)) != std::end(two)) op = s_.substr(i_, 2);
     if (op == "=>") fault(ExprFault::refused);
-    if (op.size() == 1 && std::string_view("()[],.:+-*/%<>").find(c) == std::string_view::npos)
+    if (op.size() == 1 && std::string_view("()[]{},.:+-*/%<>").find(c) == std::string_view::npos)
       fault(ExprFault::syntax);
     i_ += op.size();
     return {Tok::Punct, op, 0, {}};
@@ -279,10 +279,7 @@ private:
     int node = atom();
     for (;;) {
       if (isPunct("[")) {
-        take();
-        int index = conditional();
-        expect("]");
-        node = add(XacroExpr::Op::Index, {node, index});
+        node = subscript(node);
       } else if (isPunct(".")) {
         take();
         if (peek().kind != Tok::Name) fault(ExprFault::syntax);
@@ -303,6 +300,26 @@ private:
         return node;
       }
     }
+  }
+
+  // a[i], or a slice a[lo:hi] / a[lo:hi:step] with any bound left out.
+  int subscript(int base) {
+    take();
+    std::array<int, 3> bounds{-1, -1, -1};
+    if (!isPunct(":")) bounds[0] = conditional();
+    if (!isPunct(":")) {
+      if (bounds[0] < 0) fault(ExprFault::syntax);
+      expect("]");
+      return add(XacroExpr::Op::Index, {base, bounds[0]});
+    }
+    for (size_t part = 1; part < 3 && isPunct(":"); ++part) {
+      take();
+      if (!isPunct(":") && !isPunct("]")) bounds[part] = conditional();
+    }
+    expect("]");
+    for (int& b : bounds)
+      if (b < 0) b = literal(Value::null());
+    return add(XacroExpr::Op::Slice, {base, bounds[0], bounds[1], bounds[2]});
   }
 
   uint32_t nameIndex(std::string name) {
@@ -339,10 +356,26 @@ private:
       }
       case Tok::Punct:
         if (t.text == "(" || t.text == "[") return sequence(t.text == "[");
+        if (t.text == "{") return dict();
         fault(ExprFault::syntax);
       case Tok::End: fault(ExprFault::syntax);
     }
     fault(ExprFault::syntax);
+  }
+
+  // {key: value, …}
+  int dict() {
+    take();
+    std::vector<int> kids;
+    while (!isPunct("}")) {
+      push(kids, conditional());
+      expect(":");
+      push(kids, conditional());
+      if (isPunct("}")) break;
+      expect(",");
+    }
+    take();
+    return add(XacroExpr::Op::Dict, kids);
   }
 
   // Lists, and tuples read as lists; a parenthesised single item is just that item.

@@ -14,8 +14,9 @@ namespace vantor {
 class XacroExpr {
 public:
   enum class Op : uint8_t {
-    Number, Literal, Name, List, Neg, Pos, Not, Binary, And, Or, Compare, Cond, Index, Attr, Call
+    Number, Literal, Name, List, Dict, Neg, Pos, Not, Binary, And, Or, Compare, Cond, Index, Slice, Attr, Call
   };
+  // Dict: key, value, key, value, …; Slice: the sequence and its three bounds (None when not written).
   struct Node {
     Op op;
     uint8_t code = 0;    // Binary: index into BINARY_OPS

@@ -43,7 +43,9 @@ TEST(FileSet, FindForms) {
       {"package://my_robot/meshes/base.stl", "", "robot/meshes/base.stl"},  // $(find my_robot) without the prefix
       {"file:///home/me/ws/src/robot/meshes/base.stl", "", "robot/meshes/base.stl"},
       {"/home/me/ws/src/robot/urdf/robot.xacro", "", "robot/urdf/robot.xacro"},
-      {"robot/urdf/robot.xacro", "other", "robot/urdf/robot.xacro"},       // a path of the set as it is
+      {"/robot/urdf/robot.xacro", "other", "robot/urdf/robot.xacro"},      // a path of the set, absolute
+      {"robot/urdf/robot.xacro", "other", "(none)"},                        // relative: only beside its file
+      {"meshes/base.stl", "robot/urdf", "(none)"},
       {"", "robot", "(none)"},
       {"meshes/missing.stl", "robot/urdf", "(none)"},
       {"../../../../etc/passwd", "robot/urdf", "(none)"},                   // never leaves the set
@@ -51,21 +53,84 @@ TEST(FileSet, FindForms) {
   for (const auto& c : cases) EXPECT_EQ(found(set, c.ref, c.dir), c.path) << c.ref << " from " << c.dir;
 }
 
-TEST(FileSet, SuffixRuleAndNearestFolder) {
-  // Two robots with the same mesh names: each reference resolves under its own robot's folder.
-  FileSet two = setOf({"ur5/meshes/link1.stl", "abb/meshes/link1.stl", "abb/urdf/abb.urdf", "ur5/urdf/ur5.urdf"});
-  EXPECT_EQ(found(two, "package://ur5_description/meshes/link1.stl", "ur5/urdf"), "ur5/meshes/link1.stl");
-  EXPECT_EQ(found(two, "package://abb_description/meshes/link1.stl", "abb/urdf"), "abb/meshes/link1.stl");
-  // Equally near: the first in set order.
-  EXPECT_EQ(found(two, "package://x/meshes/link1.stl", "elsewhere"), "ur5/meshes/link1.stl");
+FileSet::Entry manifest(const char* name) {
+  return FileSet::Entry::text(std::string("<?xml version=\"1.0\"?><package format=\"2\"><name>") + name +
+                              "</name><version>1.0.0</version></package>");
+}
 
-  // The first number of dropped segments with a match decides, before nearness: meshes/x.stl matches
-  // under a/, so b/x.stl (nearer, but only matching with one more segment dropped) is not used.
-  FileSet set = setOf({"a/meshes/x.stl", "b/x.stl"});
-  EXPECT_EQ(found(set, "package://c/meshes/x.stl", "b"), "a/meshes/x.stl");
-  EXPECT_EQ(found(set, "package://c/other/x.stl", "b"), "b/x.stl");
-  // A suffix matches whole segments only.
-  EXPECT_EQ(found(setOf({"a/big_x.stl"}), "x.stl", ""), "(none)");
+TEST(FileSet, ReferencesStayInTheirPackage) {
+  // Packages known by their manifest's name, whatever their folder is called; robots of one maker
+  // whose mesh files share names.
+  FileSet set;
+  for (const char* pkg : {"kuka_kr16_support", "kuka_kr210_support", "abb_irb6600_support", "abb_irb6640_support"})
+    set.add(std::string(pkg) + "/package.xml", manifest(pkg));
+  set.add("ros2_checkout/package.xml", manifest("ur_description"));
+  set.add("ur_description/package.xml", manifest("ur_description"));
+  for (const char* path : {"kuka_kr16_support/meshes/kr16/visual/link_1.dae", "kuka_kr16_support/meshes/kr16/visual/link_2.dae",
+                           "kuka_kr210_support/meshes/kr210l150/visual/link_1.dae", "kuka_kr210_support/urdf/kr210l150.urdf",
+                           "abb_irb6600_support/meshes/irb6600/visual/link_1.dae", "abb_irb6640_support/meshes/irb6640/visual/link_2.dae",
+                           "ur_description/meshes/ur5e/visual/base.dae", "ur_description/meshes/ur5/visual/base.dae",
+                           "ur_description/config/ur5e/physical_parameters.yaml", "ur_description/urdf/inc/ur_macro.xacro",
+                           "ros2_checkout/config/ur5e/physical_parameters.yaml", "ros2_checkout/urdf/ur_macro.xacro",
+                           "ros2_checkout/meshes/ur5e/visual/base.dae", "my_cell/urdf/cell.urdf.xacro"})
+    set.add(path, FileSet::Entry::text(path));
+  struct Case {
+    const char* ref;
+    const char* dir;
+    const char* path;
+  } cases[] = {
+      // A mesh missing from its package is missing, not taken from a sibling robot's.
+      {"package://kuka_kr210_support/meshes/kr210l150/visual/link_2.dae", "kuka_kr210_support/urdf", "(none)"},
+      {"package://kuka_kr210_support/meshes/kr210l150/visual/link_1.dae", "kuka_kr210_support/urdf",
+       "kuka_kr210_support/meshes/kr210l150/visual/link_1.dae"},
+      {"package://abb_irb6640_support/meshes/irb6640/visual/link_1.dae", "abb_irb6640_support/urdf", "(none)"},
+      {"file:///opt/ros/noetic/share/kuka_kr210_support/meshes/kr210l150/visual/link_2.dae", "", "(none)"},
+      {"file:///opt/ros/noetic/share/kuka_kr210_support/meshes/kr210l150/visual/link_1.dae", "",
+       "kuka_kr210_support/meshes/kr210l150/visual/link_1.dae"},
+      // Inside the package a tail matches when exactly one file has it.
+      {"package://kuka_kr210_support/kr210l150/visual/link_1.dae", "", "kuka_kr210_support/meshes/kr210l150/visual/link_1.dae"},
+      {"package://ur_description/meshes/ur3/visual/base.dae", "ur_description/urdf", "(none)"},  // ur5's or ur5e's?
+      // Of two packages of one name the nearest, then the one that has the file.
+      {"package://ur_description/config/ur5e/physical_parameters.yaml", "ros2_checkout/urdf",
+       "ros2_checkout/config/ur5e/physical_parameters.yaml"},
+      {"package://ur_description/config/ur5e/physical_parameters.yaml", "ur_description/urdf/inc",
+       "ur_description/config/ur5e/physical_parameters.yaml"},
+      {"package://ur_description/urdf/ur_macro.xacro", "my_cell/urdf", "ros2_checkout/urdf/ur_macro.xacro"},
+      {"package://ur_description/meshes/ur5e/visual/base.dae", "ros2_checkout/urdf", "ros2_checkout/meshes/ur5e/visual/base.dae"},
+      // The absolute form of $(find ur_description) after file://: the package's folder in the set.
+      {"file:///ros2_checkout/meshes/ur5e/visual/base.dae", "my_cell/urdf", "ros2_checkout/meshes/ur5e/visual/base.dae"},
+      // A package's folder name is not its name.
+      {"package://ros2_checkout/urdf/ur_macro.xacro", "my_cell/urdf", "(none)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(found(set, c.ref, c.dir), c.path) << c.ref << " from " << c.dir;
+  EXPECT_EQ(set.packageFolder("ur_description", "my_cell"), "ros2_checkout");  // equally near: set order
+  EXPECT_EQ(set.packageFolder("ur_description", "ur_description/urdf"), "ur_description");
+  EXPECT_FALSE(set.packageFolder("my_cell", "my_cell").has_value());
+}
+
+TEST(FileSet, WithoutManifestsEachRobotFolderIsItsOwnScope) {
+  // Folders picked without package.xml: a reference to an unknown package looks in the robot folder
+  // of the referring file (the one holding its urdf folder), never in another robot's.
+  FileSet two = setOf({"ur5/meshes/link1.stl", "abb/meshes/link1.stl", "abb/urdf/abb.urdf", "ur5/urdf/ur5.urdf",
+                       "kr16/meshes/link_2.dae", "kr210/urdf/kr210.urdf", "kr210/meshes/link_1.dae",
+                       "panda_description/meshes/visual/link0.dae"});
+  struct Case {
+    const char* ref;
+    const char* dir;
+    const char* path;
+  } cases[] = {
+      {"package://ur5_description/meshes/link1.stl", "ur5/urdf", "ur5/meshes/link1.stl"},
+      {"package://abb_description/meshes/link1.stl", "abb/urdf", "abb/meshes/link1.stl"},
+      {"package://kuka_kr210_support/meshes/link_2.dae", "kr210/urdf", "(none)"},
+      {"package://x/meshes/link1.stl", "elsewhere", "(none)"},
+      {"package://x/meshes/link1.stl", "", "(none)"},  // the whole set: two files match, neither is taken
+      {"package://example-robot-data/robots/panda_description/meshes/visual/link0.dae", "panda_description/urdf",
+       "panda_description/meshes/visual/link0.dae"},
+      {"package://kr16/meshes/link_2.dae", "kr210/urdf", "kr16/meshes/link_2.dae"},  // a folder named outright
+  };
+  for (const auto& c : cases) EXPECT_EQ(found(two, c.ref, c.dir), c.path) << c.ref << " from " << c.dir;
+  // A tail matches whole segments only.
+  EXPECT_EQ(found(setOf({"a/big_x.stl"}), "package://p/x.stl", ""), "(none)");
 }
 
 class FileSetOnDisk : public test::CliFiles {};

@@ -300,6 +300,21 @@ TEST(MeshDAE, InstanceNodeAndMaterialBindingColourTheGroups) {
   EXPECT_THAT(normal(s, 3), near({0, 0, -1}));  // flat normals follow each primitive's winding
 }
 
+// Two geometries of one part exported under one id, each with sources of the same ids (as the
+// Robotiq 2F-85 base mesh has them): the part's instance places both, each with its own vertices.
+TEST(MeshDAE, GeometriesSharingAnIdAreAllPlaced) {
+  const std::string small = geometry("part", "0 0 0 0.02 0 0 0 0.031 0.09", triangles("part", "0 1 2"));
+  const std::string large = geometry("part", "-0.03 -0.04 0 0.045 0 0 0 0.045 0.094", triangles("part", "0 1 2"));
+  TriangleSoup s = parseDAE(dae("<library_geometries>" + small + large + "</library_geometries>" +
+                                    scene("<node><instance_geometry url=\"#part\"/></node>"),
+                                kZUp));
+  ASSERT_EQ(s.triangles(), 2u);
+  EXPECT_THAT(corner(s, 1), near({0.02f, 0, 0}));
+  EXPECT_THAT(corner(s, 3), near({-0.03f, -0.04f, 0}));
+  EXPECT_THAT((std::vector<float>{s.max[0] - s.min[0], s.max[1] - s.min[1], s.max[2] - s.min[2]}),
+              near({0.075f, 0.085f, 0.094f}));
+}
+
 TEST(MeshDAE, PolylistAndPolygonsBecomeFans) {
   // Positions and normals at separate offsets; the quad (0 1 2 3) and a triangle.
   std::string normals = R"(<source id="g-n"><float_array id="g-narr">0 0 2  0 0 -1</float_array>

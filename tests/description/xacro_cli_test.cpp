@@ -72,6 +72,57 @@ TEST_F(XacroCli, InspectReportsArgumentDeclarations) {
   EXPECT_EQ(broken.err.rfind("XML error in unrelated/urdf/broken.xacro, line 1", 0), 0u) << broken.err;
 }
 
+// A workspace holding one package twice, as a ROS 1 folder named after it and a ROS 2 checkout
+// named otherwise, each with its own parameter file, and a cell package that uses the ROS 2 macro.
+class SiblingPackages : public vantor::test::CliFiles {
+protected:
+  void SetUp() override {
+    CliFiles::SetUp();
+    const char* macro = R"~(<robot xmlns:xacro="http://ros.org/wiki/xacro">
+  <xacro:macro name="ur_robot" params="prefix">
+    <xacro:property name="physical" value="${xacro.load_yaml('$(find ur_description)/config/ur5e/physical.yaml')}"/>
+    <xacro:property name="rotation" value="${physical['inertia']['shoulder_inertia_rotation']}"/>
+    <link name="${prefix}base_link"/><link name="${prefix}shoulder_link"/>
+    <joint name="${prefix}shoulder_pan_joint" type="revolute"><parent link="${prefix}base_link"/>
+      <child link="${prefix}shoulder_link"/><origin rpy="0 0 ${rotation}"/>
+      <limit lower="-1" upper="1" effort="1" velocity="1"/></joint>
+  </xacro:macro>
+</robot>)~";
+    path("ur_description/package.xml", "<package><name>ur_description</name></package>");
+    path("ur_description/config/ur5e/physical.yaml", "inertia:\n  shoulder_mass: 3.7\n");
+    path("ur_description/urdf/inc/ur_macro.xacro", "<robot/>");
+    path("Universal_Robots_ROS2_Description/package.xml", "<package><name>ur_description</name></package>");
+    path("Universal_Robots_ROS2_Description/config/ur5e/physical.yaml",
+         "inertia:\n  shoulder_mass: 3.761\n  shoulder_inertia_rotation: 0.5\n");
+    path("Universal_Robots_ROS2_Description/urdf/ur_macro.xacro", macro);
+    path("Universal_Robots_ROS2_Description/urdf/ur.urdf.xacro", R"~(<robot xmlns:xacro="http://ros.org/wiki/xacro" name="ur">
+  <xacro:include filename="$(find ur_description)/urdf/ur_macro.xacro"/><xacro:ur_robot prefix=""/>
+</robot>)~");
+    path("my_cell/package.xml", "<package><name>my_cell</name></package>");
+    path("my_cell/urdf/cell.urdf.xacro", R"~(<robot xmlns:xacro="http://ros.org/wiki/xacro" name="cell">
+  <xacro:include filename="$(find ur_description)/urdf/ur_macro.xacro"/>
+  <link name="world"/><xacro:ur_robot prefix="arm_"/>
+  <joint name="mount" type="fixed"><parent link="world"/><child link="arm_base_link"/></joint>
+</robot>)~");
+  }
+};
+
+TEST_F(SiblingPackages, AreKnownByTheirManifestsNames) {
+  struct Case {
+    const char* file;
+    size_t links;
+  } cases[] = {{"Universal_Robots_ROS2_Description/urdf/ur.urdf.xacro", 2}, {"my_cell/urdf/cell.urdf.xacro", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    CliRun r = runCli("inspect '" + (dir / c.file).string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["links"].size(), c.links);
+    EXPECT_EQ(json["warnings"], nlohmann::json::array());
+    EXPECT_EQ(json["joints"][0]["origin"]["rpy"][2], 0.5) << "the ROS 2 checkout's parameters";
+  }
+}
+
 // A package whose links point outside it: a configuration file, a folder and a mesh. Nothing reached
 // through a link is read, whatever the name it is asked for by, however the package is handed over.
 class PackageLinks : public vantor::test::CliFiles {

@@ -101,6 +101,164 @@ TEST(Xacro, ExpressionValuesAsText) {
   }
 }
 
+// The Python that description packages write in ${…}: string methods, slices, tuples and dicts,
+// membership, conditionals and the built-ins. Expected texts are the values python3 gives for the
+// same expressions (with the same names bound), written out as xacro writes values.
+TEST(Xacro, PythonOfDescriptionPackages) {
+  const std::string names = R"~(<xacro:property name="xyz" value="0.1 -0.2 0.3"/><xacro:property name="arm_id" value="fr3"/>
+      <xacro:property name="no_prefix" value="false"/><xacro:property name="names" value="${['a', 'b', 'c']}"/>)~";
+  struct Case {
+    const char* expr;
+    const char* text;
+  } cases[] = {
+      {"xyz.split(' ')[0]", "0.1"},
+      {"xyz.split(' ')[2]", "0.3"},
+      {"xyz.split()", "0.1 -0.2 0.3"},
+      {"len(xyz.split(' '))", "3"},
+      {"float(xyz.split()[1]) * 2", "-0.4"},
+      {"'  a  b '.split()", "a b"},
+      {"'a,b,,c'.split(',')", "a b  c"},
+      {"'a,b,,c'.split(',', 1)", "a b,,c"},
+      {"' a b c '.split(None, 1)", "a b c "},
+      {"'-'.join(['x', 'y', 'z'])", "x-y-z"},
+      {"'_'.join(xyz.split(' '))", "0.1_-0.2_0.3"},
+      {"''.join(names)", "abc"},
+      {"'  pad '.strip()", "pad"},
+      {"'xxhixx'.strip('x')", "hi"},
+      {"'  l  '.lstrip() + '|'", "l  |"},
+      {"'|' + '  r  '.rstrip()", "|  r"},
+      {"'panda_link0'.replace('panda', arm_id)", "fr3_link0"},
+      {"'aaa'.replace('a', 'b', 2)", "bba"},
+      {"'ab'.replace('', '-')", "-a-b-"},
+      {"'Fr3_Hand'.lower() + ' ' + 'Fr3_Hand'.upper()", "fr3_hand FR3_HAND"},
+      {"arm_id.startswith('fr')", "true"},
+      {"'fr3_joint1'.endswith(('1', '2'))", "true"},
+      {"'fr3_joint3'.endswith(('1', '2'))", "false"},
+      {"'{}_{}'.format(arm_id, 'link0')", "fr3_link0"},
+      {"'{1}{0}{1}'.format('a', 'b')", "bab"},
+      {"'{:.3f}'.format(pi)", "3.142"},
+      {"'{{{}}}'.format(7)", "{7}"},
+      {"'{:05.1f}'.format(2.26)", "002.3"},
+      {"'{:d}/{:+.2f}'.format(42, 1.5)", "42/+1.50"},
+      {"'{:e}'.format(12345.678)", "1.234568e+04"},
+      {"'{:6}'.format('ab') + '|'", "ab    |"},
+      {"'{:4}'.format(7)", "   7"},
+      {"'{:.2}'.format('abc')", "ab"},
+      {"'panda_link0'[6:]", "link0"},
+      {"'abcdef'[1:5:2]", "bd"},
+      {"'abcdef'[::-1]", "fedcba"},
+      {"'abcdef'[-2:]", "ef"},
+      {"'abcdef'[:-4]", "ab"},
+      {"[1, 2, 3, 4][1:3]", "2 3"},
+      {"[1, 2, 3, 4][::-2]", "4 2"},
+      {"'abc'[5:] + '|'", "|"},
+      {"[1, 2, 3][-5:2]", "1 2"},
+      {"'äbc'[1:]", "bc"},
+      {"'äbc'[::-1]", "cbä"},
+      {"names[-1]", "c"},
+      {"arm_id[0:2]", "fr"},
+      {"(1, 2)[1]", "2"},
+      {"len((1, 2, 3))", "3"},
+      {"(3,)[0]", "3"},
+      {"{'a': 1, 'b': 2}['b']", "2"},
+      {"len({'x': 1, 'y': 2})", "2"},
+      {"'a' in {'a': 1}", "true"},
+      {"{'k': [1, 2]}['k'][1]", "2"},
+      {"{1: 'one'}[1]", "one"},
+      {"len({})", "0"},
+      {"{'a': 1, 'a': 2}['a']", "2"},
+      {"'x' in 'xyz'", "true"},
+      {"arm_id not in ['panda', 'fer']", "true"},
+      {"'b' in names", "true"},
+      {"'' if no_prefix else arm_id + '_'", "fr3_"},
+      {"pi/2.0 if 'y' in 'y' else 0", "1.5707963267948966"},
+      {"1 if len(names) > 2 else 0", "1"},
+      {"int('7') + int(2.9) + int(-2.9)", "7"},
+      {"float('2.5') * 2", "5"},
+      {"str(7) + str('x')", "7x"},
+      {"[bool(''), bool([]), bool([0])]", "false false true"},
+      {"abs(-2.5)", "2.5"},
+      {"[min(3, 1, 2), max('abc', 'abd'), min([4, 2])]", "1 abd 2"},
+      {"round(3.14159, 2)", "3.14"},
+      {"round(-1.26, 1)", "-1.3"},
+      {"math.sqrt(2)", "1.4142135623730951"},
+      {"math.atan2(1, 1)", "0.7853981633974483"},
+      {"math.cos(math.pi)", "-1"},
+      {"[math.floor(-1.5), math.ceil(1.2)]", "-2 2"},
+      {"math.log(100, 10)", "2"},
+      {"math.degrees(math.pi / 4)", "45"},
+      {"radians(180) / pi", "1"},
+      {"pow(2, 0.5)", "1.4142135623730951"},
+      {"len('äbc')", "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    EXPECT_EQ(bodyOf({{"r.xacro", robot(names + "<a v=\"${" + c.expr + "}\"/>")}}), std::string("<a v=\"") + c.text + "\"/>");
+  }
+}
+
+// Faults in those forms name what went wrong.
+TEST(Xacro, PythonFaults) {
+  struct Case {
+    const char* expr;
+    const char* reason;
+  } cases[] = {
+      {"'a'.split('')", "split: empty separator"},
+      {"'a'.title()", "text has no function title"},
+      {"'a'.lower(1)", "lower takes no arguments"},
+      {"'{} {}'.format(1)", "format: replacement index 1 out of range"},
+      {"'{0} {}'.format(1, 2)", "format: cannot switch from manual to automatic field numbering"},
+      {"'{x}'.format(1)", "format: only numbered fields are supported, not {x}"},
+      {"'{:q}'.format(1)", "format: unsupported format spec \"q\""},
+      {"'{:d}'.format(1.5)", "format with d must be a whole number"},
+      {"'a}'.format()", "format: single '}' in the format text"},
+      {"'abc'[::0]", "slice step cannot be zero"},
+      {"'abc'[0.5:]", "a slice bound must be a whole number"},
+      {"{'a': 1}[1:]", "map cannot be sliced"},
+      {"{[1]: 2}", "a list cannot be a key"},
+      {"'x'.join(3)", "join needs a list, not number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    EXPECT_EQ(errorOf({{"r.xacro", robot(std::string("<a v=\"${") + c.expr + "}\"/>")}}),
+              std::string("cannot evaluate ${") + c.expr + "}: " + c.reason + " (r.xacro)");
+  }
+}
+
+// Macros written the way franka_description writes its capsules, prefixes and YAML limits.
+TEST(Xacro, FrankaStyleMacros) {
+  Files files = {
+      {"r.xacro", robot(R"~(<xacro:property name="arm_id" value="fr3"/>
+        <xacro:property name="config" value="${xacro.load_yaml('limits.yaml')}"/>
+        <xacro:macro name="capsule" params="radius length xyz:='0 0 0' direction:='z'">
+          <xacro:property name="r" value="${pi/2.0 if 'y' in direction else 0}"/>
+          <xacro:property name="x" value="${xyz.split(' ')[0]}"/>
+          <xacro:property name="y" value="${xyz.split(' ')[1]}"/>
+          <xacro:property name="z" value="${xyz.split(' ')[2]}"/>
+          <xacro:property name="sz" value="${length / 2.0 if 'z' in direction else 0}"/>
+          <collision><origin xyz="${x} ${y} ${z+sz}" rpy="${r} 0 0"/><geometry><sphere radius="${radius}"/></geometry></collision>
+        </xacro:macro>
+        <xacro:macro name="arm_link" params="name no_prefix:='false' **geometries">
+          <xacro:property name="prefix" value="${'' if no_prefix else arm_id + '_'}"/>
+          <link name="${prefix}${name}"><xacro:insert_block name="geometries"/></link>
+        </xacro:macro>
+        <xacro:macro name="limits" params="name">
+          <xacro:property name="limit" value="${config[name]['limit']}" lazy_eval="false"/>
+          <limit lower="${limit.lower}" upper="${limit.upper}" effort="${limit['effort']}" velocity="${limit.velocity}"/>
+        </xacro:macro>
+        <xacro:arm_link name="link1"><g><xacro:capsule xyz="0 0 -0.19" radius="${0.06+0.03}" length="0.28"/></g></xacro:arm_link>
+        <xacro:arm_link name="hand" no_prefix="true"><g><xacro:capsule direction="y" radius="0.04" length="0.1"/></g></xacro:arm_link>
+        <joint name="${arm_id}_joint1" type="revolute"><xacro:limits name="joint1"/></joint>)~")},
+      {"limits.yaml", "joint1:\n  limit: {lower: -2.7437, upper: 2.7437, velocity: 2.62, effort: 87}\n"},
+  };
+  EXPECT_EQ(bodyOf(files), R"~(<link name="fr3_link1"><collision><origin xyz="0 0 -0.04999999999999999" rpy="0 0 0"/>)~"
+                           R"~(<geometry><sphere radius="0.09"/></geometry></collision></link>)~"
+                           R"~(<link name="hand"><collision><origin xyz="0 0 0" rpy="1.5707963267948966 0 0"/>)~"
+                           R"~(<geometry><sphere radius="0.04"/></geometry></collision></link>)~"
+                           R"~(<joint name="fr3_joint1" type="revolute">)~"
+                           R"~(<limit lower="-2.7437" upper="2.7437" effort="87" velocity="2.62"/></joint>)~");
+}
+
 TEST(Xacro, PropertiesKeepWholeValuesAndScopes) {
   // ${2*pi} as a whole value is a number; numeric text becomes a number; a whole ${list} stays a list.
   EXPECT_EQ(bodyOf({{"r.xacro", robot(R"~(<xacro:property name="tp" value="${2*pi}"/>
@@ -176,7 +334,7 @@ TEST(Xacro, ConditionalsArgumentsAndCommands) {
 
   EXPECT_EQ(bodyOf({{"pkg/urdf/r.xacro", robot(R"~(<a f="$(find pkg)/m.stl" d="$(dirname)" e="[$(env HOME)]"
       o="$(optenv NOPE a b)" c="[$(cwd)]" u="$(anon x)"/>)~")}}),
-            R"~(<a f="package://pkg/m.stl" d="pkg/urdf" e="[]" o="a b" c="[]" u="$(anon x)"/>)~");
+            R"~(<a f="package://pkg/m.stl" d="/pkg/urdf" e="[]" o="a b" c="[]" u="$(anon x)"/>)~");
 }
 
 TEST(Xacro, IncludesFindAndNamespaces) {
@@ -189,7 +347,18 @@ TEST(Xacro, IncludesFindAndNamespaces) {
         <xacro:macro name="part"><part f="$(dirname)"/></xacro:macro>)~")},
       {"config/c.yaml", "joints:\n  - {name: j1, max: 1.0}\n  - {name: j2, max: 2.5}\n"},
   };
-  EXPECT_EQ(bodyOf(files), R"~(<part f="urdf"/><part f="urdf"/><w v="0.5"/><y v="2.5"/>)~");
+  EXPECT_EQ(bodyOf(files), R"~(<part f="/urdf"/><part f="/urdf"/><w v="0.5"/><y v="2.5"/>)~");
+
+  // After file:// a package is a path: its folder in the set, absolute, so the lookup keeps to it.
+  Files checkout = {
+      {"ros2_checkout/urdf/r.xacro", robot(R"~(<a f="file://$(find ur_description)/meshes/m.dae"
+        g="$(find ur_description)/meshes/m.dae" h="file://$(find elsewhere)/m.dae"/>
+        <xacro:include filename="$(dirname)/inc.xacro"/>)~")},
+      {"ros2_checkout/urdf/inc.xacro", robot(R"~(<included/>)~")},
+      {"ros2_checkout/package.xml", "<package><name>ur_description</name></package>"},
+  };
+  EXPECT_EQ(bodyOf(checkout), R"~(<a f="file:///ros2_checkout/meshes/m.dae" g="package://ur_description/meshes/m.dae" )~"
+                              R"~(h="file:///elsewhere/m.dae"/><included/>)~");
 
   // A missing include is a warning, given once however often it is met, and the rest expands.
   XacroResult r = expand({{"r.xacro", robot(R"~(<xacro:macro name="m"><xacro:include filename="gone.xacro"/></xacro:macro>
@@ -238,7 +407,12 @@ TEST(Xacro, Errors) {
        "xacro:if value \"maybe\" is not a boolean (urdf/inc.xacro)"},
       {"unless not a boolean", {{"r.xacro", robot(R"~(<xacro:unless value="${[1]}"/>)~")}},
        "xacro:unless value \"1\" is not a boolean (r.xacro)"},
-      {"undefined argument", {{"r.xacro", robot(R"~(<a v="$(arg nope)"/>)~")}}, "$(arg nope): undefined argument"},
+      {"undefined argument, naming the file",
+       {{"r.xacro", robot(R"~(<xacro:include filename="urdf/arm.xacro"/>)~")},
+        {"urdf/arm.xacro", robot(R"~(<a v="$(arg nope)"/>)~")}},
+       "$(arg nope): undefined argument (urdf/arm.xacro)"},
+      {"undefined argument in an expression", {{"r.xacro", robot(R"~(<a v="${xacro.arg('nope')}"/>)~")}},
+       "$(arg nope): undefined argument (r.xacro)"},
       {"missing parameter", {{"r.xacro", robot(R"~(<xacro:macro name="m" params="x"/><xacro:m/>)~")}},
        "macro m: missing parameter \"x\""},
       {"missing block", {{"r.xacro", robot(R"~(<xacro:macro name="m" params="*b"/><xacro:m/>)~")}},

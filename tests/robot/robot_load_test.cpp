@@ -336,5 +336,25 @@ TEST_F(RobotLoadFixtures, Ur5eXacroWithItsMeshes) {
   EXPECT_GE(rb->spheres.size(), 6u);
 }
 
+// The package holds meshes for the UR5 and the UR5e only: every other type loads without visuals,
+// each of its meshes listed missing, rather than with a UR5e's meshes of the same file names.
+TEST(RobotLoadFixtures, UrTypesWithoutTheirMeshesLoadWithThemMissing) {
+  SKIP_WITHOUT_FIXTURES();
+  auto files = std::make_shared<FileSet>();
+  test::addTree(*files, kRobots / "ur_description", "ur_description/");
+  QueueExecutor executor;
+  RobotLoader loader(executor);
+  for (const char* type : {"ur3", "ur3e", "ur10", "ur10e", "ur16e", "ur20", "ur30", "ur5"}) {
+    SCOPED_TRACE(type);
+    auto rb = awaitRobot(executor, [&](RobotReady ready) {
+      loader.buildFromFiles(files, std::string("ur_description/urdf/") + type + ".xacro", {}, nullptr, std::move(ready));
+    });
+    ASSERT_TRUE(rb);
+    const bool shipped = std::string_view(type) == "ur5";
+    EXPECT_EQ(rb->missing.size(), shipped ? 0u : 7u);
+    EXPECT_EQ(rb->visuals.empty(), !shipped);
+  }
+}
+
 }  // namespace
 }  // namespace vantor

@@ -1,8 +1,10 @@
 #include "tools/cli/xacro_input.h"
 
+#include <map>
 #include <set>
 #include <system_error>
 
+#include "engine/core/disk_file.h"
 #include "engine/core/error.h"
 #include "engine/description/main_file.h"
 #include "tools/cli/command.h"
@@ -42,6 +44,31 @@ std::optional<fs::path> packageOf(const fs::path& file) {
     if (dir == dir.root_path()) break;
   }
   return std::nullopt;
+}
+
+// The name a package folder's manifest gives, or the folder's own name when it gives none.
+std::string packageName(const fs::path& folder) {
+  std::string name;
+  try {
+    name = manifestName(readWholeFile(folder / "package.xml", LinkPolicy::refuse));
+  } catch (const Error&) {
+  }
+  return name.empty() ? folder.filename().string() : name;
+}
+
+// The package folders beside pkg (itself left out) by their packages' names; a name may have
+// several (a ROS 1 folder and a ROS 2 checkout of one package).
+std::multimap<std::string, fs::path> siblingPackages(const fs::path& pkg) {
+  std::multimap<std::string, fs::path> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(pkg.parent_path(), fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const fs::path& folder = it->path();
+    if (folder == pkg || it->is_symlink(ec) || !it->is_directory(ec)) continue;
+    if (fs::is_symlink(folder / "package.xml", ec) || !fs::is_regular_file(folder / "package.xml", ec)) continue;
+    out.emplace(packageName(folder), folder);
+  }
+  return out;
 }
 
 bool isDescriptionText(const std::string& path) {
@@ -89,12 +116,14 @@ XacroInput xacroInput(const std::string& file, const std::optional<std::string>&
     in.mainPath = target.filename().string();
     return in;
   }
-  std::string pkgName = pkg->filename().string();
-  addFolder(in.files, *pkg, pkgName + "/");
-  in.mainPath = pkgName + "/" + fs::relative(target, *pkg, ec).generic_string();
+  const std::string folderName = pkg->filename().string();
+  addFolder(in.files, *pkg, folderName + "/");
+  in.mainPath = folderName + "/" + fs::relative(target, *pkg, ec).generic_string();
 
-  // Sibling packages come in only when referred to, so a workspace folder of many robots is not read.
-  std::set<std::string> added{pkgName};
+  // Sibling packages come in only when referred to, so a workspace folder of many robots is not
+  // read. They are known by the names their manifests give, not by their folders' names.
+  const std::multimap<std::string, fs::path> siblings = siblingPackages(*pkg);
+  std::set<std::string> added{packageName(*pkg)};
   size_t scanned = 0;
   for (bool grew = true; grew;) {
     grew = false;
@@ -105,12 +134,12 @@ XacroInput xacroInput(const std::string& file, const std::optional<std::string>&
       if (auto text = in.files.get(paths[scanned])->readText()) referencedPackages(*text, wanted);
     }
     for (const std::string& name : wanted) {
-      fs::path sibling = pkg->parent_path() / name;
-      if (added.count(name) || fs::is_symlink(sibling, ec) || !fs::is_regular_file(sibling / "package.xml", ec))
-        continue;
-      added.insert(name);
-      addFolder(in.files, sibling, name + "/");
-      grew = true;
+      if (!added.insert(name).second) continue;
+      auto [first, last] = siblings.equal_range(name);
+      for (auto it = first; it != last; ++it) {
+        addFolder(in.files, it->second, it->second.filename().string() + "/");
+        grew = true;
+      }
     }
   }
   return in;

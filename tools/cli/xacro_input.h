@@ -17,9 +17,10 @@ struct XacroInput {
 
 // With root: every file below root, paths relative to it. Without: the file's package (the nearest
 // folder upwards holding a package.xml) as "<package folder>/…", plus each sibling package (a folder
-// beside it with a package.xml) that the set's files refer to by $(find name) or package://name,
-// until no new one is referred to; a file outside any package brings the files of its own folder.
-// Symbolic links below these folders, to files or folders, are passed over and never read.
+// beside it with a package.xml) whose manifest gives a name that the set's files refer to by
+// $(find name) or package://name, until no new one is referred to; a file outside any package brings
+// the files of its own folder. Symbolic links below these folders, to files or folders, are passed
+// over and never read.
 XacroInput xacroInput(const std::string& file, const std::optional<std::string>& root);
 
 // A robot folder: its main file is mainFile (relative to dir, or absolute) when given, else the

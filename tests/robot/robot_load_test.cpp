@@ -338,10 +338,9 @@ TEST_F(RobotLoadFixtures, Ur5eXacroWithItsMeshes) {
 
 // The package holds meshes for the UR5 and the UR5e only: every other type loads without visuals,
 // each of its meshes listed missing, rather than with a UR5e's meshes of the same file names.
-TEST(RobotLoadFixtures, UrTypesWithoutTheirMeshesLoadWithThemMissing) {
-  SKIP_WITHOUT_FIXTURES();
+TEST_F(RobotLoadFixtures, UrTypesWithoutTheirMeshesLoadWithThemMissing) {
   auto files = std::make_shared<FileSet>();
-  test::addTree(*files, kRobots / "ur_description", "ur_description/");
+  test::addTree(*files, robots / "ur_description", "ur_description/");
   QueueExecutor executor;
   RobotLoader loader(executor);
   for (const char* type : {"ur3", "ur3e", "ur10", "ur10e", "ur16e", "ur20", "ur30", "ur5"}) {

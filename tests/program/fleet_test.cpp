@@ -287,7 +287,7 @@ TEST_F(FleetStation, ABlockFindsItsRobotByLibraryKeyWhenTheSecondOfTwoAlikeIsAct
 
 // Messages about robot blocks name the robot as the station calls it, the active one included.
 TEST_F(FleetStation, BlockMessagesNameTheStationRobotNotItsModel) {
-  build(kApart);
+  ASSERT_TRUE(build(kApart));
   e.program.text = "robot* = left {\nwait 0.1\n}\nrobot* = left {\nwait 0.1\n}";
   e.exec.run();
   for (double t = 0; e.exec.state == RunState::running && t < 1; t += kDt) frame();

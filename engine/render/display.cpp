@@ -13,6 +13,7 @@ namespace vantor {
 namespace {
 
 constexpr const char* SETTING = "display";
+constexpr const char* QUALITY_SETTING = "quality";
 
 // The safety zones show nothing but the floor: no workspace box and at most one plane watched.
 bool onlyFloor(const Safety& s) {
@@ -49,6 +50,13 @@ std::string targetSizeChoice(double mm, std::optional<double> autoMM) {
 
 Display::Display(Engine& e, Camera& camera, View& view) : e_(e), camera_(camera), view_(view) {
   if (std::optional<nlohmann::json> kept = e_.store.get(SETTING)) show_ = showFromJson(*kept);
+  if (std::optional<nlohmann::json> kept = e_.store.get(QUALITY_SETTING); kept && kept->is_string())
+    quality_ = parseQuality(kept->get<std::string>()).value_or(RenderQuality::automatic);
+}
+
+void Display::setQuality(RenderQuality q) {
+  quality_ = q;
+  e_.store.set(QUALITY_SETTING, std::string(qualityName(q)));
 }
 
 void Display::set(const ShowFlag& f, bool on) {
@@ -66,6 +74,7 @@ void Display::setTargetSize(double mm) {
 
 void Display::reset() {
   show_ = RenderShow{};
+  setQuality(RenderQuality::automatic);
   targetPreview.reset();
   if (clearTrace) clearTrace();
   camera_.ortho = false;

@@ -2,7 +2,7 @@
 // The display flags of the 3D view as the user switches them (the view menu now, the ribbon later).
 // Every change is kept under the session setting "display" and restored from it; turning the TCP
 // trace off empties the trace; turning the safety zones on while only the floor plane is watched
-// says so; "Reset to defaults" restores the initial flags, clears the trace, switches to perspective
+// says so; "Reset to defaults" restores the initial flags and the automatic quality, clears the trace, switches to perspective
 // and animates to the isometric view. No GL here: the flags exist before and without a renderer,
 // which draws from a copy the view hands it each frame.
 #include <array>
@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/render_quality.h"
 #include "engine/render/render_show.h"
 
 namespace vantor {
@@ -36,6 +37,11 @@ public:
   void set(const ShowFlag& f, bool on);
   // mm; 0 is automatic. A size outside 0 … 1000 is ignored.
   void setTargetSize(double mm);
+  // How the view is drawn; kept under the session setting "quality" ("auto", "high", "fast"), apart
+  // from the flags because it belongs to the machine, not to what is shown.
+  RenderQuality quality() const { return quality_; }
+  void setQuality(RenderQuality q);
+  // The flags, the target size and the quality back to their defaults.
   void reset();
 
   // A size hovered in the target-size menu (mm), drawn until the pointer leaves it.
@@ -52,6 +58,7 @@ private:
   Camera& camera_;
   View& view_;
   RenderShow show_;
+  RenderQuality quality_ = RenderQuality::automatic;
 };
 
 // The flags as the setting "display" keeps them ({"grid": true, …, "targetSize": 0}), and back:

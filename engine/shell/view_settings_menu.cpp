@@ -42,6 +42,12 @@ std::vector<MenuItem> viewSettingsItems(Engine& e, Display& display, Camera& cam
   out.push_back(MenuItem::submenu(
       "Projection", {MenuItem::chosen("Perspective", [&camera] { return !camera.ortho; }, [&camera] { camera.ortho = false; }),
                      MenuItem::chosen("Orthographic", [&camera] { return camera.ortho; }, [&camera] { camera.ortho = true; })}));
+  std::vector<MenuItem> quality;
+  for (auto [label, q] : {std::pair{"Automatic", RenderQuality::automatic}, {"High", RenderQuality::high},
+                          {"Fast", RenderQuality::fast}})
+    quality.push_back(MenuItem::chosen(label, [&display, q = q] { return display.quality() == q; },
+                                       [&display, q = q] { display.setQuality(q); }));
+  out.push_back(MenuItem::submenu("Quality", std::move(quality)));
   out.push_back(MenuItem::sep());
   for (const ShowFlag& f : SHOW_FLAGS) {
     out.push_back(MenuItem::toggled(std::string(f.menu), [&display, &f] { return display.on(f); },

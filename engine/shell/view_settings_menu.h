@@ -1,5 +1,6 @@
 #pragma once
-// The Settings submenu of the 3D view's menu: the projection, the display flags in the menu's order
+// The Settings submenu of the 3D view's menu: the projection, the drawing quality (automatic, high,
+// fast), the display flags in the menu's order
 // and with its names (separators after "Show world coordinates" and "Show joint axes"), the target
 // size, the Readouts panel (key I) and "Reset to defaults".
 #include <functional>

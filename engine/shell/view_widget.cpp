@@ -196,6 +196,7 @@ void ViewWidget::drawScene() {
   }
   render_->theme = e_.app.theme;
   render_->show = display_->show();
+  render_->quality = display_->quality();
   render_->targetPreview = display_->targetPreview;
   render_->pivotMarker = marker(RenderMarker::Kind::pivot, input_->pivotShown ? std::optional<V3>(input_->pivot) : std::nullopt);
   render_->snapMarker = marker(RenderMarker::Kind::snapSurface, input_->hoverPoint);

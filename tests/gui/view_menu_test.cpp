@@ -42,7 +42,7 @@ private Q_SLOTS:
     const MenuItem* settings = named(menu, "Settings");
     QVERIFY(settings);
     QCOMPARE(labels(settings->sub),
-             QStringList({"Projection", "—", "Show floor grid", "Show shadows", "Show world coordinates", "—",
+             QStringList({"Projection", "Quality", "—", "Show floor grid", "Show shadows", "Show world coordinates", "—",
                           "Show TCP frame", "Show base frame", "Show work objects", "Show program targets",
                           "Show program path", "Show frame labels", "Show all link frames", "Show joint axes", "—",
                           "Show centres of mass", "Show collision spheres", "Show safety zones", "Show TCP trace",
@@ -62,7 +62,16 @@ private Q_SLOTS:
     panel->run();
     QVERIFY(readouts && panel->check());
 
+    const MenuItem* quality = named(settings->sub, "Quality");
+    QCOMPARE(labels(quality->sub), QStringList({"Automatic", "High", "Fast"}));
+    QVERIFY(named(quality->sub, "Automatic")->check());
+    named(quality->sub, "Fast")->run();
+    QCOMPARE(view.display().quality(), RenderQuality::fast);
+    QCOMPARE(e.store.get("quality"), std::optional<nlohmann::json>("fast"));
+    QCOMPARE(Display(e, view.camera(), view.view()).quality(), RenderQuality::fast);
+
     named(settings->sub, "Reset to defaults")->run();
+    QCOMPARE(view.display().quality(), RenderQuality::automatic);
     QVERIFY(!view.display().show().path);
     QVERIFY(view.display().show().grid);
 

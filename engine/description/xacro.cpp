@@ -136,8 +136,7 @@ public:
   }
 
   XacroResult run(std::string_view path) {
-    char base;
-    stackBase_ = reinterpret_cast<uintptr_t>(&base);
+    stackBase_ = stackPosition();
     std::string main = FileSet::norm(path);
     const FileSet::Entry* entry = files_.get(main);
     std::optional<std::string> text = entry ? entry->readText() : std::nullopt;
@@ -258,9 +257,12 @@ private:
     checkStack();
   }
 
+  // The frame address, not a local's: under a sanitizer that moves locals to the heap (ASan's
+  // detect_stack_use_after_return) only the frame address follows the real stack.
+  static uintptr_t stackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+
   void checkStack() const {
-    char here;
-    uintptr_t at = reinterpret_cast<uintptr_t>(&here);
+    const uintptr_t at = stackPosition();
     if ((at < stackBase_ ? stackBase_ - at : at - stackBase_) > kStackBudget)
       throw Error("xacro nesting too deep (" + src_.file + ")");
   }

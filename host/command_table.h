@@ -14,7 +14,7 @@ namespace vantor {
 
 struct Request {
   nlohmann::json args = nlohmann::json::object();
-  Bytes body;  // raw commands only
+  std::optional<Bytes> body;  // the raw body of a raw command; none for a JSON call
   std::map<std::string, std::string> headers;
 };
 

@@ -11,11 +11,20 @@ void HostRunner::call(const std::string& name, nlohmann::json args, std::functio
   request(name, std::move(r), std::move(callback));
 }
 
+void HostRunner::callRaw(const std::string& name, Bytes body, std::map<std::string, std::string> headers,
+                         std::function<void(HostAnswer)> callback) {
+  Request r;
+  r.body = std::move(body);
+  r.headers = std::move(headers);
+  request(name, std::move(r), std::move(callback));
+}
+
 void HostRunner::request(const std::string& name, Request req, std::function<void(HostAnswer)> callback) {
-  auto job = [this, name, req = std::move(req), callback = std::move(callback)]() mutable {
-    std::optional<HostAnswer> answer = table_.run(name, req);
+  // The job reaches the table and the executor, not the runner, which may go before its threads do.
+  auto job = [table = &table_, executor = &executor_, name, req = std::move(req), callback = std::move(callback)]() mutable {
+    std::optional<HostAnswer> answer = table->run(name, req);
     if (!answer || !callback) return;
-    executor_.post([callback = std::move(callback), answer = std::move(*answer)]() mutable { callback(std::move(answer)); });
+    executor->post([callback = std::move(callback), answer = std::move(*answer)]() mutable { callback(std::move(answer)); });
   };
   if (spawn_)
     spawn_(std::move(job));

@@ -23,7 +23,9 @@ public:
   HostRunner(const CommandTable& table, Executor& executor, Spawn spawn = {});
 
   void call(const std::string& name, nlohmann::json args, std::function<void(HostAnswer)> callback) override;
-  // Like call, with a raw body and headers.
+  void callRaw(const std::string& name, Bytes body, std::map<std::string, std::string> headers,
+               std::function<void(HostAnswer)> callback) override;
+  // A command with the request as it is: JSON arguments or a raw body, and headers.
   void request(const std::string& name, Request request, std::function<void(HostAnswer)> callback);
   void listen(const std::string& event, HostEventHandler handler) override;
 

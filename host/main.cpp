@@ -21,11 +21,13 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
+#include "engine/core/host_file_offer.h"
 #include "engine/motion/ui/operator_ui.h"
 #include "engine/robot/worker_pool.h"
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/frame_times.h"
+#include "engine/shell/qt_exchange_dialogs.h"
 #include "engine/shell/qt_executor.h"
 #include "engine/shell/qt_file_offer.h"
 #include "engine/shell/qt_file_pick.h"
@@ -34,6 +36,7 @@
 #include "engine/shell/studio_picture.h"
 #include "engine/shell/view_widget.h"
 #include "host/command_table.h"
+#include "host/file_exchange.h"
 #include "host/host_runner.h"
 #include "host/window_commands.h"
 
@@ -157,16 +160,21 @@ int main(int argc, char** argv) {
   vantor::WorkerPool hostThreads(2);
   const vantor::BackgroundIo fileIo{executor, [&hostThreads](std::function<void()> job) { hostThreads.run(std::move(job)); }};
   vantor::QtFilePick filePick(fileIo);
-  vantor::QtFileOffer fileOffer(fileIo);
+  // The host is there before the engine: the engine's downloads go through its Save dialog.
+  vantor::CommandTable commands;
+  vantor::HostRunner host(commands, executor, [&hostThreads](std::function<void()> job) { hostThreads.run(std::move(job)); });
+  vantor::QtSaveDialog saveDialog;
+  vantor::QtFolderDialog folderDialog;
+  vantor::FileExchange fileExchange{saveDialog, folderDialog};
+  vantor::addFileExchangeCommands(commands, fileExchange);
+  vantor::HostFileOffer fileOffer(host);
   vantor::Engine engine({&console, &dialogs, &executor, &fileOffer, &filePick});
 
   vantor::WindowState windowState;
   windowState.exit = [](int code) {
     QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
   };
-  vantor::CommandTable commands;
   vantor::addWindowCommands(commands, windowState);
-  vantor::HostRunner host(commands, executor, [&hostThreads](std::function<void()> job) { hostThreads.run(std::move(job)); });
 
   vantor::applyStudioStyle("light");
   vantor::Shell shell(engine, host, windowState, dialogs, vantor::ViewWidget::canDraw());

@@ -4,6 +4,7 @@
 // events arrive on the engine's thread, later than the call returns.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,6 +28,10 @@ public:
   virtual ~HostClient() = default;
   // A command the host does not know is never answered.
   virtual void call(const std::string& name, nlohmann::json args, std::function<void(HostAnswer)> callback) = 0;
+  // A command whose argument is raw bytes rather than JSON (save_bytes), with request headers
+  // ("x-name") beside them.
+  virtual void callRaw(const std::string& name, Bytes body, std::map<std::string, std::string> headers,
+                       std::function<void(HostAnswer)> callback) = 0;
   // Adds a handler for a host event ("close-requested", "update-progress", …).
   virtual void listen(const std::string& event, HostEventHandler handler) = 0;
 };

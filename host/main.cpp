@@ -29,7 +29,7 @@
 #include "engine/shell/frame_times.h"
 #include "engine/shell/qt_exchange_dialogs.h"
 #include "engine/shell/qt_executor.h"
-#include "engine/shell/qt_file_offer.h"
+#include "engine/shell/qt_write_file.h"
 #include "engine/shell/qt_file_pick.h"
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"

@@ -21,7 +21,7 @@ namespace {
 // The file dialog that is showing, once the window's thread has opened it.
 QFileDialog* shownDialog() {
   QFileDialog* shown = nullptr;
-  QTest::qWaitFor([&] {
+  (void)QTest::qWaitFor([&] {  // a dialog that never shows is null, which the caller checks
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) shown = d;
     return shown != nullptr;
@@ -32,7 +32,9 @@ QFileDialog* shownDialog() {
 // The answer of a dialog asked on another thread, the window's events running meanwhile.
 template <class T>
 T awaited(std::future<T>& answer) {
-  QTest::qWaitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  // get() on an answer that never comes would hang the suite: fail it instead.
+  if (!QTest::qWaitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+    qFatal("the dialog never answered");
   return answer.get();
 }
 

@@ -1,5 +1,5 @@
-// The Save-as and Open dialogs: the whole file lands or none of it does, and the file work runs
-// on a worker thread with the answer coming back on the engine's thread.
+// Files the studio writes land whole or not at all; the Open dialog reads on a worker thread and
+// answers on the engine's thread.
 #include <thread>
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "engine/core/queue_executor.h"
-#include "engine/shell/qt_file_offer.h"
+#include "engine/shell/qt_write_file.h"
 #include "engine/shell/qt_file_pick.h"
 #include "tests/gui/gui_suite.h"
 
@@ -59,26 +59,12 @@ private Q_SLOTS:
     QVERIFY(!QFile::exists(dir.filePath("missing/folder/x.txt")));
   }
 
-  void dialogsReadAndWriteOnAWorkerAndAnswerOnTheEnginesThread() {
+  void theOpenDialogReadsOnAWorkerAndAnswersOnTheEnginesThread() {
     QTemporaryDir dir;
     const QString path = dir.filePath("cell.program.json");
     WorkerRig rig;
     const std::thread::id engineThread = std::this_thread::get_id();
-
-    QtFileOffer offer(rig.io);
-    std::optional<FileOfferOutcome> saved;
-    std::thread::id answeredOn;
-    offer.offer("cell.program.json", "{\"text\": \"home\"}", "application/json", [&](FileOfferOutcome o) {
-      saved = std::move(o);
-      answeredOn = std::this_thread::get_id();
-    });
-    WorkerRig::answerDialog(path);
-    QVERIFY(!saved);  // not before the engine's thread runs the answer
-    QVERIFY(rig.executor.runUntil([&] { return saved.has_value(); }));
-    QVERIFY(saved->status == FileOfferOutcome::Status::saved);
-    QVERIFY(answeredOn == engineThread);
-    QCOMPARE(rig.threads.size(), std::size_t(1));
-    QVERIFY(rig.threads[0].get_id() != engineThread);
+    QVERIFY(writeOfferedFile(path, "{\"text\": \"home\"}").status == FileOfferOutcome::Status::saved);
 
     QtFilePick pick(rig.io);
     std::optional<PickedFile> opened;
@@ -87,7 +73,8 @@ private Q_SLOTS:
     QVERIFY(rig.executor.runUntil([&] { return opened.has_value(); }));
     QCOMPARE(QString::fromStdString(opened->data), QString("{\"text\": \"home\"}"));
     QVERIFY(opened->error.empty());
-    QCOMPARE(rig.threads.size(), std::size_t(2));
+    QCOMPARE(rig.threads.size(), std::size_t(1));
+    QVERIFY(rig.threads[0].get_id() != engineThread);
   }
 };
 

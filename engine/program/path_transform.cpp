@@ -28,7 +28,7 @@ struct Leg {
 };
 
 std::string write(const Leg& l) {
-  std::string out = l.op + " " + (l.op == "movec" ? l.via + ", " : "") + l.end;
+  std::string out = l.op + " " + (l.op == "movec" ? l.via + " " : "") + l.end;
   for (const std::string& a : l.args) out += " " + a;
   return out;
 }

@@ -81,6 +81,17 @@ std::vector<MenuEntry> PathTools::pathSub(const std::string& name) {
           {"Translate path\xE2\x80\xA6", form("translate"), {}, !openForm}};
 }
 
+std::vector<MenuEntry> PathTools::pathMenu(const std::string& name) {
+  std::vector<MenuEntry> out;
+  if (!name.empty()) out.push_back({"Run path", [this, name] { e_.paths.guarded([&] { e_.paths.runPath(name); }); }});
+  for (MenuEntry& m : insertMenu(name)) out.push_back(std::move(m));
+  out.push_back({"Path", {}, pathSub(name)});
+  out.push_back({"Check reachability", [this, name] { e_.paths.guarded([&] { checkPath(name); }); }});
+  for (MenuEntry& m : e_.configs.menu(name)) out.push_back(std::move(m));
+  if (!name.empty()) out.push_back({"Delete path", [this, name] { e_.paths.guarded([&] { e_.paths.remove(name); }); }});
+  return out;
+}
+
 ReachCheck PathTools::checkTargets(const std::vector<std::string>& list, const std::string& what) {
   ReachCheck out;
   out.count = list.size();

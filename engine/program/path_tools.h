@@ -56,6 +56,9 @@ public:
 
   std::vector<MenuEntry> insertMenu(const std::string& name);
   std::vector<MenuEntry> pathSub(const std::string& name);
+  // Everything the tree offers on a path or on main: run it, the insert menus, the Path submenu,
+  // reachability, Auto configuration and, for a path, delete.
+  std::vector<MenuEntry> pathMenu(const std::string& name);
   // Opens the Rotate or Translate form ("rotate", "translate") for a path; filled by the studio.
   std::function<void(const std::string& form, const std::string& name)> openForm;
 

@@ -165,6 +165,23 @@ TEST_F(PathToolsTest, InsertMenusAddAtTheEndOfThePath) {
   EXPECT_TRUE(tools().insertMenu("Q")[0].sub[0].disabled);
 }
 
+TEST_F(PathToolsTest, ThePathMenuRunsTheCommandsOfThatPath) {
+  e.program.text = "movel A\n\nproc P\n  movel B\n  movel C\nendproc\n";
+  std::vector<MenuEntry> menu = tools().pathMenu("P");
+  std::vector<std::string> labels;
+  for (const MenuEntry& m : menu) labels.push_back(m.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Run path", "Insert move instruction", "Insert action instruction",
+                                              "Insert procedure call", "Path", "Check reachability",
+                                              "Auto configuration", "Auto configuration of all paths", "Delete path"}));
+  menu[4].sub[0].run();  // Reverse path
+  EXPECT_EQ(e.program.text, "movel A\n\nproc P\n  movel C\n  movel B\nendproc\n");
+  menu[0].run();
+  EXPECT_EQ(e.exec.state, RunState::running);
+  menu[0].run();  // a second run while the first one goes on is refused with a warning
+  EXPECT_EQ(e.toast.items().back().text, "Stop the program first");
+  EXPECT_EQ(tools().pathMenu("")[0].label, "Insert move instruction");
+}
+
 TEST_F(PathToolsTest, JumpHomeOnlyWhileStopped) {
   e.program.text = "movel A\nmovel B\n";
   start(e.program.text);

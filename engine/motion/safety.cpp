@@ -132,6 +132,26 @@ void Safety::spheresAt(const RobotInstance& rb, std::span<const double> q, World
   }
 }
 
+bool Safety::postureHits(const RobotInstance& rb, std::span<const double> q) {
+  if (&rb != e.ctl.rb) return false;
+  if (built_ != &rb || builtVersion_ != rb.version) build(*e.ctl.rb);
+  spheresAt(rb, q, posture_);
+  const auto& L = posture_.links;
+  for (const SafetyPlane& pl : planes) {
+    if (!pl.on) continue;
+    const V3 n = V3::normalize(pl.n);
+    for (const LinkSpheres& l : L) {
+      if (l.seg < 1) continue;
+      for (const Sphere& s : l.set.spheres())
+        if (V3::dot(V3::sub(s.c, pl.p), n) < PLANE_FRAC * s.r) return true;
+    }
+  }
+  if (!selfCollision) return false;
+  for (const Pair& p : selfPairs_)
+    if (touch(L[p.a].set, L[p.b].set, SELF_MARGIN)) return true;
+  return false;
+}
+
 // ---- check
 
 void Safety::recover() { recoverSet = hits; }

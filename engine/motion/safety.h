@@ -94,6 +94,11 @@ public:
   WorldSpheres spheresAt(const RobotInstance& rb, std::span<const double> q);
   void spheresAt(const RobotInstance& rb, std::span<const double> q, WorldSpheres& out);
 
+  // Whether the active robot at joints q crosses an enabled safety plane (links from segment 1 on)
+  // or, with self collision on, touches itself outside the allowed pairs: the monitor's own tests of
+  // a posture, for choosing among configurations. Always false for another robot.
+  bool postureHits(const RobotInstance& rb, std::span<const double> q);
+
   // The contacts present now are tolerated until every hit has cleared (the controller's Reset).
   void recover();
   // The per-frame check of the active robot at its measured joints; nothing without a robot or in
@@ -131,6 +136,7 @@ private:
   size_t scratchN_ = 0;
   std::vector<int> marked_;           // link indices marked by this check
   std::vector<int> shownMarks_;       // those behind hitLinks
+  WorldSpheres posture_;              // postureHits' spheres, apart from the last check's
 };
 
 }  // namespace vantor

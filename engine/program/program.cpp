@@ -1,6 +1,7 @@
 #include "engine/program/program.h"
 
 #include "engine/core/bus_events.h"
+#include "engine/program/path_text.h"
 #include "engine/program/program_context.h"
 #include "engine/program/target_pose.h"
 #include "engine/robot/robot_instance.h"
@@ -84,17 +85,7 @@ int Program::moveToWobj(const std::vector<std::string>& names, const std::string
 
 namespace {
 
-bool wordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 bool blank(char c) { return c == ' ' || c == '\t'; }
-
-// Where the whole word w (any case) first stands in s, or npos.
-size_t findWord(std::string_view s, std::string_view w, size_t from = 0) {
-  for (size_t i = from; i + w.size() <= s.size(); ++i)
-    if (sameName(s.substr(i, w.size()), w) && (i == 0 || !wordChar(s[i - 1])) &&
-        (i + w.size() == s.size() || !wordChar(s[i + w.size()])))
-      return i;
-  return std::string_view::npos;
-}
 
 std::string retargetLine(std::string_view line, const std::vector<std::string>& targets, std::string_view wobj) {
   size_t start = 0;

@@ -1,9 +1,13 @@
 #pragma once
-// The program floor of the engine context: the program, its execution and the fleet, which runs
-// program blocks on the station's other robots.
+// The program floor of the engine context: the program, its execution, the fleet, which runs
+// program blocks on the station's other robots, and the path, target and configuration commands.
 #include "engine/motion/motion_context.h"
+#include "engine/program/align_targets.h"
+#include "engine/program/configs.h"
 #include "engine/program/execution.h"
 #include "engine/program/fleet.h"
+#include "engine/program/path_tools.h"
+#include "engine/program/paths.h"
 #include "engine/program/program.h"
 
 namespace vantor {
@@ -14,6 +18,10 @@ struct ProgramContext : MotionContext {
   Program program{*this};
   Execution exec{*this};
   Fleet fleet{*this};
+  Configs configs{*this};
+  Paths paths{*this};
+  PathTools pathTools{*this};
+  AlignTargets align{*this};
 };
 
 }  // namespace vantor

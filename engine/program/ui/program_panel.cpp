@@ -32,12 +32,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
-  return out;
-}
-
 }  // namespace
 
 ProgramPanel::ProgramPanel(Engine& e, UI& ui) : e_(e), ui_(ui) {

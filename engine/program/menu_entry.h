@@ -1,0 +1,17 @@
+#pragma once
+// A menu entry as the engine offers it to the shell, which builds its menus from these records:
+// a label with an action, or with a submenu; disabled entries are shown but do nothing.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+struct MenuEntry {
+  std::string label;
+  std::function<void()> run{};
+  std::vector<MenuEntry> sub{};
+  bool disabled = false;
+};
+
+}  // namespace vantor

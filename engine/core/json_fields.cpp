@@ -33,8 +33,9 @@ std::string text(const json& v, std::string_view field) {
 }
 
 V3 vec(const json& v, std::string_view field) {
-  if (!v.is_array() || v.size() != 3) fail(field, "expected 3 numbers");
-  return {number(v[0], field), number(v[1], field), number(v[2], field)};
+  auto finite = [](const json& x) { return x.is_number() && std::isfinite(x.get<double>()); };
+  if (!v.is_array() || v.size() != 3 || !finite(v[0]) || !finite(v[1]) || !finite(v[2])) fail(field, "expected 3 numbers");
+  return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
 }
 
 std::vector<double> numbers(const json& v, std::string_view field) {

@@ -35,6 +35,7 @@
 #include "engine/shell/view_widget.h"
 #include "host/command_table.h"
 #include "host/host_runner.h"
+#include "host/station_commands.h"
 #include "host/window_commands.h"
 
 namespace {
@@ -166,7 +167,9 @@ int main(int argc, char** argv) {
   };
   vantor::CommandTable commands;
   vantor::addWindowCommands(commands, windowState);
+  vantor::addStationCommands(commands, vantor::StationsSetup::fromEnvironment());
   vantor::HostRunner host(commands, executor, [&hostThreads](std::function<void()> job) { hostThreads.run(std::move(job)); });
+  engine.stations.host = &host;
 
   vantor::applyStudioStyle("light");
   vantor::Shell shell(engine, host, windowState, dialogs, vantor::ViewWidget::canDraw());

@@ -156,9 +156,10 @@ ordered_json Station::meta(const std::optional<std::string>& picture) const {
   for (const LibraryEntry& en : e_.library.entries)
     if (en.rb && en.rb->source) robots.push_back(en.name);
   const double now = wallMs();
+  // Whole milliseconds, as the start page compares and shows them.
   return {{"name", name},
-          {"created", created > 0 ? created : now},
-          {"modified", now},
+          {"created", static_cast<int64_t>(created > 0 ? created : now)},
+          {"modified", static_cast<int64_t>(now)},
           {"robots", std::move(robots)},
           {"thumb", picture ? ordered_json(*picture) : ordered_json(nullptr)},
           {"desc", desc},
@@ -580,7 +581,7 @@ void Station::importText(const std::string& fileName, const std::string& text,
     if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
     m["name"] = base;
   }
-  m["modified"] = wallMs();
+  m["modified"] = static_cast<int64_t>(wallMs());
   const std::string newStore = newId();
   const std::string shownName = m["name"].get<std::string>();
   e_.stations.write(newStore, m, file["data"].dump(), [this, newStore, shownName, done, fail](StoreResult r) {

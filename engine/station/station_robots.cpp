@@ -87,7 +87,7 @@ void Station::addRobot(const CatalogEntry& cat, StationDone done) {
     place(*rb);
     if (rb->source && rb->source->kind == RobotSource::Kind::files) registerImported(*rb);
     const std::string key = uniqueKey(rb->id);
-    const std::string shown = uniqueName(cat.name);
+    const std::string shown = uniqueName(cat.name.empty() ? rb->name : cat.name);
     if (e_.robotOps.report) e_.robotOps.report(*rb);
     e_.library.entries.push_back({key, shown, nullptr, std::move(rb), {}, false});
     if (e_.robotOps.switchRobot) e_.robotOps.switchRobot(key, true, nullptr);

@@ -80,6 +80,19 @@ json listStations(const fs::path& folder) {
   return out;
 }
 
+// Temporary files a killed write left behind. Writes of one station come one at a time, so none of
+// them belongs to a write still running.
+void removeLeftovers(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(".station.json.tmp-") || name.starts_with(".meta.json.tmp-")) {
+      std::error_code gone;
+      fs::remove(it->path(), gone);
+    }
+  }
+}
+
 void copyStation(const fs::path& from, const fs::path& to) {
   createFolder(to);
   for (const char* file : {"meta.json", "station.json"}) {
@@ -117,6 +130,7 @@ void addStationCommands(CommandTable& table, StationsSetup setup) {
     const std::string id = stationId(r, "id");
     const fs::path dir = s->folder() / id;
     createFolder(dir);
+    removeLeftovers(dir);
     const auto data = r.args.find("data");
     if (data != r.args.end() && data->is_string()) s->write(dir / "station.json", data->get_ref<const std::string&>());
     s->write(dir / "meta.json", argText(r, "meta"));

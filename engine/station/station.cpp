@@ -280,13 +280,14 @@ void Station::detachAll() {
 // ---- new, open ----
 
 void Station::newStation(const std::string& stationName, const std::optional<CatalogEntry>& cat, StationDone done) {
-  auto finish = [this, stationName, done](std::unique_ptr<RobotInstance> rb) {
+  const std::string catalogName = cat ? cat->name : std::string();
+  auto finish = [this, stationName, catalogName, done](std::unique_ptr<RobotInstance> rb) {
     loading = true;
     reset();
     std::string key;
     if (rb) {
       key = rb->id;
-      const std::string robotName = rb->name;
+      const std::string robotName = catalogName.empty() ? rb->name : catalogName;
       if (rb->source && rb->source->kind == RobotSource::Kind::files) registerImported(*rb);
       e_.library.entries.push_back({key, robotName, nullptr, std::move(rb), {}, false});
     }

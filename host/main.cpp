@@ -1,5 +1,8 @@
 // The studio process: one window showing the engine, the host's command table behind it.
-//   vantor [--screenshot FILE [--after MS] [--script FILE] [--panel ID] [--drawer TAB] [--frames FILE]]
+//   vantor [STATION_FILE] [--screenshot FILE [--after MS] [--script FILE] [--panel ID] [--drawer TAB] [--frames FILE]
+//          [--dump FILE]]
+// STATION_FILE (a station file, as "Open with" and a double-click on one give it) is opened once the
+// studio has booted. --dump writes the open station's data document to FILE after the script.
 // --screenshot saves a picture of the whole window (open menus included) once the studio has booted (MS later, default
 // 600), after the script's actions when there is one, and exits; it is how tests and reviewers look
 // at the studio under Xvfb. The 3D view in it is a frame the view finished drawing. --frames writes
@@ -20,6 +23,7 @@
 #include <QTimer>
 
 #include "engine/app/engine.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/error.h"
 #include "engine/core/host_file_offer.h"
 #include "engine/motion/ui/operator_ui.h"
@@ -35,9 +39,11 @@
 #include "engine/shell/shell.h"
 #include "engine/shell/studio_picture.h"
 #include "engine/shell/view_widget.h"
+#include "engine/station/ui/station_ui.h"
 #include "host/command_table.h"
 #include "host/file_exchange.h"
 #include "host/host_runner.h"
+#include "host/station_commands.h"
 #include "host/window_commands.h"
 
 namespace {
@@ -98,21 +104,65 @@ void pictureFinishedFrame(vantor::MainWindow& window, const QString& file, const
   });
 }
 
+// Opens the station file once the engine runs; *busy holds until it is open (or failed, with a toast).
+void openAtStart(vantor::Engine& e, QWidget* window, const QString& path, std::shared_ptr<bool> busy) {
+  *busy = true;
+  auto* poll = new QTimer(window);
+  QObject::connect(poll, &QTimer::timeout, window, [&e, poll, path, busy] {
+    if (!e.app.running()) return;
+    poll->stop();
+    poll->deleteLater();
+    const vantor::PickedFile file = vantor::readPickedFile(path.toStdString());
+    if (!file.error.empty()) {
+      e.toast.show("Could not open the station: " + file.error, "error");
+      *busy = false;
+      return;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(file.data, nullptr, false);
+    const nlohmann::json data = doc.is_object() && doc.contains("data") ? doc["data"] : doc;
+    e.station.loadData(data, [&e, busy, doc](std::optional<std::string> error) {
+      if (error) {
+        e.toast.show("Could not open the station: " + *error, "error");
+      } else {
+        if (doc.is_object() && doc.contains("meta") && doc["meta"].is_object()) {
+          const nlohmann::json& m = doc["meta"];
+          if (m.contains("name") && m["name"].is_string()) e.station.name = m["name"];
+          if (m.contains("desc") && m["desc"].is_string()) e.station.desc = m["desc"];
+        }
+        // A file from outside the stations folder is saved there under a new id.
+        e.station.id.reset();
+        e.station.dirty = false;
+        e.station.title();
+      }
+      *busy = false;
+    });
+  });
+  poll->start(50);
+}
+
 void screenshotWhenBooted(vantor::Engine& e, vantor::MainWindow& window, const QString& file, int afterMs,
                           std::vector<vantor::ScriptAction> script, vantor::FrameTimes& times,
-                          const QString& framesFile) {
+                          const QString& framesFile, std::shared_ptr<bool> opening, const QString& dumpFile) {
   if (vantor::ViewWidget* view = window.view())
     QObject::connect(view, &vantor::ViewWidget::framed, &window, [&times, view] { times.frame(view->frameMs()); });
   auto* poll = new QTimer(&window);
   auto* clock = new QElapsedTimer;
   clock->start();
-  QObject::connect(poll, &QTimer::timeout, &window, [&e, &window, file, afterMs, poll, clock, script, &times, framesFile] {
-    if (!e.app.running() && clock->elapsed() < bootTimeoutMs) return;
+  QObject::connect(poll, &QTimer::timeout, &window,
+                   [&e, &window, file, afterMs, poll, clock, script, &times, framesFile, opening, dumpFile] {
+    if ((!e.app.running() || *opening) && clock->elapsed() < bootTimeoutMs) return;
     poll->stop();
     delete clock;
     times.start();
-    QTimer::singleShot(afterMs, &window, [&e, &window, file, script, &times, framesFile] {
-      vantor::playScreenshotScript(e, &window, script, [&window, file, &times, framesFile](const std::string& error) {
+    QTimer::singleShot(afterMs, &window, [&e, &window, file, script, &times, framesFile, dumpFile] {
+      vantor::playScreenshotScript(e, &window, script, [&e, &window, file, &times, framesFile, dumpFile](std::string error) {
+        if (error.empty() && !dumpFile.isEmpty()) {
+          try {
+            vantor::writeFileAtomically(dumpFile.toStdString(), e.station.serialize().dump());
+          } catch (const std::exception& ex) {
+            error = ex.what();
+          }
+        }
         pictureFinishedFrame(window, file, error, times, framesFile);
       });
     });
@@ -136,7 +186,13 @@ int main(int argc, char** argv) {
   args.addOption({"after", "With --screenshot: wait MS milliseconds after boot (default 600).", "MS", "600"});
   args.addOption({"script", "With --screenshot: play the actions in FILE before the picture.", "FILE"});
   args.addOption({"frames", "With --screenshot: write the 3D view's frame times in ms to FILE, one a line.", "FILE"});
+  args.addOption({"dump", "With --screenshot: write the open station's data document to FILE after the script.", "FILE"});
+  args.addPositionalArgument("STATION_FILE", "A station file to open at start.", "[STATION_FILE]");
   args.process(app);
+  if (args.isSet("dump") && !args.isSet("screenshot")) {
+    std::fprintf(stderr, "--dump needs --screenshot\n");
+    return 2;
+  }
   if (args.isSet("frames") && !args.isSet("screenshot")) {
     std::fprintf(stderr, "--frames needs --screenshot\n");
     return 2;
@@ -175,14 +231,19 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
   };
   vantor::addWindowCommands(commands, windowState);
+  vantor::addStationCommands(commands, vantor::StationsSetup::fromEnvironment());
+  engine.stations.host = &host;
 
   vantor::applyStudioStyle("light");
   vantor::Shell shell(engine, host, windowState, dialogs, vantor::ViewWidget::canDraw());
   vantor::OperatorUi operatorUi(engine, shell);
+  vantor::StationUi stationUi(engine, shell);
   vantor::FrameTimes frameTimes;
+  auto opening = std::make_shared<bool>(false);
+  if (!args.positionalArguments().isEmpty()) openAtStart(engine, &shell.window, args.positionalArguments().front(), opening);
   if (args.isSet("screenshot")) {
     screenshotWhenBooted(engine, shell.window, args.value("screenshot"), args.value("after").toInt(), std::move(script),
-                         frameTimes, args.value("frames"));
+                         frameTimes, args.value("frames"), opening, args.value("dump"));
   }
   shell.start();
   if (args.isSet("panel")) shell.ui.show(args.value("panel").toStdString());

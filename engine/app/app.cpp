@@ -17,7 +17,31 @@ constexpr double kReachWithoutSpheres = 0.5;  // m
 
 }  // namespace
 
-App::App(Engine& engine) : e(engine) {}
+App::App(Engine& engine) : e(engine) {
+  RobotOps& ops = e.robotOps;
+  ops.switchRobot = [this](const std::string& key, bool keep, std::function<void()> then) {
+    const bool was = keepView;
+    keepView = keep;
+    try {
+      switchRobot(key, {}, std::move(then));
+    } catch (...) {
+      keepView = was;
+      throw;
+    }
+    keepView = was;
+  };
+  ops.attach = [this](RobotInstance& rb) { attach(rb); };
+  ops.report = [this](const RobotInstance& rb) { report(rb); };
+  ops.reach = [](const RobotInstance& rb) { return robotReach(rb); };
+  ops.refreshSelector = [this] {
+    if (shell.refreshSelector) shell.refreshSelector();
+  };
+  ops.resetView = [this] {
+    if (shell.resetView) shell.resetView();
+  };
+}
+
+App::~App() { e.robotOps = {}; }
 
 void App::boot() {
   if (shell.has3d && !shell.has3d()) {

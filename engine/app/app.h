@@ -30,7 +30,9 @@ public:
   static inline const std::string readyMessage =
       "Vantor ready. Drop a URDF / xacro package onto the window to import your own robot.";
 
+  // Fills the engine's robot-list operations (RobotOps) for the modules below it.
   explicit App(Engine& e);
+  ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 

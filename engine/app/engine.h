@@ -1,14 +1,14 @@
 #pragma once
-// The engine context: every floor of modules (core services, robots, scene, motion, program) and,
+// The engine context: every floor of modules (core services, robots, scene, motion, program, station) and,
 // on top, App, which boots the engine and runs the main loop. There are no globals, so two engines
 // in one process are independent.
 #include "engine/app/app.h"
-#include "engine/program/program_context.h"
+#include "engine/station/station_context.h"
 
 namespace vantor {
 
-struct Engine : ProgramContext {
-  using ProgramContext::ProgramContext;
+struct Engine : StationContext {
+  using StationContext::StationContext;
 
   App app{*this};
 };

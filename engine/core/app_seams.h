@@ -38,6 +38,25 @@ struct ProgramSlot {
   std::function<void(const std::optional<nlohmann::json>&)> load;
 };
 
+// App's robot-list operations, for the station, which sits below App: App fills them in when it is
+// built. The station fills the library itself and then has these bind robots to the controller
+// and the views.
+struct RobotOps {
+  // Makes the entry active (its program loaded into the editor); keepView: the camera stays where it
+  // is. then runs once it is active.
+  std::function<void(const std::string& key, bool keepView, std::function<void()> then)> switchRobot;
+  // Binds the controller and the views to rb and computes its reach.
+  std::function<void(RobotInstance& rb)> attach;
+  // Writes rb's load report to the log.
+  std::function<void(const RobotInstance& rb)> report;
+  // How far rb reaches from its base at its current joints (m).
+  std::function<double(const RobotInstance& rb)> reach;
+  // The robot selector is filled again from the library.
+  std::function<void()> refreshSelector;
+  // The camera takes the "iso" preset aimed at the view bounds.
+  std::function<void()> resetView;
+};
+
 // The shell's part of what App does.
 struct AppShell {
   // Boot. has3d empty: a headless engine that draws nothing.

@@ -122,9 +122,18 @@ void AtomicFile::commit() {
   if (const int err = buffer_->close()) fail(err);
   if (!temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
   committed_ = true;
+  // Without this the rename may still be lost on a power cut, bringing the old file back.
+  if (!temp_.empty()) syncFolder(target_.parent_path());
 }
 
 void AtomicFile::fail(int err) { throw Error("cannot write " + shown_.string() + ": " + std::strerror(err)); }
+
+void syncFolder(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   AtomicFile file(path);

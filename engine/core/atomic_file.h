@@ -1,6 +1,6 @@
 #pragma once
 // Files written whole or not at all. The bytes go to a temporary file beside the target; commit()
-// flushes it to disk and renames it over the target, so no reader ever sees half a file and a write
+// flushes it to disk, renames it over the target and flushes the folder, so no reader ever sees half a file and a write
 // that fails leaves an existing file as it was. A target that cannot be replaced because it is no
 // regular file (a device such as /dev/null, a pipe) is written in place. A symbolic link is followed:
 // the file it points to is replaced, the link stays.
@@ -38,6 +38,10 @@ private:
   std::ostream out_;
   bool committed_ = false;
 };
+
+// Flushes a folder's entries to disk (a rename or a new file in it survives a power loss only then).
+// Quiet: a folder or file system that cannot be synced is left as it is.
+void syncFolder(const std::filesystem::path& dir);
 
 // bytes as the whole file at path, through an AtomicFile.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);

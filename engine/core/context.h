@@ -64,6 +64,8 @@ public:
   // a step or the program fill them in when they are built.
   FrameSteps steps;
   ProgramSlot programSlot;
+  // App's robot-list operations, filled by App for the modules below it.
+  RobotOps robotOps;
 };
 
 }  // namespace vantor

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/mat4.h"
 #include "engine/core/pose.h"
 
@@ -37,6 +39,7 @@ struct WorkObject {
   bool toolYaw = false;          // world/custom: still follow the work object's turn about world Z
   bool isAuto = false;           // made by AutoPath on a fixture
   std::optional<int> conv{};     // conveyor object id of a conveyor work object
+  nlohmann::json extra = nlohmann::json::object();  // stored fields of a later build, written back as they came
 };
 
 class Frames {

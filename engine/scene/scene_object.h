@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/pose.h"
 #include "engine/description/mesh.h"
 #include "engine/scene/curve.h"
@@ -45,6 +47,9 @@ struct SceneObject {
 
   std::optional<int> spawned;  // id of the conveyor that fed this part; such parts are never stored
   std::optional<double> vz;    // reset to 0 whenever the object is placed by hand
+  // Stored fields this build does not know (written by a later one), kept to be written back as they
+  // came, so opening and saving a station never loses them.
+  nlohmann::json extra = nlohmann::json::object();
 
   // Transient: never stored, never part of undo.
   bool dragging = false;  // the gizmo is dragging it

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/error.h"
+#include "engine/core/json_fields.h"
 
 namespace vantor {
 namespace {
@@ -15,30 +16,12 @@ using nlohmann::json;
 constexpr std::string_view TYPES[] = {"box",      "cylinder", "sphere", "cone",  "pyramid", "wave",     "curve",
                                       "extrude",  "conveyor", "fence",  "table", "pallet",  "pedestal", "sensor"};
 
-[[noreturn]] void fail(std::string_view field, std::string_view what) {
-  throw Error(std::string(field) + ": " + std::string(what));
-}
-
-double number(const json& v, std::string_view field) {
-  if (!v.is_number() || !std::isfinite(v.get<double>())) fail(field, "expected a number");
-  return v.get<double>();
-}
-
-int integer(const json& v, std::string_view field) {
-  double d = v.is_number() ? v.get<double>() : NAN;
-  if (!(d == std::floor(d) && std::abs(d) <= std::numeric_limits<int>::max())) fail(field, "expected a whole number");
-  return static_cast<int>(d);
-}
-
-bool boolean(const json& v, std::string_view field) {
-  if (!v.is_boolean()) fail(field, "expected true or false");
-  return v.get<bool>();
-}
-
-std::string text(const json& v, std::string_view field) {
-  if (!v.is_string()) fail(field, "expected a text");
-  return v.get<std::string>();
-}
+using record::boolean;
+using record::fail;
+using record::integer;
+using record::number;
+using record::text;
+using record::vecJson;
 
 std::array<double, 3> triple(const json& v, std::string_view field) {
   auto finite = [](const json& x) { return x.is_number() && std::isfinite(x.get<double>()); };
@@ -46,10 +29,7 @@ std::array<double, 3> triple(const json& v, std::string_view field) {
   return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
 }
 
-V3 vec(const json& v, std::string_view field) {
-  auto [x, y, z] = triple(v, field);
-  return {x, y, z};
-}
+using record::vec;
 
 std::vector<V2> points(const json& v, std::string_view field) {
   if (!v.is_array()) fail(field, "expected a list of [x, y] points");
@@ -66,8 +46,6 @@ json pointsJson(const std::vector<V2>& pts) {
   for (V2 p : pts) a.push_back({p.x, p.y});
   return a;
 }
-
-json vecJson(const V3& v) { return {v.x, v.y, v.z}; }
 
 struct CurveNumber {
   const char* name;
@@ -93,6 +71,14 @@ Curve curveFrom(const json& j) {
   for (const CurveNumber& n : CURVE_NUMBERS)
     if (j.contains(n.name)) c.*n.member = number(j[n.name], std::string("curve.") + n.name);
   return c;
+}
+
+// The fields read above, and those never stored (transient, or private by their leading "_").
+bool knownField(std::string_view key) {
+  static constexpr std::string_view known[] = {"id",    "type",  "name",  "size",  "xyz",   "rpy",     "color",
+                                               "fixed", "fixture", "static", "lib", "curve", "prof",    "h",
+                                               "sheet", "sharp", "sides", "spawned", "vz",  "dragging", "grasped"};
+  return key.empty() || key.front() == '_' || std::find(std::begin(known), std::end(known), key) != std::end(known);
 }
 
 std::string checkedType(const json& v) {
@@ -127,6 +113,8 @@ json toJson(const SceneObject& o) {
   if (o.sides) j["sides"] = *o.sides;
   if (o.spawned) j["spawned"] = *o.spawned;
   if (o.vz) j["vz"] = *o.vz;
+  for (const auto& item : o.extra.items())
+    if (!j.contains(item.key())) j[item.key()] = item.value();
   return j;
 }
 
@@ -163,6 +151,8 @@ void applyJson(SceneObject& target, const json& j) {
   if (j.contains("spawned")) o.spawned = integer(j["spawned"], "spawned");
   if (j.contains("vz")) o.vz = number(j["vz"], "vz");
   if (o.type == "curve" && !o.curve) fail("curve", "missing for a curve");
+  for (const auto& item : j.items())
+    if (!knownField(item.key())) o.extra[item.key()] = item.value();
   target = std::move(o);
 }
 

@@ -160,9 +160,20 @@ ScriptAction parseLine(int line, std::string_view s) {
     a = key(line, trim(s.substr(3)));
   } else if (verb == "menu") {
     a = menu(line, trim(s.substr(4)));
+  } else if (verb == "new" || verb == "save") {
+    if (w.size() != 1) fail(line, "\"" + std::string(verb) + "\" takes nothing after it");
+    a.kind = verb == "new" ? ScriptAction::Kind::newStation : ScriptAction::Kind::save;
+  } else if (verb == "save-as") {
+    a.kind = ScriptAction::Kind::saveAs;
+    a.text = std::string(trim(s.substr(7)));
+    if (a.text.empty()) fail(line, "expected \"save-as <name>\"");
+  } else if (verb == "open") {
+    a.kind = ScriptAction::Kind::open;
+    if (w.size() != 2) fail(line, "expected \"open <station id>\"");
+    a.text = std::string(w[1]);
   } else {
     fail(line, "unknown action \"" + std::string(s) +
-                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu)");
+                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open)");
   }
   a.line = line;
   return a;
@@ -219,6 +230,10 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       e.app.setTheme(a.text);
       return;
     case ScriptAction::Kind::wait:
+    case ScriptAction::Kind::newStation:
+    case ScriptAction::Kind::save:
+    case ScriptAction::Kind::saveAs:
+    case ScriptAction::Kind::open:
       return;
     case ScriptAction::Kind::click:
       clickAt(window, {a.x, a.y}, button);
@@ -239,6 +254,41 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
   }
 }
 
+bool isStationAction(const ScriptAction& a) {
+  return a.kind == ScriptAction::Kind::newStation || a.kind == ScriptAction::Kind::save ||
+         a.kind == ScriptAction::Kind::saveAs || a.kind == ScriptAction::Kind::open;
+}
+
+void runStationAction(Engine& e, const ScriptAction& a, std::function<void(const std::string&)> done) {
+  const std::string at = "Script line " + std::to_string(a.line) + ": ";
+  auto finished = [done, at](std::optional<std::string> error) { done(error ? at + *error : std::string()); };
+  Station& st = e.station;
+  switch (a.kind) {
+    case ScriptAction::Kind::newStation: {
+      const std::vector<CatalogEntry> cat = st.catalog();
+      std::optional<CatalogEntry> robot;
+      if (!cat.empty()) robot = cat.front();
+      return st.newStation("Station", robot, finished);
+    }
+    case ScriptAction::Kind::save:
+      if (!st.open) st.adopt("Untitled station");
+      return st.save(finished);
+    case ScriptAction::Kind::saveAs:
+      if (!st.open) st.adopt("Untitled station");
+      return st.saveAsNamed(a.text, finished);
+    case ScriptAction::Kind::open:
+      return e.stations.list([&e, a, finished](StoreResult r) {
+        if (!r.ok()) return finished(r.error);
+        nlohmann::json meta = nlohmann::json::object();
+        for (const nlohmann::json& m : r.value)
+          if (m.is_object() && m.value("id", "") == a.text) meta = m;
+        e.station.load(a.text, meta, finished);
+      });
+    default:
+      return done({});
+  }
+}
+
 void playScreenshotScript(Engine& e, QWidget* window, std::vector<ScriptAction> actions,
                           std::function<void(const std::string& error)> done) {
   struct Player {
@@ -252,6 +302,12 @@ void playScreenshotScript(Engine& e, QWidget* window, std::vector<ScriptAction> 
       if (p->next == p->actions.size()) return p->done({});
       const ScriptAction& a = p->actions[p->next++];
       int delayMs = 0;
+      if (isStationAction(a)) {
+        return runStationAction(p->e, a, [p](const std::string& error) {
+          if (!error.empty()) return p->done(error);
+          QTimer::singleShot(0, p->window, [p] { step(p); });
+        });
+      }
       try {
         if (a.kind == ScriptAction::Kind::wait) delayMs = static_cast<int>(a.seconds * 1000 + 0.5);
         else applyScriptAction(p->e, a, p->window);

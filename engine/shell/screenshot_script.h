@@ -14,6 +14,11 @@
 //   menu Settings > Show program path   follows the labels through the open menu, the 3D view's
 //                  when none is open: submenus open, the last label is clicked (a toggle keeps the
 //                  menu open, so a later picture shows it)
+//   new            a new station "Station" with the first built-in robot (unsaved changes discarded)
+//   save           saves the station (the session becomes a new station when none is open)
+//   save-as NAME   saves it under a new id with that name
+//   open ID        opens the stored station with that id
+// The station actions wait for their storage and robot builds; a failure stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
 #include <functional>
@@ -28,11 +33,12 @@ namespace vantor {
 struct Engine;
 
 struct ScriptAction {
-  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu };
+  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain
   double amount = 0;    // jog: degrees or mm
-  std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence
+  std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
+                        // save-as: the name; open: the station id
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button
@@ -47,6 +53,11 @@ std::vector<ScriptAction> parseScreenshotScript(std::string_view script);
 // engine-only actions do not need); the motions it starts run with the engine's frames. Throws
 // Error "Script line {n}: …" when it cannot be done (no robot, no joint, no such menu entry).
 void applyScriptAction(Engine& e, const ScriptAction& action, QWidget* window = nullptr);
+
+// Whether the action is one of the station's, which finish later (runStationAction).
+bool isStationAction(const ScriptAction& action);
+// Starts a station action; done gets the error text, or an empty one.
+void runStationAction(Engine& e, const ScriptAction& action, std::function<void(const std::string& error)> done);
 
 // Plays the actions one after another on window's thread through timers, never blocking it, then
 // calls done with an empty message, or with the first action's error.

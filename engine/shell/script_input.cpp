@@ -1,5 +1,6 @@
 #include "engine/shell/script_input.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -55,9 +56,26 @@ void dragFrom(QWidget* window, QPoint from, QPoint to, Qt::MouseButton button) {
   mouse(window, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
 }
 
+namespace {
+
+// A key sent straight to a widget passes the shortcut map by, which a real key press goes through
+// first: the window's actions with that shortcut take it, as they would from the keyboard.
+bool triggerShortcut(QWidget* window, const QKeyCombination& k) {
+  if (QApplication::activePopupWidget()) return false;
+  for (QAction* a : window->window()->actions())
+    if (a->isEnabled() && a->shortcut() == QKeySequence(k)) {
+      a->trigger();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 void pressKeys(QWidget* window, const QKeySequence& keys) {
   for (int i = 0; i < keys.count(); ++i) {
     const QKeyCombination k = keys[i];
+    if (triggerShortcut(window, k)) continue;
     // The window's own focus widget counts even while the window is not the active one (a window
     // system without a window manager never activates it).
     QWidget* target = QApplication::activePopupWidget();

@@ -181,7 +181,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open)"},
         {"jog", "Script line 1: " + jogUsage},
         {"jog J0 10", "Script line 1: " + jogUsage},
         {"jog X1 10", "Script line 1: " + jogUsage},
@@ -190,6 +190,9 @@ private Q_SLOTS:
         {"jog J1 nan", "Script line 1: " + jogUsage},
         {"jog J1 10 20", "Script line 1: " + jogUsage},
         {"teach now", "Script line 1: \"teach\" takes nothing after it"},
+        {"save now", "Script line 1: \"save\" takes nothing after it"},
+        {"save-as", "Script line 1: expected \"save-as <name>\""},
+        {"open", "Script line 1: expected \"open <station id>\""},
         {"\n\nrun fast", "Script line 3: \"run\" takes nothing after it"},
         {"wait", "Script line 1: expected \"wait <seconds>\" with 0 … 600 seconds"},
         {"wait -1", "Script line 1: expected \"wait <seconds>\" with 0 … 600 seconds"},

@@ -1,4 +1,4 @@
-// vantor-cli run PROGRAM (--builtin ID | --robot FILE)...: runs a program headless at a fixed frame
+// vantor-cli run PROGRAM (--builtin ID | --robot FILE)... or run --station FILE: runs a program headless at a fixed frame
 // time on a station of robots at home, as the main loop steps it (program, controller, the other
 // robots, the scene objects), and reports how it ended, how long it ran, its console lines, the
 // protective stops and the compile errors.
@@ -6,24 +6,50 @@
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
+#include "engine/core/queue_executor.h"
 #include "tools/cli/check_arg.h"
+#include "tools/cli/kin_args.h"
 #include "tools/cli/command.h"
 #include "tools/cli/program_input.h"
 #include "tools/cli/robot_args.h"
 #include "tools/cli/station_args.h"
+#include "tools/cli/station_host.h"
 
 namespace vantor::cli {
 namespace {
 
+// The station file's robots, scene and work objects, its active robot with its program; every
+// robot's random source seeded so runs repeat.
+RobotInstance& openStation(Engine& e, QueueExecutor& executor, const std::string& path) {
+  const nlohmann::json data = stationData(readJsonFile(path));
+  bool over = false;
+  std::optional<std::string> error;
+  e.station.loadData(data, [&](std::optional<std::string> err) {
+    error = std::move(err);
+    over = true;
+  });
+  if (!executor.runUntil([&] { return over; }, std::chrono::minutes(5))) throw Error(path + ": the station did not finish loading");
+  if (error) throw Error(path + ": " + *error);
+  for (LibraryEntry& en : e.library.entries)
+    if (en.rb) en.rb->kin->seedRandom(1);
+  RobotInstance* rb = e.library.active();
+  if (!rb) throw Error(path + ": the station has no robot to run");
+  return *rb;
+}
+
 int run(const Args& args, std::ostream& out) {
-  args.expectPositional(1, "PROGRAM");
+  if (args.has("station")) {
+    if (!args.positional.empty()) throw UsageError("give PROGRAM or --station FILE, not both");
+  } else {
+    args.expectPositional(1, "PROGRAM");
+  }
   const double dt = numberOption(args, "dt", 0.0166, 0.001, 0.05);
   const double maxTime = numberOption(args, "max-time", 600, 0, 1e6);
   const double override = numberOption(args, "override", 0.5, 0.01, 1);
-  ProgramFile file = readProgramFile(args.positional[0]);
-
-  Engine e;
-  RobotInstance* rb = &setupStation(e, args, std::move(file));
+  QueueExecutor executor;
+  Engine e({nullptr, nullptr, &executor});
+  RobotInstance* rb = args.has("station") ? &openStation(e, executor, args.value("station"))
+                                          : &setupStation(e, args, readProgramFile(args.positional[0]));
   applyCheckOption(args, e);
   e.ctl.override = override;
   e.program.loop = e.program.loop || args.has("loop");
@@ -72,6 +98,7 @@ int run(const Args& args, std::ostream& out) {
 
 std::vector<OptionSpec> options() {
   std::vector<OptionSpec> o = stationOptions();
+  o.push_back({"station", "FILE", "run the active robot's program of a station file, with its robots and scene"});
   o.push_back({"dt", "S", "frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
   o.push_back({"max-time", "S", "simulated seconds before a running program is stopped (default 600)"});
   o.push_back({"override", "X", "speed override, 0.01 … 1 (default 0.5)"});
@@ -82,7 +109,7 @@ std::vector<OptionSpec> options() {
 }
 
 const CommandRegistration registration(
-    {"run", std::string("PROGRAM ") + kStationUsage + " [--dt S] [--max-time S] [--override X] [--loop] [--check LIST] [--csv FILE]",
+    {"run", std::string("(PROGRAM ") + kStationUsage + " | --station FILE) [--dt S] [--max-time S] [--override X] [--loop] [--check LIST] [--csv FILE]",
      "run a program (.program.json, .txt or .mod) headless on robots at home", options(), run});
 
 }  // namespace

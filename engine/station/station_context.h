@@ -1,0 +1,16 @@
+#pragma once
+// The station floor of the engine context: where stations are stored and the open station.
+#include "engine/program/program_context.h"
+#include "engine/station/station.h"
+#include "engine/station/station_store.h"
+
+namespace vantor {
+
+struct StationContext : ProgramContext {
+  using ProgramContext::ProgramContext;
+
+  StationStore stations{executor};
+  Station station{*this};
+};
+
+}  // namespace vantor

@@ -1,0 +1,67 @@
+// vantor-cli station and run --station as a script uses them: make, list, export, import, check,
+// and run a station file's program.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/cli_files.h"
+#include "support/cli_run.h"
+
+namespace vantor {
+namespace {
+
+using nlohmann::json;
+
+class StationCli : public test::CliFiles {
+protected:
+  test::CliRun station(const std::string& args) {
+    return test::runCli("station " + args + " --dir '" + (dir / "stations").string() + "'");
+  }
+  static json out(const test::CliRun& r) { return json::parse(r.out, nullptr, false); }
+};
+
+TEST_F(StationCli, MakesListsExportsImportsAndChecks) {
+  const test::CliRun made = station("new 'Cell A' --builtin mx58_2");
+  ASSERT_EQ(made.code, 0) << made.err;
+  const std::string id = out(made)["id"];
+
+  const json list = out(station("list"));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["id"], id);
+  EXPECT_EQ(list[0]["name"], "Cell A");
+  EXPECT_EQ(out(station("info " + id))["robots"][0]["source"]["id"], "mx58_2");
+
+  const std::string file = (dir / "cell.station").string();
+  ASSERT_EQ(station("export " + id + " --out '" + file + "'").code, 0);
+  const test::CliRun imported = station("import '" + file + "'");
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  EXPECT_NE(out(imported)["id"], id);
+  EXPECT_EQ(out(station("list")).size(), 2u);
+
+  EXPECT_EQ(station("check --file '" + file + "'").code, 0);
+  EXPECT_EQ(station("check " + id).code, 0);
+  const test::CliRun damaged = station("check --file " + this->file("bad.station", R"({"data":{"format":"x"}})"));
+  EXPECT_EQ(damaged.code, 1);
+  EXPECT_EQ(out(damaged)["reason"], "not a Vantor station");
+  EXPECT_EQ(station("check no/such").code, 1);
+}
+
+TEST_F(StationCli, RunsTheActiveRobotsProgramOfAStationFile) {
+  const std::string file = this->file("cell.station", json{{"meta", json::object()},
+                                                           {"data",
+                                                            {{"format", "tolvar-station"},
+                                                             {"robots",
+                                                              {{{"key", "arm"},
+                                                                {"name", "Arm"},
+                                                                {"source", {{"kind", "builtin"}, {"id", "mx58_2"}}},
+                                                                {"prog", {{"text", "wait 0.2\nwait 0.1\n"}}}}}}}}}
+                                                          .dump());
+  const test::CliRun r = test::runCli("run --station " + file + " --assets '" + std::string(VANTOR_SOURCE_DIR) + "/assets'");
+  ASSERT_EQ(r.code, 0) << r.err << r.out;
+  const json result = out(r);
+  EXPECT_EQ(result["state"], "finished");
+  EXPECT_NEAR(result["cycleTime"].get<double>(), 0.3, 0.05);
+}
+
+}  // namespace
+}  // namespace vantor

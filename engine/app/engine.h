@@ -4,6 +4,7 @@
 // in one process are independent.
 #include "engine/app/app.h"
 #include "engine/program/program_context.h"
+#include "engine/robot/importer.h"
 
 namespace vantor {
 
@@ -11,6 +12,8 @@ struct Engine : ProgramContext {
   using ProgramContext::ProgramContext;
 
   App app{*this};
+  // Imported robots join the station through App, like every other robot.
+  Importer importer{*this, [this](std::unique_ptr<RobotInstance> rb, bool go) { return app.addRobot(std::move(rb), go); }};
 };
 
 }  // namespace vantor

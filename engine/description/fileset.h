@@ -40,6 +40,8 @@ public:
     std::optional<std::string> read() const;
     // The content, or vantor::Error with the reason a handle's file could not be read.
     std::string load() const;
+    // The text of a text entry, without a copy; null for the other kinds.
+    const std::string* heldText() const { return kind_ == Kind::Text ? &content_ : nullptr; }
     // Text for a text entry or a handle; none for binary entries and unreadable handles.
     std::optional<std::string> readText() const;
     // The disk file of a handle (empty for the other kinds).

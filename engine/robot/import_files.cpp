@@ -59,12 +59,19 @@ std::vector<PickedEntry> placePicked(const FileSet& set, std::vector<PickedEntry
       placed.insert(f.top);
       continue;
     }
-    const bool again = before.count(f.top) && std::all_of(f.entries.begin(), f.entries.end(), [&](size_t i) {
-                         if (importKind(list[i].path) == ImportKind::other) return true;
-                         const FileSet::Entry* had = set.get(FileSet::norm(list[i].path));
-                         return had && (had->origin().empty() || had->origin().string() == list[i].abs);
-                       });
-    if (again && !placed.count(f.top)) {
+    // Given again: under its own name or under a name an earlier copy was given.
+    auto holds = [&](const std::string& name) {
+      return before.count(name) && !placed.count(name) && std::all_of(f.entries.begin(), f.entries.end(), [&](size_t i) {
+               if (importKind(list[i].path) == ImportKind::other) return true;
+               const std::string path = name + list[i].path.substr(f.top.size());
+               const FileSet::Entry* had = set.get(FileSet::norm(path));
+               return had && (had->origin().empty() || had->origin().string() == list[i].abs);
+             });
+    };
+    bool again = holds(f.top);
+    for (int k = 2; !again && before.count(f.top + " (" + std::to_string(k) + ")"); ++k)
+      again = holds(f.top + " (" + std::to_string(k) + ")");
+    if (again) {
       for (size_t i : f.entries) dropped[i] = true;
       continue;
     }

@@ -67,7 +67,7 @@ private:
 inline void settle(Engine& e, QueueExecutor& executor, const std::function<bool()>& done) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done() && std::chrono::steady_clock::now() < until) {
-    executor.runUntil([&] { return done() || executor.pending() > 0 || e.frameWaiters.waiting() > 0; },
+    executor.runUntil([&] { return done() || e.frameWaiters.waiting() > 0; },
                       std::chrono::milliseconds(20));
     executor.drain();
     e.frameWaiters.runFrame();

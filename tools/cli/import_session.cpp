@@ -13,7 +13,7 @@ void settle(Engine& e, QueueExecutor& executor, const std::function<bool()>& don
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) throw Error("the import did not finish");
-    executor.runUntil([&] { return done() || executor.pending() > 0 || e.frameWaiters.waiting() > 0; },
+    executor.runUntil([&] { return done() || e.frameWaiters.waiting() > 0; },
                       std::chrono::milliseconds(50));
     executor.drain();
     e.frameWaiters.runFrame();

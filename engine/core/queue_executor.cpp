@@ -35,8 +35,13 @@ bool QueueExecutor::runUntil(const std::function<bool()>& done, std::chrono::mil
   while (true) {
     drain();
     if (done()) return true;
-    std::unique_lock lock(mutex_);
-    if (!posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return done();
+    bool posted;
+    {
+      std::unique_lock lock(mutex_);
+      posted = posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); });
+    }
+    // done() runs without the lock: it may look at the queue or post to it.
+    if (!posted) return done();
   }
 }
 

@@ -33,31 +33,39 @@ constexpr std::string_view kManifest = "package.xml";
 
 }  // namespace
 
-FileSet::Entry FileSet::Entry::text(std::string content) {
+FileSet::Entry FileSet::Entry::text(std::string content, std::filesystem::path origin) {
   Entry e;
   e.kind_ = Kind::Text;
   e.content_ = std::move(content);
+  e.origin_ = std::move(origin);
   return e;
 }
 
-FileSet::Entry FileSet::Entry::bytes(std::string content) {
+FileSet::Entry FileSet::Entry::bytes(std::string content, std::filesystem::path origin) {
   Entry e;
   e.kind_ = Kind::Bytes;
   e.content_ = std::move(content);
+  e.origin_ = std::move(origin);
   return e;
 }
 
-FileSet::Entry FileSet::Entry::handle(std::filesystem::path diskPath) {
+FileSet::Entry FileSet::Entry::handle(std::filesystem::path diskPath, std::shared_ptr<const Reader> reader) {
   Entry e;
   e.kind_ = Kind::Handle;
-  e.diskPath_ = std::move(diskPath);
+  e.origin_ = std::move(diskPath);
+  e.reader_ = std::move(reader);
   return e;
+}
+
+std::string FileSet::Entry::load() const {
+  if (kind_ != Kind::Handle) return content_;
+  if (reader_ && *reader_) return (*reader_)(origin_);
+  return readWholeFile(origin_, LinkPolicy::refuse);
 }
 
 std::optional<std::string> FileSet::Entry::read() const {
-  if (kind_ != Kind::Handle) return content_;
   try {
-    return readWholeFile(diskPath_, LinkPolicy::refuse);
+    return load();
   } catch (const Error&) {
     return std::nullopt;
   }
@@ -130,7 +138,16 @@ void FileSet::indexPackage(const std::string& path, const Entry& entry) {
 
 const FileSet::Entry* FileSet::get(std::string_view path) const {
   auto it = files_.find(path);
-  return it == files_.end() ? nullptr : &it->second;
+  if (it == files_.end()) return nullptr;
+  if (lookups_) lookups_->insert(it->first);
+  return &it->second;
+}
+
+std::optional<std::filesystem::path> FileSet::diskFolder(std::string_view folder) const {
+  if (!packages_.count(folder)) return std::nullopt;
+  auto it = files_.find(folder.empty() ? std::string(kManifest) : std::string(folder) + "/" + std::string(kManifest));
+  if (it == files_.end() || it->second.origin().empty()) return std::nullopt;
+  return it->second.origin().parent_path();
 }
 
 }  // namespace vantor

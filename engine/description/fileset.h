@@ -5,8 +5,11 @@
 // paths, absolute paths of the author's machine) to one of those files.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,29 +18,43 @@ namespace vantor {
 
 class FileSet {
 public:
+  // Reads a picked file whole, from any thread; throws vantor::Error with the reason. The studio
+  // reads through the host, which keeps to the folders the user picked.
+  using Reader = std::function<std::string(const std::filesystem::path& diskPath)>;
+
   // A file's content: text, binary bytes, or a handle to a file on disk that the user picked,
-  // read only when the content is asked for.
+  // read only when the content is asked for. Text and bytes may remember the disk file they were
+  // read from (their origin), which places their package on the machine.
   class Entry {
   public:
     enum class Kind { Text, Bytes, Handle };
 
-    static Entry text(std::string content);
-    static Entry bytes(std::string content);
-    static Entry handle(std::filesystem::path diskPath);
+    static Entry text(std::string content, std::filesystem::path origin = {});
+    static Entry bytes(std::string content, std::filesystem::path origin = {});
+    // Without a reader the file is read from disk, symbolic links refused.
+    static Entry handle(std::filesystem::path diskPath, std::shared_ptr<const Reader> reader = nullptr);
 
     Kind kind() const { return kind_; }
     // The content (a handle reads its file now, whole); none when a handle's file cannot be read or
     // is not a regular file of its own: a symbolic link is never followed, whatever it points at.
     std::optional<std::string> read() const;
+    // The content, or vantor::Error with the reason a handle's file could not be read.
+    std::string load() const;
+    // The text of a text entry, without a copy; null for the other kinds.
+    const std::string* heldText() const { return kind_ == Kind::Text ? &content_ : nullptr; }
     // Text for a text entry or a handle; none for binary entries and unreadable handles.
     std::optional<std::string> readText() const;
     // The disk file of a handle (empty for the other kinds).
-    const std::filesystem::path& diskPath() const { return diskPath_; }
+    const std::filesystem::path& diskPath() const { return kind_ == Kind::Handle ? origin_ : none_; }
+    // The disk file the content comes from: a handle's file, else the origin given (may be empty).
+    const std::filesystem::path& origin() const { return origin_; }
 
   private:
+    static inline const std::filesystem::path none_;
     Kind kind_ = Kind::Text;
     std::string content_;
-    std::filesystem::path diskPath_;
+    std::filesystem::path origin_;
+    std::shared_ptr<const Reader> reader_;
   };
 
   struct Found {
@@ -55,13 +72,17 @@ public:
   //    first. When no package of the set is named P, the referring file's own package stands in
   //    (see scopeOf): sets picked without package.xml files, or a package renamed since.
   //  - "file://…" and "/…" (absolute paths, often of the author's machine): the path itself in the
-  //    set, else inside the package that the path's leading folders are, or else the last folder of
+  //    set, else inside the package whose folder on disk (diskFolder) holds it, as package://
+  //    would, else inside the package that the path's leading folders are, or else the last folder of
   //    the path named as a package of the set, else as a tail of the path inside scopeOf(dir).
   //  - anything else is relative and resolves only beside the referring file (dir/reference).
   std::optional<Found> find(std::string_view reference, std::string_view dir) const;
   // The folder (in the set, "" for the set's top) of the package named name nearest to dir: of
   // several, the one sharing the most leading folders with dir, then the first in set order.
   std::optional<std::string> packageFolder(std::string_view name, std::string_view dir) const;
+  // Where a package folder of the set lies on disk: the folder of its package.xml's origin. None
+  // when that manifest came from no disk file (a station, a paste).
+  std::optional<std::filesystem::path> diskFolder(std::string_view folder) const;
   // The folder of the package that holds path (the nearest folder above it with a package.xml).
   std::optional<std::string> packageOf(std::string_view path) const;
   // The name of the package whose folder this is; none when folder holds no package.xml.
@@ -72,6 +93,9 @@ public:
   std::string scopeOf(std::string_view dir) const;
   // The entry stored under this exact (normalised) path.
   const Entry* get(std::string_view path) const;
+  // From now on every path that get or find answers is added to into (null: no longer). A load
+  // learns this way which files its builds used.
+  void recordLookups(std::set<std::string>* into) { lookups_ = into; }
   size_t size() const { return files_.size(); }
   // Paths in set order (the order they were first added).
   const std::vector<std::string>& paths() const { return order_; }
@@ -103,7 +127,12 @@ private:
   std::map<std::string, Entry, std::less<>> files_;
   std::vector<std::string> order_;
   std::map<std::string, Package, std::less<>> packages_;  // by folder
+  std::set<std::string>* lookups_ = nullptr;
 };
+
+// Folder names under which description files sit (urdf, robot, robots, xacro, description, model,
+// models; any case): the folder holding one is the robot's.
+bool isDescriptionFolder(std::string_view name);
 
 // Everything before the last "/" (empty when there is none).
 std::string dirOf(std::string_view path);

@@ -45,7 +45,8 @@ size_t sharedLeadingSegments(std::string_view a, std::string_view b) {
   return n;
 }
 
-// Folder names under which description files sit, the folder holding one being the robot's.
+}  // namespace
+
 bool isDescriptionFolder(std::string_view name) {
   static constexpr std::array<std::string_view, 7> names{"urdf", "robot", "robots", "xacro", "description", "model",
                                                          "models"};
@@ -56,11 +57,10 @@ bool isDescriptionFolder(std::string_view name) {
   });
 }
 
-}  // namespace
-
 std::optional<FileSet::Found> FileSet::at(std::string_view path) const {
   auto it = files_.find(path);
   if (it == files_.end()) return std::nullopt;
+  if (lookups_) lookups_->insert(it->first);
   return Found{it->first, &it->second};
 }
 
@@ -152,6 +152,20 @@ std::optional<FileSet::Found> FileSet::inPackage(std::string_view name, std::str
 
 std::optional<FileSet::Found> FileSet::absolute(std::string_view path, std::string_view dir) const {
   if (auto hit = at(path)) return hit;
+  // Inside a package's folder on disk (what file://$(find P) expands to where the set has one):
+  // the rest resolves in that package, as its package:// form would.
+  const std::string* onDisk = nullptr;
+  size_t onDiskLength = 0;
+  for (const auto& [folder, pkg] : packages_) {
+    const std::optional<std::filesystem::path> disk = diskFolder(folder);
+    if (!disk) continue;
+    const std::string at = norm(disk->generic_string());
+    if (!at.empty() && isBelow(path, at) && at.size() > onDiskLength) {
+      onDisk = &folder;
+      onDiskLength = at.size();
+    }
+  }
+  if (onDisk) return inFolder(*onDisk, path.substr(onDiskLength + 1));
   // The path's leading folders are a package of the set: the deepest such.
   const std::string* deepest = nullptr;
   for (const auto& [folder, pkg] : packages_)

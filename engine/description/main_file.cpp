@@ -18,8 +18,9 @@ bool endsWith(std::string_view s, std::string_view tail) { return s.size() >= ta
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; }
 
-// A xacro element that is not one of the processor's own declarations is a macro call.
-bool callsMacro(std::string_view text) {
+}  // namespace
+
+bool callsXacroMacro(std::string_view text) {
   constexpr std::array<std::string_view, 6> own{"macro", "property", "arg", "include", "if", "unless"};
   constexpr std::string_view open = "<xacro:";
   for (size_t at = text.find(open); at != std::string_view::npos; at = text.find(open, at + 1)) {
@@ -30,6 +31,8 @@ bool callsMacro(std::string_view text) {
   }
   return false;
 }
+
+namespace {
 
 // Whether a <link element lies outside every <xacro:macro> … </xacro:macro>.
 bool linkOutsideMacros(std::string_view text) {
@@ -69,7 +72,7 @@ int mainFileScore(std::string_view path, std::string_view text) {
   if (endsWith(p, ".urdf.xacro")) score += 2;
   if (dirs == "urdf" || dirs.ends_with("/urdf")) score += 1;
   if (text.find("<link") != std::string_view::npos) score += 2;
-  if (callsMacro(text)) score += 2;
+  if (callsXacroMacro(text)) score += 2;
   if (text.find("<xacro:macro") != std::string_view::npos && !linkOutsideMacros(text)) score -= 4;
   for (std::string_view word : {"gazebo", "transmission", "ros2_control", "test"})
     if (file.find(word) != std::string_view::npos) {

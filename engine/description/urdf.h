@@ -175,9 +175,9 @@ public:
 
   // URDF text (UTF-8; a byte order mark is skipped; bytes that are not UTF-8 become U+FFFD, with a
   // warning). file names the text in messages. Throws vantor::Error "XML error, …", "root element
-  // must be <robot>", "kinematic loop: every link has a parent", or "{file}: {place}: …" for a
-  // number that is not finite, beyond kMaxMagnitude, or a negative mass (see numbers()); every other
-  // fault is repaired and reported in the model's warnings.
+  // must be <robot>", "robot has no links", "kinematic loop: every link has a parent", or
+  // "{file}: {place}: …" for a number that is not finite, beyond kMaxMagnitude, or a negative mass
+  // (see numbers()); every other fault is repaired and reported in the model's warnings.
   static RobotModel parse(std::string_view text, std::string_view file = {});
   // An already parsed document, as the xacro processor makes it (its text is valid UTF-8).
   static RobotModel parse(const pugi::xml_document& doc, std::string_view file = {});

@@ -71,6 +71,7 @@ void URDF::finish(RobotModel& model) {
   std::vector<std::string_view> roots;
   for (const auto& [name, link] : model.links)
     if (!hasParent.count(name)) roots.push_back(name);
+  if (model.links.empty()) throw Error("robot has no links");
   if (roots.empty()) throw Error("kinematic loop: every link has a parent");
   if (roots.size() == 1) {
     model.root = std::string(roots.front());

@@ -1,8 +1,10 @@
 #include "engine/description/xacro.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -303,11 +305,38 @@ private:
   Value evalText(std::string_view expression) { return evalExpr(exprs_.compile(expression, src_.file), *this); }
 
   // $(find package): its package:// URL, resolved later by the file set. After "file://" the URL
-  // must be a path: the package's folder in the set, written absolute (its name when the set holds
-  // no such package).
+  // must be a path: see packagePath.
   std::string findPackage(const std::string& name, bool asPath) {
     if (!asPath) return "package://" + name;
-    return "/" + files_.packageFolder(name, src_.dir).value_or(name);
+    return packagePath(name);
+  }
+
+  // A package as an absolute path: where its folder lies on disk when the set knows, else its
+  // folder in the set written absolute (its name when the set holds no such package). The file
+  // set resolves either form inside that package.
+  std::string packagePath(const std::string& name) {
+    std::optional<std::string> folder = files_.packageFolder(name, src_.dir);
+    if (!folder) return "/" + name;
+    if (std::optional<std::filesystem::path> disk = files_.diskFolder(*folder)) {
+      std::string at = disk->generic_string();
+      if (!at.starts_with("/")) at.insert(0, "/");
+      return at;
+    }
+    return "/" + *folder;
+  }
+
+  // "file://" in front of a $(find) made earlier (a property holding "$(find P)/meshes" used as
+  // "file://${dir}/m.stl") gives "file://package://P/…": the package becomes its absolute path.
+  std::string absoluteFileUrls(std::string text) {
+    constexpr std::string_view marker = "file://package://";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+      const size_t nameAt = at + marker.size();
+      const size_t end = std::min(text.find('/', nameAt), text.size());
+      if (end == nameAt) continue;
+      const std::string path = packagePath(text.substr(nameAt, end - nameAt));
+      text.replace(at + 7, end - at - 7, path);
+    }
+    return text;
   }
 
   // A text's $(…) command; `before` is what the text holds in front of it.
@@ -409,7 +438,7 @@ private:
       if (out.size() > maxValueText) throw Error("xacro value too long (more than 4 MiB of text)");
       i = close + 1;
     }
-    return Value::text(std::move(out));
+    return Value::text(absoluteFileUrls(std::move(out)));
   }
 
   std::string textOf(std::string_view s) { return valueText(substitute(s)); }

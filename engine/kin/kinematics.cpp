@@ -268,7 +268,8 @@ M4 Kin::linkMat(const Fk& f, std::string_view name) const {
 const KinGroup& Kin::setGroup(const std::string& base, const std::string& tip) {
   const std::string message = "\"" + tip + "\" is not a descendant of \"" + base + "\"";
   int b = linkIndex(base), t = linkIndex(tip);
-  if (b < 0 || t < 0) throw Error(message);
+  if (b < 0) throw Error("no link called " + base);
+  if (t < 0) throw Error("no link called " + tip);
   KinGroup g;
   g.base = base;
   g.tip = tip;

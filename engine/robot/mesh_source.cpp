@@ -43,11 +43,12 @@ MeshSource fileSetMeshSource(std::shared_ptr<FileSet> files, std::string dir) {
     PendingMesh p{"file:" + found->path, found->path, nullptr, nullptr};
     const FileSet::Entry* entry = found->entry;
     if (entry->kind() == FileSet::Entry::Kind::Handle) {
-      // Workers read the disk file by its path and never touch the entry, which keep() replaces.
-      p.read = [disk = entry->diskPath()] { return readWholeFile(disk, LinkPolicy::refuse); };
+      // Workers read through a copy of the handle and never touch the entry, which keep() replaces.
+      p.read = [handle = *entry] { return handle.load(); };
       p.keep = [files, path = found->path](std::string bytes) {
         const FileSet::Entry* now = files->get(path);
-        if (now && now->kind() == FileSet::Entry::Kind::Handle) files->add(path, FileSet::Entry::bytes(std::move(bytes)));
+        if (now && now->kind() == FileSet::Entry::Kind::Handle)
+          files->add(path, FileSet::Entry::bytes(std::move(bytes), now->origin()));
       };
     } else {
       // Text and byte entries are never replaced by a load, so workers may read them.

@@ -72,12 +72,12 @@ TEST_F(InspectCli, BuiltInRobotAtHome) {
                                           "endeffector_base_v0_1 (6 DOF)."}}));
 }
 
-// The panda folder holds two robot files; the one the importer would take is the full robot.
+// The panda folder holds two robot files (asked about without --main); its main file is the full robot.
 TEST_F(InspectCli, FixtureRobotFolder) {
   const auto robots = test::robotFixtures();
   if (!robots) VANTOR_SKIP_ABSENT(test::kNoRobotFixtures);
   const fs::path panda = *robots / "panda_description";
-  CliRun r = test::runCli("inspect '" + panda.string() + "'");
+  CliRun r = test::runCli("inspect '" + panda.string() + "' --main urdf/panda.urdf");
   ASSERT_EQ(r.code, 0);
   json j = json::parse(r.out);
   EXPECT_EQ(j["name"], "panda");

@@ -52,6 +52,8 @@ TEST(QueueExecutor, DrainRunsWhatTasksPostAndRunUntilTimesOut) {
   EXPECT_EQ(ex.drain(), 3u);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(ex.runUntil([] { return false; }, std::chrono::milliseconds(20)));
+  // The last look at done() after the wait ran out may look at the queue itself.
+  EXPECT_FALSE(ex.runUntil([&] { return ex.pending() > 0; }, std::chrono::milliseconds(20)));
 }
 
 TEST(QueueExecutor, ATaskThatThrowsLeavesTheRestQueued) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/core/error.h"
 #include "support/cli_files.h"
 
 namespace vantor {
@@ -133,6 +136,42 @@ TEST(FileSet, WithoutManifestsEachRobotFolderIsItsOwnScope) {
   EXPECT_EQ(found(setOf({"a/big_x.stl"}), "package://p/x.stl", ""), "(none)");
 }
 
+TEST(FileSet, PackageFoldersOnDisk) {
+  // What file://$(find P) expands to when the set was read from disk: P's folder on the machine.
+  // Such a path resolves inside P as package:// would, whatever P's folder in the set is called.
+  FileSet set;
+  set.add("checkout/package.xml", FileSet::Entry::text("<package><name>ur_description</name></package>",
+                                                       "/home/me/ws/src/checkout/package.xml"));
+  set.add("checkout/meshes/ur5e/visual/base.dae", FileSet::Entry::text("m"));
+  set.add("other/package.xml", FileSet::Entry::text("<package><name>other</name></package>"));
+  set.add("other/meshes/ur5e/visual/shoulder.dae", FileSet::Entry::text("m"));
+  EXPECT_EQ(set.diskFolder("checkout"), std::filesystem::path("/home/me/ws/src/checkout"));
+  EXPECT_FALSE(set.diskFolder("other").has_value());  // its manifest came from no disk file
+  EXPECT_FALSE(set.diskFolder("checkout/meshes").has_value());
+  struct Case {
+    const char* ref;
+    const char* path;
+  } cases[] = {
+      {"file:///home/me/ws/src/checkout/meshes/ur5e/visual/base.dae", "checkout/meshes/ur5e/visual/base.dae"},
+      {"file:///home/me/ws/src/checkout/ur5e/visual/base.dae", "checkout/meshes/ur5e/visual/base.dae"},  // a tail
+      {"file:///home/me/ws/src/checkout/meshes/ur5e/visual/shoulder.dae", "(none)"},  // not taken from "other"
+      {"/home/me/ws/src/checkout/meshes/ur5e/visual/base.dae", "checkout/meshes/ur5e/visual/base.dae"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(found(set, c.ref, "checkout/urdf"), c.path) << c.ref;
+}
+
+TEST(FileSet, RecordsWhatItAnswers) {
+  FileSet set = setOf({"p/urdf/r.urdf", "p/meshes/a.stl", "p/meshes/b.stl"});
+  std::set<std::string> used;
+  set.recordLookups(&used);
+  set.find("../meshes/a.stl", "p/urdf");
+  set.get("p/urdf/r.urdf");
+  set.find("../meshes/none.stl", "p/urdf");
+  set.recordLookups(nullptr);
+  set.get("p/meshes/b.stl");
+  EXPECT_EQ(used, (std::set<std::string>{"p/meshes/a.stl", "p/urdf/r.urdf"}));
+}
+
 class FileSetOnDisk : public test::CliFiles {};
 
 TEST_F(FileSetOnDisk, EntriesAndLazyHandles) {
@@ -150,6 +189,26 @@ TEST_F(FileSetOnDisk, EntriesAndLazyHandles) {
   EXPECT_EQ(set.get("b.bin")->read()->size(), 2u);
   EXPECT_EQ(set.find("c.txt", "")->entry->readText(), "from disk");
   EXPECT_FALSE(set.get("gone.txt")->read().has_value());
+
+  // A handle given a reader reads through it (the studio's host), with its reason on failure.
+  auto reader = std::make_shared<const FileSet::Reader>([](const std::filesystem::path& p) -> std::string {
+    if (p.filename() == "refused.stl") throw Error("That file is not in a folder you picked");
+    return "read " + p.filename().string();
+  });
+  set.add("m.stl", FileSet::Entry::handle("/picked/m.stl", reader));
+  set.add("refused.stl", FileSet::Entry::handle("/elsewhere/refused.stl", reader));
+  EXPECT_EQ(set.get("m.stl")->read(), "read m.stl");
+  EXPECT_EQ(set.get("m.stl")->origin(), std::filesystem::path("/picked/m.stl"));
+  EXPECT_THROW(
+      {
+        try {
+          set.get("refused.stl")->load();
+        } catch (const Error& e) {
+          EXPECT_STREQ(e.what(), "That file is not in a folder you picked");
+          throw;
+        }
+      },
+      Error);
 }
 
 TEST_F(FileSetOnDisk, HandlesNeverFollowLinks) {

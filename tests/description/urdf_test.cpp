@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 robotXml(linkXml("a") + linkXml("b") + jointXml("j1", "fixed", "a", "b") +
                                          jointXml("j2", "fixed", "b", "a")),
                                 "kinematic loop: every link has a parent", false},
-                      FatalCase{"NoLinks", "<robot name=\"empty\"/>", "kinematic loop: every link has a parent", false}),
+                      FatalCase{"NoLinks", "<robot name=\"empty\"/>", "robot has no links", false},
+                      FatalCase{"OnlyMaterials", "<robot name=\"m\"><material name=\"grey\"/></robot>",
+                                "robot has no links", false}),
     test::ByName());
 
 TEST(Urdf, XmlErrorNamesLineAndColumn) {

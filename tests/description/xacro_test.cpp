@@ -360,6 +360,28 @@ TEST(Xacro, IncludesFindAndNamespaces) {
   EXPECT_EQ(bodyOf(checkout), R"~(<a f="file:///ros2_checkout/meshes/m.dae" g="package://ur_description/meshes/m.dae" )~"
                               R"~(h="file:///elsewhere/m.dae"/><included/>)~");
 
+  // file:// in front of a $(find) that a property made earlier: an absolute path as well, never
+  // "file://package://…"; where the set was read from disk, the package's folder on the machine.
+  const std::string urls = robot(R"~(<xacro:property name="dir" value="$(find ur_description)/meshes"/>
+      <a f="file://$(find ur_description)/m.dae" g="file://${dir}/m.dae" h="${'file://' + dir}/m.dae"/>)~");
+  struct UrlCase {
+    const char* origin;  // where the package's manifest was read from; empty: no disk file
+    const char* body;
+  } urlCases[] = {
+      {"", R"~(<a f="file:///ros2_checkout/m.dae" g="file:///ros2_checkout/meshes/m.dae" )~"
+           R"~(h="file:///ros2_checkout/meshes/m.dae"/>)~"},
+      {"/home/me/src/Universal_Robots/package.xml",
+       R"~(<a f="file:///home/me/src/Universal_Robots/m.dae" g="file:///home/me/src/Universal_Robots/meshes/m.dae" )~"
+       R"~(h="file:///home/me/src/Universal_Robots/meshes/m.dae"/>)~"},
+  };
+  for (const UrlCase& c : urlCases) {
+    FileSet set;
+    set.add("ros2_checkout/urdf/r.xacro", FileSet::Entry::text(urls));
+    set.add("ros2_checkout/package.xml", FileSet::Entry::text("<package><name>ur_description</name></package>", c.origin));
+    const std::string s = flat(Xacro::run(set, "ros2_checkout/urdf/r.xacro", {}).doc);
+    EXPECT_EQ(s, std::string("<robot name=\"r\">") + c.body + "</robot>") << c.origin;
+  }
+
   // A missing include is a warning, given once however often it is met, and the rest expands.
   XacroResult r = expand({{"r.xacro", robot(R"~(<xacro:macro name="m"><xacro:include filename="gone.xacro"/></xacro:macro>
       <xacro:m/><xacro:m/><xacro:unknown_thing/><kept/>)~")}});

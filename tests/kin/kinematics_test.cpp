@@ -85,11 +85,20 @@ TEST(KinBuild, MimicsThatReachNoDegreeOfFreedom) {
 
 TEST(KinGroup, TipMustBeBelowBase) {
   Kin kin = kinOf(urdfText({{"j1", "revolute", "base_link", "link_1"}, {"t", "fixed", "link_1", "tool0"}}));
-  try {
-    kin.setGroup("tool0", "base_link");
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "\"base_link\" is not a descendant of \"tool0\"");
+  struct Case {
+    const char *base, *tip, *message;
+  } cases[] = {
+      {"tool0", "base_link", "\"base_link\" is not a descendant of \"tool0\""},
+      {"base_link", "nosuch", "no link called nosuch"},
+      {"nosuch", "tool0", "no link called nosuch"},
+  };
+  for (const Case& c : cases) {
+    try {
+      kin.setGroup(c.base, c.tip);
+      ADD_FAILURE() << "no error for " << c.base << " → " << c.tip;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
   const KinGroup& g = kin.setGroup("base_link", "tool0");
   EXPECT_EQ(g.chain.size(), 2u);

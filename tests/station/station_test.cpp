@@ -95,9 +95,9 @@ TEST_F(Stations, CarriesWhatThisBuildDoesNotRead) {
               {"sensors", {{{"id", 1}}}}};
   ok(*r, [&](StationDone d) { r->e.station.loadData(doc, d); });
   const ordered_json out = r->e.station.serialize();
-  EXPECT_EQ(out["tools"], doc["tools"]);
-  EXPECT_EQ(out["sensors"], doc["sensors"]);
-  EXPECT_EQ(out["robots"][0]["ee"], doc["robots"][0]["ee"]);
+  EXPECT_EQ(out["tools"].dump(), doc["tools"].dump());
+  EXPECT_EQ(out["sensors"].dump(), doc["sensors"].dump());
+  EXPECT_EQ(out["robots"][0]["ee"].dump(), doc["robots"][0]["ee"].dump());
   EXPECT_EQ(out["robots"][0]["payloadPreset"], 2);
   EXPECT_EQ(out["scene"][0]["speed"], 0.2);
   EXPECT_FALSE(out["scene"][0].contains("_cache"));
@@ -226,9 +226,10 @@ TEST_F(Stations, ADamagedOrHostileDocumentChangesNothing) {
       {with({{"robots", {{{"source", {{"kind", "builtin"}, {"id", "no_such_robot"}}}}}}}),
        "none of the station's robots could be loaded"},
   };
-  for (const auto& [doc, message] : cases) {
+  for (const auto& c : cases) {
+    const std::string& message = c.second;
     SCOPED_TRACE(message);
-    EXPECT_EQ(finish(*r, [&](StationDone d) { e.station.loadData(doc, d); }), message);
+    EXPECT_EQ(finish(*r, [&](StationDone d) { e.station.loadData(c.first, d); }), message);
     EXPECT_TRUE(e.station.open);
     EXPECT_EQ(e.station.serialize().dump(), before);
   }

@@ -77,7 +77,7 @@ void Render::forEachVisual(const RobotInstance& rb, const Fk& fk, Each&& each) {
     // A link the model no longer has (removed in the structure editor) or one that is not posed
     // is skipped like a hidden one.
     auto it = rb.kin->li.find(link);
-    if (it == rb.kin->li.end() || !fk.has[it->second] || rb.hidden.count(link)) continue;
+    if (it == rb.kin->li.end() || !fk.has[it->second] || rb.hidden.count(link) || rb.removed.count(link)) continue;
     const M4& L = fk.L[it->second];
     for (const VisualEntry& v : list) {
       const GlMesh* mesh = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The program floor of the engine context: the program, its execution and the fleet, which runs
-// program blocks on the station's other robots.
+// program blocks on the station's other robots, and the cell logic's link to execution.
 #include "engine/motion/motion_context.h"
+#include "engine/program/cell_link.h"
 #include "engine/program/execution.h"
 #include "engine/program/fleet.h"
 #include "engine/program/program.h"
@@ -14,6 +15,7 @@ struct ProgramContext : MotionContext {
   Program program{*this};
   Execution exec{*this};
   Fleet fleet{*this};
+  CellLink cellLink{*this};
 };
 
 }  // namespace vantor

@@ -72,6 +72,7 @@ std::string toolNameOf(std::string_view file) {
 Tool readTool(std::string_view file, std::string bytes) {
   Tool t;
   auto mesh = std::make_shared<TriangleSoup>(parseMeshFile(file, bytes));
+  if (mesh->triangles() == 0) throw Error(std::string(file) + ": no triangles");
   t.file = std::string(file);
   t.name = toolNameOf(file);
   t.buf = std::move(bytes);

@@ -21,10 +21,10 @@ struct SceneObject;
 // Where beltSpot puts a part: at a distance along the running direction, at the start (lead +
 // 2 mm from the start end), or where it is when it already lies over the belt.
 struct BeltSpotOptions {
-  std::optional<double> u;    // m along the running direction
+  std::optional<double> u{};    // m along the running direction
   bool atStart = false;
-  std::optional<double> yaw;  // its turn about the belt's Z; none keeps its own
-  bool wait = false;          // busy: answer false instead of pushing it further along
+  std::optional<double> yaw{};  // its turn about the belt's Z; none keeps its own
+  bool wait = false;         // busy: answer false instead of pushing it further along
 };
 
 class Cell {

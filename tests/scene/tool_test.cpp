@@ -114,6 +114,8 @@ TEST(EndEffector, FitsAToolPastTheTipLinkAndSizeScalesItsTcp) {
   ToolRig r;
   const RobotTool own = r.rb->tool;
   const auto ownGripper = r.rb->cfg.gripper;
+  ASSERT_TRUE(r.rb->spheres.count(r.rb->kin->group.tip));
+  const std::vector<Sphere> body = r.rb->spheres.at(r.rb->kin->group.tip);
   Tool& t = r.importTorch();
   EXPECT_EQ(t.unit, 0.001);
   r.e.endEffector.set(*r.rb, r.mode(t));
@@ -125,8 +127,7 @@ TEST(EndEffector, FitsAToolPastTheTipLinkAndSizeScalesItsTcp) {
   // The mount sits past the tip link's own spheres along the robot's own tool direction.
   const V3 a = M4::transformDirection(rpyToMat(own.rpy), {0, 0, 1});
   const double d0 = V3::dot(M4::getTranslation(r.rb->ee->B), a);
-  for (const Sphere& s : r.rb->spheres.at(r.rb->kin->group.tip))
-    if (V3::len(s.c) < 0.3) EXPECT_LE(V3::dot(s.c, a) + 0.4 * s.r, d0 + 0.25) << "sphere in the mount's way";
+  for (const Sphere& s : body) EXPECT_LE(V3::dot(s.c, a), d0) << "a sphere of the tip link's body beyond the mount";
   EXPECT_NEAR(r.tcpFromMount(), 0.19, 2e-4);
   EXPECT_TRUE(r.e.log.items().back().msg.find("Tool: torch \xE2\x80\x94 TCP ") == 0) << r.e.log.items().back().msg;
 

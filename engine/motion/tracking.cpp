@@ -1,21 +1,15 @@
 #include "engine/motion/tracking.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "engine/core/ascii.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/motion/motion_context.h"
 
 namespace vantor {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool candidate(const SceneObject& o) {
   static constexpr std::string_view PARTS[] = {"box", "cylinder", "sphere", "cone", "pyramid", "extrude"};
@@ -67,7 +61,7 @@ std::optional<M4> Tracking::frame(const WorkObject& u) const {
   if (!u.conv) return std::nullopt;
   const SceneObject* c = e_.sceneObjs.find(*u.conv);
   if (!c || !c->cv) return std::nullopt;
-  if (auto it = conn.find(lower(u.name)); it != conn.end() && it->second.conv == c->id) {
+  if (auto it = conn.find(asciiLower(u.name)); it != conn.end() && it->second.conv == c->id) {
     const TrackConn& k = it->second;
     const double travelled = (c->cv->phase - k.ph0) * (c->cv->rev ? -1 : 1);
     return beltPose(*c, k.u0 + travelled, k.lat);
@@ -75,7 +69,7 @@ std::optional<M4> Tracking::frame(const WorkObject& u) const {
   return beltPose(*c, c->cv->track.start / 1000, 0);
 }
 
-bool Tracking::connected(const std::string& wobj) const { return conn.count(lower(wobj)) != 0; }
+bool Tracking::connected(const std::string& wobj) const { return conn.count(asciiLower(wobj)) != 0; }
 
 bool Tracking::wait(const std::string& name) {
   if (connected(name)) return true;
@@ -104,16 +98,16 @@ bool Tracking::wait(const std::string& name) {
   }
   if (!best) return false;
   best->trk = true;
-  conn[lower(u->name)] = {c->id, bestU, cv.phase, bestLat};
+  conn[asciiLower(u->name)] = {c->id, bestU, cv.phase, bestLat};
   e_.log.info(u->name + " connected to " + best->name + " on " + c->name);
   return true;
 }
 
 void Tracking::drop(const std::string& name) {
-  auto it = conn.find(lower(name));
+  auto it = conn.find(asciiLower(name));
   if (it == conn.end()) return;
   conn.erase(it);
-  if (e_.ctl.trackHold && lower(e_.ctl.trackHold->name) == lower(name)) e_.ctl.trackHold.reset();
+  if (e_.ctl.trackHold && asciiLower(e_.ctl.trackHold->name) == asciiLower(name)) e_.ctl.trackHold.reset();
   const WorkObject* u = e_.frames.byName(name);
   e_.log.info((u ? u->name : name) + " dropped");
 }

@@ -1,9 +1,9 @@
 #include "engine/scene/tool.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "engine/core/ascii.h"
 #include "engine/core/base64.h"
 #include "engine/core/error.h"
 #include "engine/scene/tcp_guess.h"
@@ -44,9 +44,7 @@ std::string text(const json& j, std::string_view field) {
 
 std::string lowerExt(std::string_view file) {
   const size_t dot = file.rfind('.');
-  std::string ext(dot == std::string_view::npos ? std::string_view() : file.substr(dot + 1));
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
+  return asciiLower(dot == std::string_view::npos ? std::string_view() : file.substr(dot + 1));
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ const std::vector<Cell::Rider>& Cell::riders(const SceneObject& conv) {
   for (const auto& p : e_.sceneObjs.list) {
     SceneObject& o = *p;
     if (!ridesBelt(o) || o.grasped || o.dragging) continue;
+    // Far above or below the belt whatever its turn: passed over before its pose is built.
+    if (std::abs(o.xyz.z - top) > V3::len(o.size) / 2 + ON_BELT) continue;
     if (std::abs(o.xyz.z - halfExtent(o, up) - top) > ON_BELT) continue;
     const BeltPath::Where w = path.where(M4::transformPoint(inv, o.xyz));
     if (!w.inAngle || w.s < -0.01 || w.s > path.length() + 0.01 || std::abs(w.lat) > inside) continue;

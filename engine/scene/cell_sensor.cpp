@@ -16,8 +16,11 @@ bool detectable(const SceneObject& o) {
   return !o.fixed && !o.fixture && std::find(std::begin(PARTS), std::end(PARTS), o.type) != std::end(PARTS);
 }
 
-// Whether o's box, its 8 corners taken into the sensor's frame, overlaps the sensor box.
-bool overlaps(const SceneObject& o, const M4& toSensor, const V3& half) {
+// Whether o's box, its 8 corners taken into the sensor's frame, overlaps the sensor box. Objects
+// whose bounding balls are apart are passed over first, without building their pose.
+bool overlaps(const SceneObject& o, const SceneObject& sensor, const M4& toSensor, const V3& half) {
+  const double reach = V3::len(o.size) / 2 + V3::len(half);
+  if (V3::dot(o.xyz - sensor.xyz, o.xyz - sensor.xyz) > reach * reach) return false;
   const M4 M = toSensor * o.mat();
   V3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
   for (int i = 0; i < 8; ++i) {
@@ -40,7 +43,7 @@ void Cell::look(SceneObject& s) {
   bool tcp = false;
   if (sv.detect != "tool")
     for (const auto& o : e_.sceneObjs.list)
-      if (o.get() != &s && detectable(*o) && overlaps(*o, toSensor, half)) seen_.push_back(o->id);
+      if (o.get() != &s && detectable(*o) && overlaps(*o, s, toSensor, half)) seen_.push_back(o->id);
   if (sv.detect != "parts")
     for (const LibraryEntry& en : e_.library.entries) {
       if (!en.rb || en.hidden) continue;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/ascii.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/scene/scene_object_json.h"
@@ -92,12 +93,15 @@ void loadScene(Engine& e, const std::string& path) {
   e.sceneObjs.loaded();
 }
 
-// The pointer for an empty file name, else the tool file with its guessed TCP.
+// The pointer for an empty file name; a tool record as a station stores it for a .json file; else
+// the mesh file with its guessed TCP.
 void mountTool(Engine& e, RobotInstance& rb, const std::string& file) {
   if (file.empty()) return e.endEffector.set(rb, "pointer");
   std::string bytes = readFileText(file);
+  const bool record = file.size() > 5 && asciiLower(file.substr(file.size() - 5)) == ".json";
   try {
-    const Tool& t = e.endEffector.importFile(file, std::move(bytes));
+    const Tool& t = record ? e.endEffector.add(toolFromJson(readJsonFile(file)))
+                           : e.endEffector.importFile(file, std::move(bytes));
     e.endEffector.set(rb, "tool:" + std::to_string(t.id));
   } catch (const Error& err) {
     throw Error(std::string("Could not read the tool: ") + err.what());
@@ -116,7 +120,7 @@ std::vector<OptionSpec> stationOptions() {
                "the taught targets of the robot before it: a JSON array, as a program record holds them", true});
   o.push_back({"targets", "FILE", "the first robot's targets, replacing the program file's (anywhere on the line)"});
   o.push_back({"scene", "FILE", "a JSON array of scene-object records (conveyors with cv, sensors with sv)"});
-  o.push_back({"tool", "FILE", "mount this STL, DAE or OBJ tool with its guessed TCP on the robot before it", true});
+  o.push_back({"tool", "FILE", "mount this STL, DAE or OBJ tool with its guessed TCP (or a tool record in JSON) on the robot before it", true});
   o.push_back({"pointer", "", "fit the pointer on the robot before it", true});
   return o;
 }

@@ -40,6 +40,8 @@ public:
   // Runs a path by name when no program is running; false when it does not exist. Filled by the
   // program floor; unset, sensors start no path.
   std::function<bool(const std::string& path)> runPath;
+  // Opens the conveyor's or sensor's settings in the side panel; filled by the studio.
+  std::function<void(SceneObject&)> openSettings;
 
   // One frame: belt speeds, riders, feeds, then sensors. Allocates nothing in the steady state.
   void update(double dt);
@@ -55,6 +57,9 @@ public:
   void feedPart(SceneObject& conveyor, const SceneObject& part);
   // A copy at the start now; false when the start is busy or no part is set.
   bool feedOne(SceneObject& conveyor);
+  // A copy of the feed's part where the tracking work object waits, to teach targets on it.
+  // Throws vantor::Error "Choose the part to feed first" without one, or when there is no room.
+  SceneObject& putAtStartWindow(SceneObject& conveyor);
   // Removes the conveyor's fed copies.
   void clearCopies(SceneObject& conveyor);
   // A program started from the stopped state: copies removed, feed and sensor counters back to 0.

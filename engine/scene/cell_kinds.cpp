@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/bus_events.h"
-#include "engine/scene/scene_context.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/solid_mesh.h"
 
 namespace vantor {
@@ -65,20 +64,6 @@ double ConveyorKind::sdf(const SceneObject& o, const V3& p) const {
   return V3::len(out) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0);
 }
 
-std::vector<KindMenuItem> ConveyorKind::menu(SceneObject& o, SceneContext& e) const {
-  std::vector<KindMenuItem> items{{o.cv->kind == "curved" ? "Curved conveyor" : "Conveyor", true, {}}};
-  if (o.cv->run == "manual")
-    items.push_back({o.cv->on ? "Stop the belt" : "Start the belt", false, [&o, &e] {
-                       o.cv->on = !o.cv->on;
-                       e.bus.emit(ev::scene);
-                     }});
-  items.push_back({"Reverse direction", false, [&o, &e] {
-                     o.cv->rev = !o.cv->rev;
-                     e.bus.emit(ev::scene);
-                   }});
-  return items;
-}
-
 void ConveyorKind::sync(SceneObject& o) const {
   if (!o.cv) return;
   if (o.cv->kind == "straight") o.cv->len = o.size.x;
@@ -98,16 +83,5 @@ std::shared_ptr<const TriangleSoup> SensorKind::frameMesh(const SceneObject& o) 
 }
 
 double SensorKind::sdf(const SceneObject&, const V3&) const { return INFINITY; }
-
-std::vector<KindMenuItem> SensorKind::menu(SceneObject& o, SceneContext& e) const {
-  std::string sets = "Sets DI " + std::to_string(o.sv->di);
-  if (o.sv->count) sets += " (" + std::to_string(o.sv->n) + " counted)";
-  return {{"Sensor box", true, {}},
-          {sets, true, {}},
-          {"Reset the count", false, [&o, &e] {
-             o.sv->n = 0;
-             e.bus.emit(ev::scene);
-           }}};
-}
 
 }  // namespace vantor

@@ -44,6 +44,17 @@ bool Cell::feedOne(SceneObject& conv) {
   return true;
 }
 
+SceneObject& Cell::putAtStartWindow(SceneObject& conv) {
+  ConveyorData& c = *conv.cv;
+  if (!c.feed.part) throw Error("Choose the part to feed first");
+  SceneObject copy = fromJson(*c.feed.part);
+  copy.id = 0;
+  copy.spawned = conv.id;
+  copy.name = c.feed.part->value("name", copy.type) + " (taught)";
+  beltSpot(conv, copy, {.u = c.track.start / 1000, .yaw = c.feed.yaw});
+  return e_.sceneObjs.add(std::move(copy));
+}
+
 void Cell::feed(SceneObject& conv, double dt) {
   ConveyorData& c = *conv.cv;
   if (c.v <= 1e-6 || !c.feed.on || !c.feed.part) return;

@@ -10,9 +10,11 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
+#include "engine/core/disk_file.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/program/ui/teach_move.h"
+#include "engine/scene/scene_object_json.h"
 #include "engine/shell/script_input.h"
 
 namespace vantor {
@@ -160,9 +162,13 @@ ScriptAction parseLine(int line, std::string_view s) {
     a = key(line, trim(s.substr(3)));
   } else if (verb == "menu") {
     a = menu(line, trim(s.substr(4)));
+  } else if (verb == "scene" || verb == "tool") {
+    a.kind = verb == "scene" ? ScriptAction::Kind::scene : ScriptAction::Kind::tool;
+    a.text = std::string(trim(s.substr(verb.size())));
+    if (a.text.empty()) fail(line, "expected \"" + std::string(verb) + " <file>\"");
   } else {
     fail(line, "unknown action \"" + std::string(s) +
-                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu)");
+                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, scene, tool)");
   }
   a.line = line;
   return a;
@@ -220,6 +226,25 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       return;
     case ScriptAction::Kind::wait:
       return;
+    case ScriptAction::Kind::scene:
+      try {
+        for (SceneObject& o : sceneFromJson(nlohmann::json::parse(readWholeFile(a.text)))) e.sceneObjs.add(std::move(o));
+        e.sceneObjs.loaded();
+      } catch (const std::exception& err) {
+        fail(a.line, a.text + ": " + err.what());
+      }
+      return;
+    case ScriptAction::Kind::tool: {
+      if (!e.ctl.rb) fail(a.line, "no robot to fit a tool on");
+      if (a.text == "pointer") return e.endEffector.set(*e.ctl.rb, "pointer");
+      try {
+        const Tool& t = e.endEffector.importFile(a.text, readWholeFile(a.text));
+        e.endEffector.set(*e.ctl.rb, "tool:" + std::to_string(t.id));
+      } catch (const std::exception& err) {
+        fail(a.line, std::string("Could not read the tool: ") + err.what());
+      }
+      return;
+    }
     case ScriptAction::Kind::click:
       clickAt(window, {a.x, a.y}, button);
       return;

@@ -184,7 +184,20 @@ void Render::drawObject(const SceneObject& o, const Colour& tint, float mix) {
   lines(scratch_, {GROOVE[0], GROOVE[1], GROOVE[2], 1});
 }
 
+void Render::drawLooseTools(const Engine& e) {
+  for (const Tool& t : e.endEffector.tools) {
+    if (!t.loose || !t.mesh || !t.gl) continue;
+    Material mat;
+    mat.c = {static_cast<float>(t.color[0]), static_cast<float>(t.color[1]), static_cast<float>(t.color[2])};
+    mat.r = 0.45f;
+    mat.m = 0.12f;
+    const bool sel = e.looseTools.sel == &t;
+    gl_.drawLit(gl_.slotMesh(*t.gl, *t.mesh), LooseTools::worldPose(t), mat, sel ? accent : kNoTint, sel ? 0.32f : 0);
+  }
+}
+
 void Render::drawObjects(const Engine& e) {
+  drawLooseTools(e);
   const std::vector<std::string>& hits = e.safety.hits;
   for (const auto& o : e.sceneObjs.list) {
     if (o->type == "curve") continue;
@@ -256,6 +269,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   if (show.grid) drawGrid(robots, e, size.height);
   if (!robots.active) {
     if (e) {
+      drawLooseTools(*e);
       for (const auto& o : e->sceneObjs.list)
         if (o->type != "curve") drawObject(*o, e->sceneObjs.isSel(*o) ? accent : kNoTint, e->sceneObjs.isSel(*o) ? 0.3f : 0);
       drawCurves(*e);

@@ -12,6 +12,7 @@
 
 #include "engine/core/pose.h"
 #include "engine/description/mesh.h"
+#include "engine/robot/robot_instance.h"
 
 namespace vantor {
 
@@ -23,6 +24,7 @@ struct Tool {
   std::shared_ptr<const TriangleSoup> mesh;
   V3 center;          // centre of the mesh's bounding box, file units
   std::string key;    // mesh cache key: "tool:" + file + ":" + creation time
+  std::shared_ptr<MeshGlSlot> gl = std::make_shared<MeshGlSlot>();  // the renderer's buffers while it stands loose
   double unit = 1;    // metres per file unit: 1, 0.01, 0.001 or 0.0254
   double size = 1;    // scale factor, 0.01 … 100
   double mass = 1;    // kg, at least 0

@@ -191,7 +191,7 @@ void Render::drawLooseTools(const Engine& e) {
     mat.c = {static_cast<float>(t.color[0]), static_cast<float>(t.color[1]), static_cast<float>(t.color[2])};
     mat.r = 0.45f;
     mat.m = 0.12f;
-    const bool sel = e.looseTools.sel == &t;
+    const bool sel = e.looseTools.selId == t.id;
     gl_.drawLit(gl_.slotMesh(*t.gl, *t.mesh), LooseTools::worldPose(t), mat, sel ? accent : kNoTint, sel ? 0.32f : 0);
   }
 }

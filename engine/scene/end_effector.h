@@ -9,6 +9,7 @@
 //   pointer.h       the pointer's pieces and size
 //   hand_models.h   finger-gripper models for tools with a hand
 #include <functional>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ public:
   EndEffector(const EndEffector&) = delete;
   EndEffector& operator=(const EndEffector&) = delete;
 
-  std::vector<Tool> tools;
+  // A list, so that a tool stays where it is in memory while others come and go.
+  std::list<Tool> tools;
   std::optional<double> ptrSize;  // pointer size factor; none = automatic from the robot's reach
   std::string tcpRef = "world";   // "world" or "flange": how the TCP fields are shown
   int nextId = 1;

@@ -53,7 +53,7 @@ void LooseTools::attach(Tool& t, LibraryEntry& entry) {
   RobotInstance& rb = *entry.rb;
   if (RobotInstance* other = e_.endEffector.holder(t); other && other != &rb) e_.endEffector.set(*other, "gripper");
   e_.endEffector.set(rb, "tool:" + std::to_string(t.id));
-  if (sel == &t) sel = nullptr;
+  if (selId == t.id) selId.reset();
   e_.toast.show(t.name + " attached to " + entry.name, "ok");
   e_.bus.emit(ev::station);
 }
@@ -76,7 +76,7 @@ void LooseTools::remove(Tool& t, bool sure) {
                        });
     return;
   }
-  if (sel == &t) sel = nullptr;
+  if (selId == t.id) selId.reset();
   e_.endEffector.remove(t.id);
 }
 
@@ -104,8 +104,13 @@ std::optional<LooseHit> LooseTools::pick(const V3& origin, const V3& dir) {
   return best;
 }
 
+Tool* LooseTools::selected() {
+  Tool* t = selId ? e_.endEffector.find(*selId) : nullptr;
+  return t && t->loose ? t : nullptr;
+}
+
 void LooseTools::select(Tool* t) {
-  sel = t;
+  selId = t ? std::optional<int>(t->id) : std::nullopt;
   e_.bus.emit(ev::viewChanged);
 }
 

@@ -22,7 +22,10 @@ class LooseTools {
 public:
   explicit LooseTools(SceneContext& e) : e_(e) {}
 
-  Tool* sel = nullptr;  // the selected loose tool
+  std::optional<int> selId;  // the selected loose tool, by id
+
+  // The selected loose tool; null when none is selected or it is gone.
+  Tool* selected();
 
   // Tools that stand free (have a loose pose), in station order.
   std::vector<Tool*> list();

@@ -184,6 +184,9 @@ TEST(LooseTools, AToolMovesBetweenRobotsAndStandsWhereItWasLetGo) {
   LibraryEntry& b = *e.library.entry(k2);
   Tool& t = e.endEffector.importFile("torch.stl", binaryStl(scaled(torch({0, 0, 1}), 1000)));
   e.looseTools.spawn(t);
+  // More tools arriving leave the first one where it is.
+  for (int i = 0; i < 8; ++i) e.endEffector.importFile("more.stl", binaryStl(scaled(torch({0, 0, 1}), 1000)));
+  EXPECT_EQ(e.looseTools.selected(), &t);
   ASSERT_TRUE(t.loose);
   EXPECT_NEAR(t.loose->xyz.z, 0, 1e-6);  // its lowest vertex on the floor
 
@@ -206,8 +209,10 @@ TEST(LooseTools, AToolMovesBetweenRobotsAndStandsWhereItWasLetGo) {
   const V3 at = t.loose->xyz;
   ASSERT_TRUE(e.looseTools.pick(at + V3{0, 0, 1}, {0, 0, -1}));
   EXPECT_FALSE(e.looseTools.pick(at + V3{0, 1, 1}, {0, 0, -1}));
+  const int id = t.id;
   e.looseTools.remove(t, true);
-  EXPECT_TRUE(e.endEffector.tools.empty());
+  EXPECT_FALSE(e.endEffector.find(id));
+  EXPECT_FALSE(e.looseTools.selected());
 }
 
 TEST(TcpPick, APickedPointBecomesTheTcpAndOffsetsFollowTheirAxes) {

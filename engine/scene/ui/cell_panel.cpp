@@ -77,7 +77,7 @@ SceneObject* CellPanel::shown() {
 
 void CellPanel::render(Body& b) {
   const F& f = b.f;
-  if (Tool* t = e_.looseTools.sel) return tool(b, *t);
+  if (Tool* t = e_.looseTools.selected()) return tool(b, *t);
   SceneObject* o = shown();
   if (!o) {
     QLabel* none = f.hint(NO_CONVEYOR, true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/error.h"
+#include "engine/scene/lib_kinds.h"
 
 namespace vantor {
 namespace {
@@ -175,9 +176,11 @@ void applyJson(SceneObject& target, const json& j) {
   if (j.contains("detectable")) o.detectable = boolean(j["detectable"], "detectable");
   if (j.contains("done")) o.done = boolean(j["done"], "done");
   if (o.cv) {
-    // The box follows the belt's own dimensions.
-    V3 belt = BeltPath(*o.cv).size();
-    if (!j.contains("size") || j.contains("cv")) o.size = belt;
+    // The box and the belt agree: the belt's record decides; a size given alone sets the belt.
+    if (j.contains("size") && !j.contains("cv"))
+      libKind("conveyor")->sync(o);
+    else
+      o.size = BeltPath(*o.cv).size();
   }
   if (j.contains("spawned")) o.spawned = integer(j["spawned"], "spawned");
   if (j.contains("vz")) o.vz = number(j["vz"], "vz");

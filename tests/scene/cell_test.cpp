@@ -225,6 +225,10 @@ TEST(CellRecords, ConveyorsAndSensorsReadBackAndBadFieldsAreNamed) {
   EXPECT_TRUE(c2.fixed);
   // The box follows the belt: a half turn of radius 0.8 m and width 0.4 m is 1 m deep, 2 m across.
   EXPECT_TRUE(v3Near(c2.size, {1.0, 2.0, 0.75}, 1e-3));
+  const SceneObject sized = fromJson(nlohmann::json::parse(R"({"type":"conveyor","size":[1,0.5,0.9]})"));
+  EXPECT_EQ(sized.cv->len, 1);
+  EXPECT_EQ(sized.cv->width, 0.5);
+  EXPECT_EQ(sized.cv->height, 0.9);
   EXPECT_EQ(errorText([] { sceneFromJson(nlohmann::json::parse(R"([{"type":"conveyor","cv":{"speed":9000}}])")); }),
             "scene object 1: cv.speed: out of range");
   EXPECT_EQ(errorText([] { fromJson(nlohmann::json::parse(R"({"type":"sensor","sv":{"detect":"all"}})")); }),

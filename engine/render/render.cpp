@@ -149,7 +149,7 @@ void Render::drawShadows(const RenderRobots& robots, bool activeShown, const Eng
   if (activeShown) addVisuals(*robots.active, active_);
   if (e)
     for (const auto& o : e->sceneObjs.list)
-      if (o->type != "curve") shadows_->add(objMesh(*o), objModel(*o));
+      if (o->type != "curve" && !o->sv) shadows_->add(objMesh(*o), objModel(*o));
   for (const RobotInstance* rb : robots.others) {
     rb->kin->fk(rb->q, fk_);
     shadows_->group();
@@ -200,7 +200,7 @@ void Render::drawObjects(const Engine& e) {
   drawLooseTools(e);
   const std::vector<std::string>& hits = e.safety.hits;
   for (const auto& o : e.sceneObjs.list) {
-    if (o->type == "curve") continue;
+    if (o->type == "curve" || o->sv) continue;
     if (!hits.empty() && hitNames(hits, o->name))
       drawObject(*o, COLLISION, 0.45f);
     else if (e.sceneObjs.isSel(*o))
@@ -208,6 +208,27 @@ void Render::drawObjects(const Engine& e) {
     else
       drawObject(*o, kNoTint, 0);
   }
+  drawSensors(e);
+}
+
+void Render::drawSensors(const Engine& e) {
+  bool any = false;
+  for (const auto& o : e.sceneObjs.list) {
+    if (!o->sv) continue;
+    if (!any) {
+      blendOn();
+      glDepthMask(GL_FALSE);
+      any = true;
+    }
+    Material mat;
+    mat.c = {static_cast<float>(o->color[0]), static_cast<float>(o->color[1]), static_cast<float>(o->color[2])};
+    mat.a = o->sv->on ? 0.32f : 0.1f;
+    const bool sel = e.sceneObjs.isSel(*o);
+    gl_.drawLit(objMesh(*o), objModel(*o), mat, sel ? accent : kNoTint, sel ? 0.3f : 0);
+  }
+  if (!any) return;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine* e) {

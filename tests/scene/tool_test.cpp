@@ -6,6 +6,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/scene/create_tool.h"
+#include "engine/scene/end_effector_texts.h"
 #include "engine/scene/pointer.h"
 #include "engine/scene/tcp_guess.h"
 #include "support/ctl_robots.h"
@@ -171,6 +172,23 @@ TEST(Pointer, SizedByTheRobotsReach) {
   r.e.endEffector.ptrSize = 2;
   r.e.endEffector.refresh(*r.rb);
   EXPECT_NEAR(r.tcpFromMount(), 0.19, 1e-6);
+}
+
+TEST(EndEffectorTexts, SummaryChoicesAndThePointerHint) {
+  ToolRig r;
+  EXPECT_EQ(endEffectorSummary(r.e.endEffector, *r.rb), "Parallel gripper");
+  Tool& t = r.importTorch();
+  const auto choices = endEffectorChoices(r.e.endEffector, *r.rb);
+  ASSERT_EQ(choices.size(), 3u);
+  EXPECT_EQ(choices[2], std::make_pair("tool:" + std::to_string(t.id), std::string("torch")));
+  r.e.endEffector.set(*r.rb, r.mode(t));
+  EXPECT_EQ(endEffectorSummary(r.e.endEffector, *r.rb), "torch");
+  EXPECT_EQ(endEffectorChoices(r.e.endEffector, *r.rb)[0].second, "Parallel gripper");  // its own, not the fitted one
+  r.e.endEffector.set(*r.rb, "pointer");
+  EXPECT_EQ(endEffectorSummary(r.e.endEffector, *r.rb), "Pointer");
+  Units mm;
+  EXPECT_EQ(pointerHint(1, true, mm), "A 95 mm stylus, sized to this robot. The TCP is at its tip.");
+  EXPECT_EQ(pointerHint(2, false, mm), "A 190 mm stylus. The TCP is at its tip.");
 }
 
 TEST(LooseTools, AToolMovesBetweenRobotsAndStandsWhereItWasLetGo) {

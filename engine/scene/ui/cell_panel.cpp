@@ -6,8 +6,11 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
+#include "engine/core/error.h"
+#include "engine/core/file_pick.h"
 #include "engine/motion/ui/pad.h"
 #include "engine/scene/cell_texts.h"
+#include "engine/scene/end_effector_texts.h"
 #include "engine/shell/form.h"
 #include "engine/shell/ui.h"
 
@@ -77,6 +80,7 @@ SceneObject* CellPanel::shown() {
 
 void CellPanel::render(Body& b) {
   const F& f = b.f;
+  endEffector(b);
   if (Tool* t = e_.looseTools.selected()) return tool(b, *t);
   SceneObject* o = shown();
   if (!o) {
@@ -200,6 +204,70 @@ void CellPanel::conveyor(Body& b, SceneObject& c) {
     track.push_back(f.hint("Teach the targets in " + name + " on a part put at the start window."));
   }
   b.add(f.fold("cv-track", "Conveyor tracking", u ? u->name : "Off", track));
+}
+
+void CellPanel::endEffector(Body& b) {
+  const F& f = b.f;
+  LibraryEntry* entry = e_.library.current();
+  if (!entry || !entry->rb) return;
+  RobotInstance& rb = *entry->rb;
+  EndEffector& ee = e_.endEffector;
+  auto redraw = [this] { ui_.renderPanel(); };
+  std::vector<SelOption> choices;
+  for (const auto& [value, label] : endEffectorChoices(ee, rb)) choices.push_back({value, label});
+  std::vector<QWidget*> rows{f.row("Carries", {f.sel(choices, EndEffector::mode(rb), [this, entry, redraw](const std::string& v) {
+    if (v.rfind("tool:", 0) == 0) {
+      if (Tool* t = e_.endEffector.find(std::stoi(v.substr(5)))) e_.looseTools.attach(*t, *entry);
+    } else {
+      e_.endEffector.set(*entry->rb, v);
+    }
+    redraw();
+  })})};
+  rows.push_back(f.btn("Import", [this, entry, redraw] {
+    e_.filePick.pick("Import a tool", "Tools (*.stl *.dae *.obj)", [this, entry, redraw](std::optional<PickedFile> file) {
+      if (!file) return;
+      try {
+        if (!file->error.empty()) throw Error(file->error);
+        Tool& t = e_.endEffector.importFile(file->path, std::move(file->data));
+        e_.looseTools.attach(t, *entry);
+      } catch (const Error& err) {
+        e_.toast.show(std::string("Could not read the tool: ") + err.what(), "error");
+      }
+      redraw();
+    });
+  }));
+  if (EndEffector::mode(rb) == "pointer") {
+    NumBox* size = f.num(ee.pointerFactor(rb), [this, &rb](double v) {
+      e_.endEffector.ptrSize = v;
+      e_.endEffector.refresh(rb);
+    }, opts(0.25, 2, 0.25, 20, "Ã", "1Ã is a 95 mm stylus"));
+    rows.push_back(f.row("Size", {size, f.btn("Auto", [this, &rb, redraw] {
+                                    e_.endEffector.ptrSize.reset();
+                                    e_.endEffector.refresh(rb);
+                                    redraw();
+                                  })}));
+    rows.push_back(f.hint(pointerHint(ee.pointerFactor(rb), !ee.ptrSize, e_.units), true));
+  } else if (Tool* t = ee.tool(rb)) {
+    auto refit = [this, &rb] { e_.endEffector.refresh(rb); };
+    rows.push_back(f.row("Size", {f.num(t->size, [t, refit](double v) { t->size = v, refit(); }, opts(0.1, 2, 0.01, 100, "Ã"))}));
+    rows.push_back(f.row("Weight", {f.num(t->mass, [t, refit](double v) { t->mass = v, refit(); }, opts(0.1, 2, 0, std::nullopt, "kg"))}));
+    if (t->hasColors())
+      rows.push_back(f.swRow("Colours from the file", t->useColors, [t, refit](bool on) { t->useColors = on, refit(); }));
+    rows.push_back(f.row("TCP", {f.btn(e_.tcpPick.active ? "Click the toolâ¦" : "Pick", [this, redraw] {
+                                   if (e_.tcpPick.active)
+                                     e_.tcpPick.cancel();
+                                   else
+                                     e_.tcpPick.start();
+                                   redraw();
+                                 }),
+                                 f.btn("Guess", [this, t, redraw] { e_.endEffector.guess(*t), redraw(); })}));
+    rows.push_back(f.btn("Detach", [this, entry, redraw] { e_.looseTools.detach(*entry), redraw(); }));
+  } else {
+    QLabel* hint = f.hint(NO_EFFECTOR_HINT, true);
+    hint->setWordWrap(true);
+    rows.push_back(hint);
+  }
+  b.add(f.fold("cell-ee", "End effector", endEffectorSummary(ee, rb), rows));
 }
 
 void CellPanel::sensor(Body& b, SceneObject& s) {

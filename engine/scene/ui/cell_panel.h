@@ -1,6 +1,7 @@
 #pragma once
-// The Cell panel of the side pane: the settings of a conveyor (motion, start and stop, feed,
-// signals, tracking), of a sensor box, and of a loose tool. It shows the selected conveyor, sensor
+// The Cell panel of the side pane: what the active robot carries (its own tool, the pointer or an
+// imported tool), the settings of a conveyor (motion, start and stop, feed, signals, tracking), of
+// a sensor box, and of a loose tool. It shows the selected conveyor, sensor
 // or tool, else the first conveyor; a conveyor's or sensor's menu opens it on that object.
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ private:
   void conveyor(Body& b, SceneObject& c);
   void sensor(Body& b, SceneObject& s);
   void tool(Body& b, Tool& t);
+  void endEffector(Body& b);
   void changed();
 
   Engine& e_;

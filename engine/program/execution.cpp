@@ -399,6 +399,7 @@ bool Execution::done(const Ins& ins, double dt, ExecThread& t) {
       const WorkObject* u = e.frames.byName(w);
       if (!u || !u->conv)
         throw Error(w + " is not a conveyor work object (Conveyor settings \xE2\x80\xBA Conveyor tracking)");
+      if (tracking.wait) return tracking.wait(u->name);
       return tracking.connected && tracking.connected(u->name);
     }
     case Op::gripper: return !d.grip || t.waitT >= 3;

@@ -75,6 +75,8 @@ struct FleetSeam {
 struct TrackingSeam {
   // Whether tracking has connected the conveyor work object to a part.
   std::function<bool(const std::string& wobj)> connected;
+  // wait_wobj: connects the work object to a part in its start window when it can; true once connected.
+  std::function<bool(const std::string& wobj)> wait;
   std::function<void(const std::string& wobj)> drop;
 };
 

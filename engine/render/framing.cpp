@@ -12,7 +12,7 @@ BoundingSphere robotBounds(const RobotInstance& rb, const Fk& fk) {
   V3 lo{inf, inf, inf}, hi{-inf, -inf, -inf};
   for (const auto& [link, list] : rb.visuals) {
     auto it = rb.kin->li.find(link);
-    if (it == rb.kin->li.end() || !fk.has[it->second] || rb.hidden.count(link)) continue;
+    if (it == rb.kin->li.end() || !fk.has[it->second] || rb.hidden.count(link) || rb.removed.count(link)) continue;
     for (const VisualEntry& v : list) {
       // Local boxes of the unit primitives, else of the mesh.
       V3 a{-0.5, -0.5, -0.5}, b{0.5, 0.5, 0.5};

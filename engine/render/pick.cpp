@@ -106,7 +106,7 @@ std::optional<LinkHit> link(const CameraRay& ray, const RobotInstance& rb, const
   std::optional<LinkHit> best;
   for (const auto& [name, list] : rb.visuals) {
     auto it = rb.kin->li.find(name);
-    if (it == rb.kin->li.end() || !fk.has[it->second] || rb.hidden.count(name)) continue;
+    if (it == rb.kin->li.end() || !fk.has[it->second] || rb.hidden.count(name) || rb.removed.count(name)) continue;
     const M4& L = fk.L[it->second];
     for (const VisualEntry& v : list) {
       auto t = visualHit(ray, v, L * v.local);

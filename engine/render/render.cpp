@@ -77,7 +77,7 @@ void Render::forEachVisual(const RobotInstance& rb, const Fk& fk, Each&& each) {
     // A link the model no longer has (removed in the structure editor) or one that is not posed
     // is skipped like a hidden one.
     auto it = rb.kin->li.find(link);
-    if (it == rb.kin->li.end() || !fk.has[it->second] || rb.hidden.count(link)) continue;
+    if (it == rb.kin->li.end() || !fk.has[it->second] || rb.hidden.count(link) || rb.removed.count(link)) continue;
     const M4& L = fk.L[it->second];
     for (const VisualEntry& v : list) {
       const GlMesh* mesh = nullptr;
@@ -149,7 +149,7 @@ void Render::drawShadows(const RenderRobots& robots, bool activeShown, const Eng
   if (activeShown) addVisuals(*robots.active, active_);
   if (e)
     for (const auto& o : e->sceneObjs.list)
-      if (o->type != "curve") shadows_->add(objMesh(*o), objModel(*o));
+      if (o->type != "curve" && !o->sv) shadows_->add(objMesh(*o), objModel(*o));
   for (const RobotInstance* rb : robots.others) {
     rb->kin->fk(rb->q, fk_);
     shadows_->group();
@@ -184,10 +184,23 @@ void Render::drawObject(const SceneObject& o, const Colour& tint, float mix) {
   lines(scratch_, {GROOVE[0], GROOVE[1], GROOVE[2], 1});
 }
 
+void Render::drawLooseTools(const Engine& e) {
+  for (const Tool& t : e.endEffector.tools) {
+    if (!t.loose || !t.mesh || !t.gl) continue;
+    Material mat;
+    mat.c = {static_cast<float>(t.color[0]), static_cast<float>(t.color[1]), static_cast<float>(t.color[2])};
+    mat.r = 0.45f;
+    mat.m = 0.12f;
+    const bool sel = e.looseTools.selId == t.id;
+    gl_.drawLit(gl_.slotMesh(*t.gl, *t.mesh), LooseTools::worldPose(t), mat, sel ? accent : kNoTint, sel ? 0.32f : 0);
+  }
+}
+
 void Render::drawObjects(const Engine& e) {
+  drawLooseTools(e);
   const std::vector<std::string>& hits = e.safety.hits;
   for (const auto& o : e.sceneObjs.list) {
-    if (o->type == "curve") continue;
+    if (o->type == "curve" || o->sv) continue;
     if (!hits.empty() && hitNames(hits, o->name))
       drawObject(*o, COLLISION, 0.45f);
     else if (e.sceneObjs.isSel(*o))
@@ -195,6 +208,27 @@ void Render::drawObjects(const Engine& e) {
     else
       drawObject(*o, kNoTint, 0);
   }
+  drawSensors(e);
+}
+
+void Render::drawSensors(const Engine& e) {
+  bool any = false;
+  for (const auto& o : e.sceneObjs.list) {
+    if (!o->sv) continue;
+    if (!any) {
+      blendOn();
+      glDepthMask(GL_FALSE);
+      any = true;
+    }
+    Material mat;
+    mat.c = {static_cast<float>(o->color[0]), static_cast<float>(o->color[1]), static_cast<float>(o->color[2])};
+    mat.a = o->sv->on ? 0.32f : 0.1f;
+    const bool sel = e.sceneObjs.isSel(*o);
+    gl_.drawLit(objMesh(*o), objModel(*o), mat, sel ? accent : kNoTint, sel ? 0.3f : 0);
+  }
+  if (!any) return;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine* e) {
@@ -256,6 +290,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   if (show.grid) drawGrid(robots, e, size.height);
   if (!robots.active) {
     if (e) {
+      drawLooseTools(*e);
       for (const auto& o : e->sceneObjs.list)
         if (o->type != "curve") drawObject(*o, e->sceneObjs.isSel(*o) ? accent : kNoTint, e->sceneObjs.isSel(*o) ? 0.3f : 0);
       drawCurves(*e);

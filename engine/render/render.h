@@ -211,6 +211,10 @@ private:
   // The active robot (when shown) with the scene objects, then each other robot, as shadow groups.
   void drawShadows(const RenderRobots& robots, bool activeShown, const Engine* e);
   void drawObjects(const Engine& e);
+  // The tools standing loose in the station, first of all: a selected one tinted with the accent.
+  void drawLooseTools(const Engine& e);
+  // Sensor boxes as faint fills, stronger while something is inside; they cast no shadow.
+  void drawSensors(const Engine& e);
   void drawObject(const SceneObject& o, const Colour& tint, float mix);
   // The wave fixture's groove in its own frame, lifted off the surface; cached with its mesh.
   std::span<const V3> groove(const SceneObject& o);

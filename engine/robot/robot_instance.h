@@ -111,6 +111,16 @@ struct VisualEntry {
   std::array<double, 3> color{0.72, 0.74, 0.76};
   double alpha = 1;
   Geometry geom;
+  bool fitted = false;  // added to the tip link by a fitted pointer or tool
+};
+
+// What fitting a pointer or tool changed on a robot, kept to undo it: the mode ("pointer" or
+// "tool:" + id), the robot's own tool and gripper from before, and the mount relative to the tip link.
+struct FittedEffector {
+  std::string mode;
+  RobotTool tool;
+  std::optional<Gripper> gripper;
+  M4 B;
 };
 
 class RobotInstance {
@@ -140,6 +150,12 @@ public:
   uint64_t version = 0;                  // incremented by every rebuild and group change
   std::optional<int> estimatedInertia;   // links whose inertia was estimated; absent when none
   std::optional<double> reach;           // set when the robot is attached
+  // The end effector (absent in gripper mode), the links below the tip hidden while a pointer or
+  // tool is fitted, the finger opening of a finger-gripper tool (1 open … 0 closed) and suction.
+  std::optional<FittedEffector> ee;
+  std::set<std::string> removed;
+  std::optional<double> gf;
+  bool vac = false;
 
   // Re-derives kinematics, group, dynamics, home, joint state and gripper from the model. Unless
   // first, the model is validated again and every joint keeps its value by name. On failure the

@@ -194,6 +194,7 @@ TriangleSoup primMesh(const Geometry& geom) {
 void computeSpheres(RobotInstance& rb) {
   rb.spheres.clear();
   for (const auto& [linkName, link] : rb.model->links) {
+    if (rb.removed.count(linkName)) continue;
     std::vector<Sphere> out;
     bool primitiveCollisions =
         !link.collisions.empty() && std::none_of(link.collisions.begin(), link.collisions.end(), [](const Collision& c) {

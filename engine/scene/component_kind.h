@@ -15,11 +15,15 @@ namespace vantor {
 struct SceneContext;
 struct SceneObject;
 
-// One entry of the view's and the station tree's right-click menus; a heading has no action.
+// One entry of the view's and the station tree's right-click menus; a heading has no action, an
+// entry with sub opens a submenu, a disabled one only says something.
 struct KindMenuItem {
-  std::string label;
+  std::string label{};
   bool heading = false;
-  std::function<void()> run;
+  std::function<void()> run{};
+  std::vector<KindMenuItem> sub{};
+  bool disabled = false;
+  bool checked = false;
 };
 
 class ComponentKind {

@@ -1,5 +1,6 @@
 #include "engine/scene/lib_kinds.h"
 
+#include "engine/scene/cell_kinds.h"
 #include "engine/scene/pyramid.h"
 
 namespace vantor {
@@ -7,6 +8,8 @@ namespace {
 
 constexpr LibKind TABLE[] = {
     {"pyramid", &PYRAMID},
+    {"conveyor", &CONVEYOR},
+    {"sensor", &SENSOR},
 };
 
 }  // namespace

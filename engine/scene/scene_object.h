@@ -13,7 +13,9 @@
 
 #include "engine/core/pose.h"
 #include "engine/description/mesh.h"
+#include "engine/scene/conveyor.h"
 #include "engine/scene/curve.h"
+#include "engine/scene/sensor.h"
 
 namespace vantor {
 
@@ -45,6 +47,11 @@ struct SceneObject {
   bool sharp = false;          // "extrude": its curve had exact corners
   std::optional<double> sides;  // "pyramid": corners of the base
 
+  std::optional<ConveyorData> cv;  // "conveyor"
+  std::optional<SensorData> sv;    // "sensor"
+  std::optional<bool> detectable;  // whether sensors see it; unset: parts are seen
+  bool done = false;               // marked by a sensor
+
   std::optional<int> spawned;  // id of the conveyor that fed this part; such parts are never stored
   std::optional<double> vz;    // reset to 0 whenever the object is placed by hand
   // Stored fields this build does not know (written by a later one), kept to be written back as they
@@ -54,6 +61,7 @@ struct SceneObject {
   // Transient: never stored, never part of undo.
   bool dragging = false;  // the gizmo is dragging it
   bool grasped = false;   // the gripper holds it
+  bool trk = false;       // conveyor tracking connected a work object to it
   mutable ShapeMeshCache meshCache;
 
   // The pose matrix, built from xyz and rpy each time it is asked for.

@@ -7,6 +7,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/json_fields.h"
+#include "engine/scene/lib_kinds.h"
 
 namespace vantor {
 namespace {
@@ -111,6 +112,10 @@ json toJson(const SceneObject& o) {
     j["sharp"] = o.sharp;
   }
   if (o.sides) j["sides"] = *o.sides;
+  if (o.cv) j["cv"] = toJson(*o.cv);
+  if (o.sv) j["sv"] = toJson(*o.sv);
+  if (o.detectable) j["detectable"] = *o.detectable;
+  if (o.done) j["done"] = true;
   if (o.spawned) j["spawned"] = *o.spawned;
   if (o.vz) j["vz"] = *o.vz;
   for (const auto& item : o.extra.items())
@@ -148,6 +153,23 @@ void applyJson(SceneObject& target, const json& j) {
   if (j.contains("sheet")) o.sheet = boolean(j["sheet"], "sheet");
   if (j.contains("sharp")) o.sharp = boolean(j["sharp"], "sharp");
   if (j.contains("sides")) o.sides = number(j["sides"], "sides");
+  if (j.contains("cv")) {
+    if (!o.cv) o.cv = ConveyorData{};
+    applyJson(*o.cv, j["cv"]);
+  }
+  if (j.contains("sv")) {
+    if (!o.sv) o.sv = SensorData{};
+    applyJson(*o.sv, j["sv"]);
+  }
+  if (j.contains("detectable")) o.detectable = boolean(j["detectable"], "detectable");
+  if (j.contains("done")) o.done = boolean(j["done"], "done");
+  if (o.cv) {
+    // The box and the belt agree: the belt's record decides; a size given alone sets the belt.
+    if (j.contains("size") && !j.contains("cv"))
+      libKind("conveyor")->sync(o);
+    else
+      o.size = BeltPath(*o.cv).size();
+  }
   if (j.contains("spawned")) o.spawned = integer(j["spawned"], "spawned");
   if (j.contains("vz")) o.vz = number(j["vz"], "vz");
   if (o.type == "curve" && !o.curve) fail("curve", "missing for a curve");

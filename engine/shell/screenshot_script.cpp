@@ -10,9 +10,11 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
+#include "engine/core/disk_file.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/program/ui/teach_move.h"
+#include "engine/scene/scene_object_json.h"
 #include "engine/shell/script_input.h"
 
 namespace vantor {
@@ -171,9 +173,14 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.kind = ScriptAction::Kind::open;
     if (w.size() != 2) fail(line, "expected \"open <station id>\"");
     a.text = std::string(w[1]);
+  } else if (verb == "scene" || verb == "tool") {
+    a.kind = verb == "scene" ? ScriptAction::Kind::scene : ScriptAction::Kind::tool;
+    a.text = std::string(trim(s.substr(verb.size())));
+    if (a.text.empty()) fail(line, "expected \"" + std::string(verb) + " <file>\"");
   } else {
     fail(line, "unknown action \"" + std::string(s) +
-                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open)");
+                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, "
+                   "scene, tool)");
   }
   a.line = line;
   return a;
@@ -235,6 +242,25 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
     case ScriptAction::Kind::saveAs:
     case ScriptAction::Kind::open:
       return;
+    case ScriptAction::Kind::scene:
+      try {
+        for (SceneObject& o : sceneFromJson(nlohmann::json::parse(readWholeFile(a.text)))) e.sceneObjs.add(std::move(o));
+        e.sceneObjs.loaded();
+      } catch (const std::exception& err) {
+        fail(a.line, a.text + ": " + err.what());
+      }
+      return;
+    case ScriptAction::Kind::tool: {
+      if (!e.ctl.rb) fail(a.line, "no robot to fit a tool on");
+      if (a.text == "pointer") return e.endEffector.set(*e.ctl.rb, "pointer");
+      try {
+        const Tool& t = e.endEffector.importFile(a.text, readWholeFile(a.text));
+        e.endEffector.set(*e.ctl.rb, "tool:" + std::to_string(t.id));
+      } catch (const std::exception& err) {
+        fail(a.line, std::string("Could not read the tool: ") + err.what());
+      }
+      return;
+    }
     case ScriptAction::Kind::click:
       clickAt(window, {a.x, a.y}, button);
       return;

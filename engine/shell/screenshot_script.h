@@ -11,6 +11,8 @@
 //   drag 700 400 760 380 [right]  a press there, the pointer moved to the second point, a release
 //   key Ctrl+S     the keys of a sequence (Qt's portable names: I, Esc, Space, Ctrl+Shift+Z …) where
 //                  the focus is
+//   scene cell.json   adds the scene-object records of a JSON file (conveyors, sensors, parts …)
+//   tool torch.stl    imports a tool file and fits it on the active robot; "tool pointer" fits the pointer
 //   menu Settings > Show program path   follows the labels through the open menu, the 3D view's
 //                  when none is open: submenus open, the last label is clicked (a toggle keeps the
 //                  menu open, so a later picture shows it)
@@ -33,12 +35,13 @@ namespace vantor {
 struct Engine;
 
 struct ScriptAction {
-  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open };
+  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open, scene, tool };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain
   double amount = 0;    // jog: degrees or mm
   std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
                         // save-as: the name; open: the station id
+                        // scene, tool: the file (tool: or "pointer")
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button

@@ -3,6 +3,7 @@
 // studio playing a script under Xvfb before its picture.
 #include <cmath>
 
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -181,7 +182,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, scene, tool)"},
         {"jog", "Script line 1: " + jogUsage},
         {"jog J0 10", "Script line 1: " + jogUsage},
         {"jog X1 10", "Script line 1: " + jogUsage},
@@ -213,6 +214,8 @@ private Q_SLOTS:
         {"key Ctrl+Nonsense", "Script line 1: " + keyUsage},
         {"menu", "Script line 1: " + menuUsage},
         {"menu Settings > > Show TCP frame", "Script line 1: " + menuUsage},
+        {"scene", "Script line 1: expected \"scene <file>\""},
+        {"tool", "Script line 1: expected \"tool <file>\""},
     };
     for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);
@@ -253,6 +256,26 @@ private Q_SLOTS:
     QCOMPARE(m.e.program.text, std::string("movel P1 speed=200 fine wobj=wobj0\nmovej P1"));
     m.settle();
     QVERIFY(std::abs(rb.q[j1] - home) < 1e-3);
+  }
+
+  void sceneAndToolActionsBuildTheCell() {
+    Mx58Engine m;
+    QTemporaryDir dir;
+    const QString scene = dir.filePath("cell.json");
+    QFile f(scene);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"([{"type": "conveyor", "name": "Belt", "cv": {"len": 1}}, {"type": "sensor", "name": "Gate"}])");
+    f.close();
+    m.play("scene " + scene.toStdString() + "\ntool pointer");
+    QCOMPARE(m.e.sceneObjs.list.size(), std::size_t(2));
+    QVERIFY(m.e.sceneObjs.list[0]->cv);
+    QCOMPARE(m.e.ctl.rb->tool.name, std::string("Pointer"));
+    try {
+      m.play("tool " + dir.filePath("missing.stl").toStdString());
+      QFAIL("a missing tool file was read");
+    } catch (const Error& ex) {
+      QVERIFY(std::string(ex.what()).rfind("Script line 1: Could not read the tool: ", 0) == 0);
+    }
   }
 
   void unknownLineExitsWithTwo() {

@@ -432,6 +432,7 @@ TEST_F(ExecutionTest, ConveyorWorkObjectsThroughTheTrackingHooks) {
   bool connected = false;
   std::vector<std::string> dropped;
   e.exec.tracking.connected = [&](const std::string&) { return connected; };
+  e.exec.tracking.wait = [&](const std::string&) { return connected; };
   e.exec.tracking.drop = [&](const std::string& w) { dropped.push_back(w); };
 
   start("wait_wobj Plain");

@@ -1,7 +1,8 @@
 // vantor-cli run PROGRAM (--builtin ID | --robot FILE)... or run --station FILE: runs a program headless at a fixed frame
 // time on a station of robots at home, as the main loop steps it (program, controller, the other
-// robots, the scene objects), and reports how it ended, how long it ran, its console lines, the
-// protective stops and the compile errors.
+// robots, the scene objects and the cell logic), and reports how it ended, how long it ran, its
+// console lines, the protective stops, the compile errors, every scene object at the end and the
+// digital inputs and outputs at the end.
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
@@ -35,6 +36,24 @@ RobotInstance& openStation(Engine& e, QueueExecutor& executor, const std::string
   RobotInstance* rb = e.library.active();
   if (!rb) throw Error(path + ": the station has no robot to run");
   return *rb;
+}
+
+// Every scene object as the program left it.
+nlohmann::ordered_json sceneAtEnd(const Engine& e) {
+  nlohmann::ordered_json a = nlohmann::ordered_json::array();
+  for (const auto& o : e.sceneObjs.list)
+    a.push_back({{"id", o->id},
+                 {"name", o->name},
+                 {"type", o->type},
+                 {"xyz", {o->xyz.x, o->xyz.y, o->xyz.z}},
+                 {"rpy", {o->rpy.x, o->rpy.y, o->rpy.z}},
+                 {"held", o.get() == e.sceneObjs.held},
+                 {"done", o->done}});
+  return a;
+}
+
+nlohmann::ordered_json ioAtEnd(const Engine& e) {
+  return {{"di", e.io.di}, {"do", e.io.dout}};
 }
 
 int run(const Args& args, std::ostream& out) {
@@ -91,8 +110,13 @@ int run(const Args& args, std::ostream& out) {
   }
   nlohmann::ordered_json errors = nlohmann::ordered_json::array();
   for (const CompileError& err : e.exec.compiled.errors) errors.push_back({{"line", err.line + 1}, {"msg", err.msg}});
-  printJson(out, nlohmann::ordered_json{
-                     {"state", state}, {"cycleTime", t}, {"log", log}, {"stops", stops}, {"errors", errors}});
+  printJson(out, nlohmann::ordered_json{{"state", state},
+                                        {"cycleTime", t},
+                                        {"log", log},
+                                        {"stops", stops},
+                                        {"errors", errors},
+                                        {"scene", sceneAtEnd(e)},
+                                        {"io", ioAtEnd(e)}});
   return finished ? 0 : 1;
 }
 

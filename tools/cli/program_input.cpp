@@ -22,7 +22,8 @@ std::optional<V3> triple(const nlohmann::ordered_json& o, const char* key) {
   return V3{v[0], v[1], v[2]};
 }
 
-// The record's work objects: each a name with its world pose.
+// The record's work objects: each a name with its world pose, and for a conveyor work object the
+// id of its conveyor.
 std::vector<WorkObject> workObjects(const nlohmann::ordered_json& o, RecordProblems& problems) {
   std::vector<WorkObject> out;
   const auto f = o.find("frames");
@@ -40,6 +41,13 @@ std::vector<WorkObject> workObjects(const nlohmann::ordered_json& o, RecordProbl
         *into = *v;
       else
         problems.push_back("work object \"" + u.name + "\": \"" + key + "\" must be three finite numbers");
+    }
+    // A conveyor work object names its conveyor by the scene object's id.
+    if (w.contains("conv")) {
+      if (w["conv"].is_number_integer() && w["conv"].get<int>() > 0)
+        u.conv = w["conv"].get<int>();
+      else
+        problems.push_back("work object \"" + u.name + "\": \"conv\" must be a scene object id");
     }
     out.push_back(std::move(u));
   }

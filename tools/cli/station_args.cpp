@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/ascii.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/scene/scene_object_json.h"
 #include "tools/cli/kin_args.h"
 #include "tools/cli/program_input.h"
 #include "tools/cli/robot_args.h"
+#include "tools/cli/robot_input.h"
 
 namespace vantor::cli {
 namespace {
@@ -19,6 +21,7 @@ struct RobotSpec {
   std::optional<std::string> name;
   std::optional<Pose> at;
   std::optional<std::string> targets;  // the file of its taught targets
+  std::optional<std::string> tool;     // a tool file to mount, or "" for the pointer
 };
 
 Pose placementOf(const std::string& text) {
@@ -35,13 +38,17 @@ Pose placementOf(const std::string& text) {
 
 std::vector<RobotSpec> robotSpecs(const Args& args) {
   std::vector<RobotSpec> specs;
+  std::optional<std::string> pendingTool;  // --tool or --pointer before any robot: the first one's
   auto once = [](auto& slot, const std::string& option, auto value) {
     if (slot.has_value()) throw UsageError("--" + option + " given twice for one robot");
     slot = std::move(value);
   };
   for (const auto& [option, value] : args.sequence) {
     if (option == "builtin" || option == "robot") {
-      specs.push_back({option, value, std::nullopt, std::nullopt, std::nullopt});
+      specs.push_back({option, value, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    } else if (option == "tool" || option == "pointer") {
+      pendingTool = option == "tool" ? value : std::string();
+      if (!specs.empty()) once(specs.back().tool, "tool", *pendingTool), pendingTool.reset();
     } else if (option == "name" || option == "at" || option == "robot-targets") {
       if (specs.empty()) throw UsageError("--" + option + " belongs after the --builtin or --robot it is for");
       RobotSpec& last = specs.back();
@@ -54,6 +61,7 @@ std::vector<RobotSpec> robotSpecs(const Args& args) {
     }
   }
   if (specs.empty()) throw UsageError("give one of --builtin ID and --robot FILE");
+  if (pendingTool) once(specs.front().tool, "tool", *pendingTool);
   // --targets, wherever it stands, is the active robot's.
   if (args.has("targets")) {
     if (specs.front().targets) throw UsageError("give the first robot's targets once: --targets or --robot-targets");
@@ -85,6 +93,21 @@ void loadScene(Engine& e, const std::string& path) {
   e.sceneObjs.loaded();
 }
 
+// The pointer for an empty file name; a tool record as a station stores it for a .json file; else
+// the mesh file with its guessed TCP.
+void mountTool(Engine& e, RobotInstance& rb, const std::string& file) {
+  if (file.empty()) return e.endEffector.set(rb, "pointer");
+  std::string bytes = readFileText(file);
+  const bool record = file.size() > 5 && asciiLower(file.substr(file.size() - 5)) == ".json";
+  try {
+    const Tool& t = record ? e.endEffector.add(toolFromJson(readJsonFile(file)))
+                           : e.endEffector.importFile(file, std::move(bytes));
+    e.endEffector.set(rb, "tool:" + std::to_string(t.id));
+  } catch (const Error& err) {
+    throw Error(std::string("Could not read the tool: ") + err.what());
+  }
+}
+
 }  // namespace
 
 std::vector<OptionSpec> stationOptions() {
@@ -96,13 +119,16 @@ std::vector<OptionSpec> stationOptions() {
   o.push_back({"robot-targets", "FILE",
                "the taught targets of the robot before it: a JSON array, as a program record holds them", true});
   o.push_back({"targets", "FILE", "the first robot's targets, replacing the program file's (anywhere on the line)"});
-  o.push_back({"scene", "FILE", "a JSON array of scene-object records"});
+  o.push_back({"scene", "FILE", "a JSON array of scene-object records (conveyors with cv, sensors with sv)"});
+  o.push_back({"tool", "FILE", "mount this STL, DAE or OBJ tool with its guessed TCP (or a tool record in JSON) on the robot before it", true});
+  o.push_back({"pointer", "", "fit the pointer on the robot before it", true});
   return o;
 }
 
 RobotInstance& setupStation(Engine& e, const Args& args, ProgramFile program) {
   const std::vector<RobotSpec> specs = robotSpecs(args);
   std::string first;
+  std::vector<std::string> keys;
   for (const RobotSpec& spec : specs) {
     std::optional<Targets> targets;
     if (spec.targets) targets = readTargetsFile(*spec.targets);
@@ -115,6 +141,7 @@ RobotInstance& setupStation(Engine& e, const Args& args, ProgramFile program) {
     rb->kin->seedRandom(1);
     const bool active = first.empty();
     const std::string key = e.app.addRobot(std::move(rb), active);
+    keys.push_back(key);
     LibraryEntry& entry = *e.library.entry(key);
     if (spec.name) entry.name = *spec.name;
     if (active) {
@@ -129,6 +156,8 @@ RobotInstance& setupStation(Engine& e, const Args& args, ProgramFile program) {
   e.program.loop = program.record.loop;
   e.frames.user = std::move(program.wobjs);
   if (args.has("scene")) loadScene(e, args.value("scene"));
+  for (size_t i = 0; i < specs.size(); ++i)
+    if (specs[i].tool) mountTool(e, *e.library.entry(keys[i])->rb, *specs[i].tool);
   return *e.library.entry(first)->rb;
 }
 

@@ -19,6 +19,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       safety(e, shell.ui),
       wobjs(e, shell.ui),
       program(e, shell.ui),
+      cell(e, shell.ui),
       controls(new RobotControls(e, shell.icons, shell.window.topBar()->controls(), &shell.window)),
       templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
   shell.window.statusBar()->addItem(templateChips);
@@ -29,6 +30,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   shell.ui.registerPanel(safety.record());
   shell.ui.registerPanel(wobjs.record());
   shell.ui.registerPanel(program.record());
+  shell.ui.registerPanel(cell.record());
   addDrawerTabs(e, shell.ui, *shell.window.drawer());
   // A panel drawn before the robot was in shows the no-robot line: draw it again with the robot.
   std::function<void(RobotInstance&)> before = e.app.shell.attached;

@@ -1,5 +1,5 @@
 #pragma once
-// The operator's part of the studio: the Jog, Control, I/O, Safety, Work objects and Program panels registered with the UI, the
+// The operator's part of the studio: the Jog, Control, I/O, Safety, Work objects, Program and Cell panels registered with the UI, the
 // top bar's robot controls, the status bar's teach template and the drawer's Jacobian and Readouts tabs. Built once the shell
 // exists and before it starts, so the rail shows the panels.
 #include <memory>
@@ -10,6 +10,7 @@
 #include "engine/motion/ui/safety_view.h"
 #include "engine/motion/ui/wobj_panel.h"
 #include "engine/program/ui/program_panel.h"
+#include "engine/scene/ui/cell_panel.h"
 
 namespace vantor {
 
@@ -28,6 +29,7 @@ public:
   SafetyView safety;
   WobjPanel wobjs;
   ProgramPanel program;
+  CellPanel cell;
   RobotControls* controls;  // owned by the window
   TemplateChips* templateChips;  // owned by the status bar
 };

@@ -1,0 +1,21 @@
+#include "engine/program/cell_link.h"
+
+#include "engine/core/bus_events.h"
+#include "engine/program/program_context.h"
+
+namespace vantor {
+
+CellLink::CellLink(ProgramContext& e) : e_(e) {
+  e.cell.programRunning = [&e] { return e.exec.state == RunState::running; };
+  e.exec.tracking.connected = [&e](const std::string& w) { return e.tracking.connected(w); };
+  e.exec.tracking.wait = [&e](const std::string& w) { return e.tracking.wait(w); };
+  e.exec.tracking.drop = [&e](const std::string& w) { e.tracking.drop(w); };
+  onState_ = e.bus.on(ev::programState, [this] {
+    const RunState now = e_.exec.state;
+    if (now == RunState::stopped && last_ != RunState::stopped) e_.tracking.dropAll();
+    if (now == RunState::running && last_ == RunState::stopped) e_.cell.freshRun();
+    last_ = now;
+  });
+}
+
+}  // namespace vantor

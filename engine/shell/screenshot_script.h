@@ -14,6 +14,10 @@
 //   menu Settings > Show program path   follows the labels through the open menu, the 3D view's
 //                  when none is open: submenus open, the last label is clicked (a toggle keeps the
 //                  menu open, so a later picture shows it)
+//   configs P1 [3]  opens the Configurations panel on target P1, with its third configuration
+//                  selected (drawn as the ghost robot)
+//   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
+//                  for a following menu action to choose in
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
 #include <functional>
@@ -28,11 +32,12 @@ namespace vantor {
 struct Engine;
 
 struct ScriptAction {
-  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu };
+  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu, configs, pathMenu };
   Kind kind = Kind::wait;
-  int joint = 0;        // jog: 1-based, along the robot's planning chain
+  int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
   double amount = 0;    // jog: degrees or mm
-  std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence
+  std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
+                        // configs: the target; path-menu: the path
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button

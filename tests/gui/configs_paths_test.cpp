@@ -3,11 +3,13 @@
 // the path commands run from the program panel's path menu, changing exactly the lines they own.
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
+#include "engine/program/ui/auto_path_panel.h"
 #include "engine/program/ui/configs_panel.h"
 #include "engine/program/ui/path_forms.h"
 #include "engine/program/ui/program_panel.h"
@@ -176,6 +178,42 @@ private Q_SLOTS:
       QCOMPARE(std::string(ex.what()),
                std::string("Script line 1: the program panel shows no path Nowhere (open it with --panel program)"));
     }
+  }
+
+  // Generate makes the path along the object with the panel's options, its name made a word; a name
+  // already taken is refused and changes nothing.
+  void autoPathPanelGeneratesAlongTheChosenObject() {
+    OperatorFixture p;
+    AutoPathView view(p.e, p.ui);
+    p.ui.registerPanel(view.record());
+    p.ui.show("autopath");
+    const auto labels = p.pane->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == AUTOPATH_NONE; }));
+    QVERIFY(!p.find<QPushButton>("autoPathGenerate"));
+    SceneObject& c = p.e.sceneObjs.add("cylinder");
+    p.e.sceneObjs.place(c, {0.35, 0.05, 0.04}, {0, 0, 0.3});
+    p.e.program.text = "movel P9 speed=200 fine wobj=wobj0";
+    p.ui.renderPanel();
+    auto* name = p.find<QLineEdit>("autoPathName");
+    QCOMPARE(name->text(), QString("Path_10"));
+    name->selectAll();
+    QTest::keyClicks(name, "rim pass");
+    view.opt.n = 8;
+    p.find<QPushButton>("autoPathGenerate")->click();
+    const std::string text = p.e.program.text;
+    QVERIFY2(text.rfind("movel P9 speed=200 fine wobj=wobj0\n\nproc rim_pass\n  # AutoPath: top edge of " + c.name +
+                            ": 8 points, 2.0 mm hover, corners z1, in ",
+                        0) == 0,
+             text.c_str());
+    QCOMPARE(p.e.toast.items().back().text, "Path rim_pass generated along " + c.name);
+    QCOMPARE(p.find<QLineEdit>("autoPathName")->text(), QString("Path_10"));
+
+    name = p.find<QLineEdit>("autoPathName");
+    name->selectAll();
+    QTest::keyClicks(name, "rim_pass");
+    p.find<QPushButton>("autoPathGenerate")->click();
+    QCOMPARE(p.e.toast.items().back().text, std::string("There is already a path called rim_pass"));
+    QCOMPARE(p.e.program.text, text);
   }
 };
 

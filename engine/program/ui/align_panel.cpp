@@ -7,6 +7,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
+#include "engine/shell/fit_height.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -79,13 +80,18 @@ void AlignView::render(Body& b) {
   });
   pick->setObjectName("alignScope");
   column->addWidget(f.row("Targets", {pick}));
-  SegButtons* modes = f.seg({{"follow", "Follow work object", "Change: the tool turns with the work object"},
-                             {"keep", "Keep as programmed",
-                              "No change: the tool keeps the orientation it was taught with, in the world"}},
-                            mode == AlignMode::keep ? "keep" : "follow",
-                            [this](const std::string& m) { mode = m == "keep" ? AlignMode::keep : AlignMode::follow; });
+  // One above the other: the two names do not fit side by side in the pane.
+  const bool keep = mode == AlignMode::keep;
+  QComboBox* modes = f.sel({{"follow", "Follow work object"}, {"keep", "Keep as programmed"}}, keep ? "keep" : "follow",
+                           [this](const std::string& m) {
+                             mode = m == "keep" ? AlignMode::keep : AlignMode::follow;
+                             ui_.renderPanel();
+                           });
   modes->setObjectName("alignMode");
-  column->addWidget(modes);
+  column->addWidget(f.row("Orientation", {modes}));
+  column->addWidget(fitHeight(f.hint(keep ? "No change: the tool keeps the orientation it was taught with, in the world"
+                                          : "Change: the tool turns with the work object",
+                                     true)));
   column->addWidget(f.row("Now", {f.hint(e_.align.now(names()), true)}));
   QPushButton* go = f.btn("Apply", [this] { apply(); }, "primary");
   go->setObjectName("alignApply");

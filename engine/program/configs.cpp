@@ -161,6 +161,7 @@ void Configs::open(const std::string& name) {
     }
   p.sel = std::max(0, p.cur);
   cur = std::move(p);
+  if (shown) shown();
 }
 
 void Configs::apply() {

@@ -5,6 +5,7 @@
 // so that it runs without leaving reach, flipping through a singularity or hitting itself.
 //
 //   configs_auto.cpp  moves, auto, autoAll, menu, revert
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -99,6 +100,8 @@ public:
   std::optional<ConfigsPanel> cur;
   // Opens the panel for a target; refusals are warnings.
   void open(const std::string& name);
+  // Shows the panel once open has filled cur; filled by the studio.
+  std::function<void()> shown;
   void apply();
 
   // The move instructions of a path, or of main for an empty name, in written order. Throws Error

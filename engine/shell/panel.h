@@ -19,6 +19,8 @@ public:
   // Appends a control (a row, a fold, a section …) below the others.
   void add(QWidget* control);
   void addStretch();
+  // A column with the panels' padding, appended below the others, for controls laid out by hand.
+  QVBoxLayout* column();
   QWidget* widget() const { return widget_; }
 
 private:
@@ -42,6 +44,7 @@ struct Panel {
   bool noRobot = false;                   // also works in a station without a robot
   int paneWidth = 0;                      // a wider side pane while shown, in px; 0: the standard width
   std::function<void()> opened;           // each time it is shown, before it is drawn
+  bool offRail = false;                   // opened from menus only: no rail button
 };
 
 // The side pane tab's text: tab() when given, else the title.

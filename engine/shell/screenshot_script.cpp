@@ -6,6 +6,7 @@
 
 #include <QKeySequence>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include "engine/app/engine.h"
@@ -135,6 +136,20 @@ ScriptAction menu(int line, std::string_view rest) {
   return a;
 }
 
+// configs P1 [3]
+ScriptAction configs(int line, const std::vector<std::string_view>& w) {
+  const std::string usage = "expected \"configs <target> [<configuration>]\", e.g. \"configs P1 3\"";
+  if (w.size() < 2 || w.size() > 3) fail(line, usage);
+  ScriptAction a;
+  a.kind = ScriptAction::Kind::configs;
+  a.text = std::string(w[1]);
+  if (w.size() == 3) {
+    const auto [end, ec] = std::from_chars(w[2].data(), w[2].data() + w[2].size(), a.joint);
+    if (ec != std::errc() || end != w[2].data() + w[2].size() || a.joint < 1) fail(line, usage);
+  }
+  return a;
+}
+
 ScriptAction parseLine(int line, std::string_view s) {
   const std::vector<std::string_view> w = words(s);
   const std::string_view verb = w.front();
@@ -177,10 +192,14 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.kind = verb == "scene" ? ScriptAction::Kind::scene : ScriptAction::Kind::tool;
     a.text = std::string(trim(s.substr(verb.size())));
     if (a.text.empty()) fail(line, "expected \"" + std::string(verb) + " <file>\"");
+  } else if (verb == "configs") {
+    a = configs(line, w);
+  } else if (verb == "path-menu") {
+    if (w.size() != 2) fail(line, "expected \"path-menu <path>\", e.g. \"path-menu Path_10\" or \"path-menu main\"");
+    a.kind = ScriptAction::Kind::pathMenu;
+    a.text = std::string(w[1]);
   } else {
-    fail(line, "unknown action \"" + std::string(s) +
-                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, "
-                   "scene, tool)");
+    fail(line, "unknown action \"" + std::string(s) + "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, scene, tool, configs, path-menu)");
   }
   a.line = line;
   return a;
@@ -203,7 +222,8 @@ std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
 
 void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
   const bool input = a.kind == ScriptAction::Kind::click || a.kind == ScriptAction::Kind::drag ||
-                     a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu;
+                     a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu ||
+                     a.kind == ScriptAction::Kind::pathMenu;
   if (input && !window) fail(a.line, "this action needs the studio's window");
   const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
@@ -277,6 +297,28 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
         fail(a.line, ex.what());
       }
       return;
+    case ScriptAction::Kind::configs: {
+      e.configs.open(a.text);
+      std::optional<ConfigsPanel>& p = e.configs.cur;
+      if (!p || !sameName(p->t, a.text))
+        fail(a.line, e.toast.items().empty() ? "no configurations for " + a.text : e.toast.items().back().text);
+      if (a.joint > static_cast<int>(p->sols.size()))
+        fail(a.line, a.text + " has " + std::to_string(p->sols.size()) + " configurations");
+      if (a.joint) {
+        p->sel = a.joint - 1;
+        if (e.configs.shown) e.configs.shown();
+      }
+      return;
+    }
+    case ScriptAction::Kind::pathMenu: {
+      const QString name = a.text == "main" ? QString() : QString::fromStdString(a.text);
+      for (QToolButton* b : window->findChildren<QToolButton*>("pathMenu"))
+        if (b->isVisible() && b->property("path").toString().compare(name, Qt::CaseInsensitive) == 0) {
+          b->click();
+          return;
+        }
+      fail(a.line, "the program panel shows no path " + a.text + " (open it with --panel program)");
+    }
   }
 }
 

@@ -20,6 +20,10 @@
 //   save           saves the station (the session becomes a new station when none is open)
 //   save-as NAME   saves it under a new id with that name
 //   open ID        opens the stored station with that id
+//   configs P1 [3]  opens the Configurations panel on target P1, with its third configuration
+//                  selected (drawn as the ghost robot)
+//   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
+//                  for a following menu action to choose in
 // The station actions wait for their storage and robot builds; a failure stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
@@ -35,13 +39,17 @@ namespace vantor {
 struct Engine;
 
 struct ScriptAction {
-  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open, scene, tool };
+  enum class Kind {
+    jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open, scene, tool, configs,
+    pathMenu
+  };
   Kind kind = Kind::wait;
-  int joint = 0;        // jog: 1-based, along the robot's planning chain
+  int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
   double amount = 0;    // jog: degrees or mm
   std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
                         // save-as: the name; open: the station id
                         // scene, tool: the file (tool: or "pointer")
+                        // configs: the target; path-menu: the path
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button

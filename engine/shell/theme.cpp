@@ -209,6 +209,11 @@ QWidget[role="card"] { border: 1px solid @border; border-radius: 8px; background
 QWidget[role="card"][tone="warn"] { border-color: @warnTintBorder; background: @warnTintBg; }
 QWidget[role="card"][tone="fault"] { border-color: @dangerTintBorder; background: @dangerTintBg; }
 QLabel[role="cardTitle"] { font-weight: 600; }
+QFrame[role="pickRow"] { border: 1px solid @border; border-radius: 6px; background: @surface; }
+QFrame[role="pickRow"][hover="true"] { background: @sunken; }
+QFrame[role="pickRow"][picked="true"] { border-color: @accent; background: @accentSoft; }
+QLabel[role="tag"] { color: @muted; border: 1px solid @border; border-radius: 8px; padding: 0 6px; font-size: 11px; }
+QLabel[role="tag"][tone="fault"] { color: @dangerTintText; border-color: @dangerTintBorder; background: @dangerTintBg; }
 QFrame[role="numBox"] { background: @surface; border: 1px solid @border; border-radius: 6px; }
 QFrame[role="numBox"][focused="true"] { border: 1px solid @accent; }
 QFrame[role="numBox"] QLineEdit { border: none; background: transparent; padding: 0; }

@@ -48,6 +48,7 @@ void UI::init(SidePane* pane, Rail* rail) {
     std::vector<RailItem> items;
     for (const std::string& id : order) {
       const Panel& p = panels.at(id);
+      if (p.offRail) continue;
       items.push_back({id, p.shortLabel.empty() ? p.title : p.shortLabel, p.icon, p.title});
     }
     rail_->setItems(items);

@@ -201,6 +201,7 @@ void ViewWidget::drawScene() {
   render_->pivotMarker = marker(RenderMarker::Kind::pivot, input_->pivotShown ? std::optional<V3>(input_->pivot) : std::nullopt);
   render_->snapMarker = marker(RenderMarker::Kind::snapSurface, input_->hoverPoint);
   render_->clickedMarker = marker(RenderMarker::Kind::clicked, input_->clicked);
+  render_->ghost = ghost ? ghost() : std::nullopt;
   const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
   overlay_->sync(*render_, *camera_, *gizmo_, lastPointer_);

@@ -10,6 +10,8 @@
 // the frame itself, so the quality can change while the studio runs.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -50,6 +52,8 @@ public:
   ViewOverlay* overlay() const { return overlay_; }
   // Null until the GL context exists (and where none can be made).
   Render* renderer() const { return render_.get(); }
+  // The joints of the active robot to draw as a ghost this frame, if any; filled by the panel that previews them.
+  std::function<std::optional<std::vector<double>>()> ghost;
   int frames() const { return frames_; }
   // Milliseconds from the frame before the last one to the last one: the view's frame period.
   double frameMs() const { return frameMs_; }

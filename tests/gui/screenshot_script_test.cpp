@@ -102,8 +102,11 @@ private Q_SLOTS:
         "drag 700 400 760 380\n"
         "drag 1 2 3 4 right\n"
         "key Ctrl+Shift+Z\n"
-        "menu  Settings >Show TCP frame \n");
-    QCOMPARE(actions.size(), size_t(6));
+        "menu  Settings >Show TCP frame \n"
+        "configs P1\n"
+        "configs Target_10 3\n"
+        "path-menu main\n");
+    QCOMPARE(actions.size(), size_t(9));
     using K = ScriptAction::Kind;
     QVERIFY(actions[0].kind == K::click && actions[0].x == 700 && actions[0].y == 400 && !actions[0].right);
     QVERIFY(actions[1].kind == K::click && actions[1].x == 10 && actions[1].right);
@@ -112,6 +115,9 @@ private Q_SLOTS:
     QVERIFY(actions[4].kind == K::key && actions[4].text == "Ctrl+Shift+Z");
     QVERIFY(actions[5].kind == K::menu);
     QCOMPARE(actions[5].path, (std::vector<std::string>{"Settings", "Show TCP frame"}));
+    QVERIFY(actions[6].kind == K::configs && actions[6].text == "P1" && actions[6].joint == 0);
+    QVERIFY(actions[7].kind == K::configs && actions[7].text == "Target_10" && actions[7].joint == 3);
+    QVERIFY(actions[8].kind == K::pathMenu && actions[8].text == "main");
   }
 
   // Clicks, drags and keys reach the widgets under the pointer and in focus as a user's would, and
@@ -182,7 +188,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, scene, tool)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, scene, tool, configs, path-menu)"},
         {"jog", "Script line 1: " + jogUsage},
         {"jog J0 10", "Script line 1: " + jogUsage},
         {"jog X1 10", "Script line 1: " + jogUsage},
@@ -216,6 +222,9 @@ private Q_SLOTS:
         {"menu Settings > > Show TCP frame", "Script line 1: " + menuUsage},
         {"scene", "Script line 1: expected \"scene <file>\""},
         {"tool", "Script line 1: expected \"tool <file>\""},
+        {"configs", "Script line 1: expected \"configs <target> [<configuration>]\", e.g. \"configs P1 3\""},
+        {"configs P1 0", "Script line 1: expected \"configs <target> [<configuration>]\", e.g. \"configs P1 3\""},
+        {"path-menu", "Script line 1: expected \"path-menu <path>\", e.g. \"path-menu Path_10\" or \"path-menu main\""},
     };
     for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);

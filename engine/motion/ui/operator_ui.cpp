@@ -4,11 +4,13 @@
 
 #include "engine/motion/ui/drawer_tabs.h"
 #include "engine/motion/ui/robot_controls.h"
+#include "engine/program/ui/path_forms.h"
 #include "engine/program/ui/template_chips.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/status_bar.h"
 #include "engine/shell/top_bar.h"
+#include "engine/shell/view_widget.h"
 
 namespace vantor {
 
@@ -20,6 +22,9 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       wobjs(e, shell.ui),
       program(e, shell.ui),
       cell(e, shell.ui),
+      configs(e, shell.ui),
+      autoPath(e, shell.ui),
+      align(e, shell.ui),
       controls(new RobotControls(e, shell.icons, shell.window.topBar()->controls(), &shell.window)),
       templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
   shell.window.statusBar()->addItem(templateChips);
@@ -31,11 +36,24 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   shell.ui.registerPanel(wobjs.record());
   shell.ui.registerPanel(program.record());
   shell.ui.registerPanel(cell.record());
+  shell.ui.registerPanel(configs.record());
+  shell.ui.registerPanel(autoPath.record());
+  shell.ui.registerPanel(align.record());
+  program.panels = {[&shell] { shell.ui.show("autopath"); }, [this](const std::string& t) { align.openFor(t); }};
+  program.openMenu = [&shell](const std::vector<MenuItem>& items, QPoint global) {
+    shell.menu.openItems(items, shell.window.mapFromGlobal(global));
+  };
+  e.pathTools.openForm = [&e, &shell](const std::string& kind, const std::string& name) {
+    openPathForm(e, *shell.window.modal(), shell.ui.f, kind, name);
+  };
+  if (ViewWidget* view = shell.window.view()) view->ghost = [this] { return configs.ghost(); };
   addDrawerTabs(e, shell.ui, *shell.window.drawer());
   // A panel drawn before the robot was in shows the no-robot line: draw it again with the robot.
   std::function<void(RobotInstance&)> before = e.app.shell.attached;
-  e.app.shell.attached = [before, &shell, this](RobotInstance& rb) {
+  e.app.shell.attached = [before, &e, &shell, this](RobotInstance& rb) {
     if (before) before(rb);
+    // The open configurations belong to the robot that was active.
+    e.configs.cur.reset();
     jog.poseFields.clear();
     shell.ui.renderPanel();
   };

@@ -1,5 +1,6 @@
 #pragma once
-// The operator's part of the studio: the Jog, Control, I/O, Safety, Work objects, Program and Cell panels registered with the UI, the
+// The operator's part of the studio: the Jog, Control, I/O, Safety, Work objects, Program and Cell panels registered with the UI
+// (and, opened from the program's menus, Configurations, Auto path and Align orientation), the
 // top bar's robot controls, the status bar's teach template and the drawer's Jacobian and Readouts tabs. Built once the shell
 // exists and before it starts, so the rail shows the panels.
 #include <memory>
@@ -9,6 +10,9 @@
 #include "engine/motion/ui/jog_panel.h"
 #include "engine/motion/ui/safety_view.h"
 #include "engine/motion/ui/wobj_panel.h"
+#include "engine/program/ui/align_panel.h"
+#include "engine/program/ui/auto_path_panel.h"
+#include "engine/program/ui/configs_panel.h"
 #include "engine/program/ui/program_panel.h"
 #include "engine/scene/ui/cell_panel.h"
 
@@ -30,6 +34,9 @@ public:
   WobjPanel wobjs;
   ProgramPanel program;
   CellPanel cell;
+  ConfigsView configs;
+  AutoPathView autoPath;
+  AlignView align;
   RobotControls* controls;  // owned by the window
   TemplateChips* templateChips;  // owned by the status bar
 };

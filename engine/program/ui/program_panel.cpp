@@ -45,6 +45,7 @@ ProgramPanel::ProgramPanel(Engine& e, UI& ui) : e_(e), ui_(ui) {
       ui_.refreshPanel("program");
   }));
   lineSub_ = ScopedSubscription(e_.bus.on(ev::programLine, [this] { refreshMarks(); }));
+  e_.paths.showAt = [this](int ln) { showLine(ln); };
 }
 
 Panel ProgramPanel::record() {
@@ -109,6 +110,7 @@ void ProgramPanel::render(Body& b) {
   column->addWidget(editor_, 1);
   column->addWidget(status_);
   b.add(box);
+  b.add(pathsPane(b.f));
   b.add(commandPane(b.f));
   refreshMarks();
 }
@@ -220,7 +222,12 @@ QWidget* ProgramPanel::targetPicker(const F& f) {
   QComboBox* pick = f.sel(names, chosenTarget(), [this](const std::string& name) { target = name; });
   pick->setObjectName("programTarget");
   pick->setToolTip("The target for inserted moves");
-  return f.row("Target", {pick});
+  QToolButton* more = f.ibtn("configs", {}, "Target menu: configurations, alignment, reachability");
+  more->setObjectName("targetMenu");
+  QObject::connect(more, &QToolButton::clicked, more, [this, more] {
+    popup(targetMenuItems(e_, panels, chosenTarget()), more->mapToGlobal(QPoint(0, more->height())));
+  });
+  return f.row("Target", {pick, more});
 }
 
 QWidget* ProgramPanel::commandPane(const F& f) {

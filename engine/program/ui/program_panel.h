@@ -1,8 +1,14 @@
 #pragma once
-// The program panel: the Loop switch and the run controls, the editor with its status line, and the command pane that
-// inserts ready-made lines after the remembered caret.
+// The program panel: the Loop switch and the run controls, the editor with its status line, the paths of the program
+// with their menus, and the command pane that inserts ready-made lines after the remembered caret.
+//
+//   program_panel_paths.cpp  the paths pane and the target's menu
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <QPoint>
 
 #include <QLabel>
 #include <QPointer>
@@ -11,6 +17,7 @@
 #include "engine/core/file_pick.h"
 #include "engine/program/ui/program_editor.h"
 #include "engine/program/ui/program_editor_text.h"
+#include "engine/program/ui/path_menu.h"
 #include "engine/shell/panel.h"
 
 
@@ -37,6 +44,11 @@ public:
   void open(const PickedFile& file);
   // Offers the program file of the active robot.
   void saveFile();
+  // Shows the editor with the caret at the start of line ln, scrolled so that it is the third line shown.
+  void showLine(int ln);
+  // Opens a menu at a global position; the studio fills it (else a plain popup).
+  std::function<void(const std::vector<MenuItem>& items, QPoint global)> openMenu;
+  PathPanels panels;
   ProgramEditor* editor() const { return editor_; }
   QLabel* status() const { return status_; }
 
@@ -46,6 +58,9 @@ private:
   void refreshMarks();
   QWidget* commandPane(const F& f);
   QWidget* targetPicker(const F& f);
+  // The paths of the program (main first), each with its menu, and the menu of them all.
+  QWidget* pathsPane(const F& f);
+  void popup(const std::vector<MenuItem>& items, QPoint global);
   void showInserted(const Inserted& r);
   std::string chosenTarget() const;
 

@@ -123,14 +123,14 @@ TEST_F(Stations, EdgeCasesOfTheDocument) {
       {"no robots", {{"robots", json::array()}},
        [](Engine& e, const ordered_json& again) {
          EXPECT_EQ(e.library.active(), nullptr);
-         EXPECT_EQ(again["robots"], json::array());
-         EXPECT_EQ(again["fileSets"], json::array());
+         EXPECT_EQ(again["robots"], ordered_json::array());
+         EXPECT_EQ(again["fileSets"], ordered_json::array());
          EXPECT_EQ(again["active"], 0);
        }},
       {"retired only", {{"robots", {{{"name", "Old UR"}, {"source", {{"kind", "builtin"}, {"id", "ur3"}}}}}}},
        [](Engine& e, const ordered_json& again) {
          EXPECT_TRUE(e.station.open);
-         EXPECT_EQ(again["robots"], json::array());
+         EXPECT_EQ(again["robots"], ordered_json::array());
          const auto& toasts = e.toast.items();
          EXPECT_TRUE(std::any_of(toasts.begin(), toasts.end(), [](const ToastItem& t) {
            return t.text ==

@@ -10,6 +10,10 @@
 //   Render_frame_station_moving/*   the same with the first joint turning every frame, so the fast
 //                                   quality draws its shadow texture afresh each time
 //   Render_draw_cpu_station/*       the still station's draw call alone, the GL work finished outside
+//   Render_passes_station/*         the station (still, or with the first joint turning) with the GL
+//                                   work finished after every pass, each pass's real time a counter:
+//                                   where the frame's time goes (the sum exceeds a frame's, as the
+//                                   passes no longer overlap)
 // The CPU time column is the engine's side: issuing the calls (and llvmpipe's vertex work, done on
 // the calling thread). cpu_all_ms is the CPU time of every thread per frame, llvmpipe's rasteriser
 // threads included: on a busy machine it shows the work when the real time shows the waiting.
@@ -19,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
+#include <string>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -156,6 +162,32 @@ void Render_draw_cpu_station(benchmark::State& state, RenderQuality quality) {
 }
 BENCHMARK_CAPTURE(Render_draw_cpu_station, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(Render_draw_cpu_station, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void Render_passes_station(benchmark::State& state, RenderQuality quality, double turn) {
+  Mx58View v;
+  if (!v.open(state, quality)) return;
+  Engine e;
+  fillStation(e, *v.render);
+  v.draw(&e);
+  glFinish();
+  std::map<std::string, double> ms;
+  auto last = std::chrono::steady_clock::now();
+  v.render->passDone = [&](std::string_view pass) {
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    ms[std::string(pass)] += std::chrono::duration<double, std::milli>(now - last).count();
+    last = now;
+  };
+  for (auto _ : state) {
+    v.rb->q[0] += turn;
+    last = std::chrono::steady_clock::now();
+    v.draw(&e);
+  }
+  for (const auto& [pass, total] : ms) state.counters[pass + "_ms"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(Render_passes_station, high, RenderQuality::high, 0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_passes_station, fast, RenderQuality::fast, 0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_passes_station, fast_moving, RenderQuality::fast, 0.002)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void Render_frame_mx58(benchmark::State& state, RenderQuality quality) {
   Mx58View v;

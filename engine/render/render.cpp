@@ -223,9 +223,11 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   // the grid and the shadows, and the compositor would then show the window behind through exactly
   // those pixels, all but cancelling them. Alpha stays the cleared 1.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  pass("clear");
   frame(view, robots, e);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   buffer_->finish();
+  pass("finish");
 }
 
 void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engine* e) {
@@ -254,6 +256,7 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   std::erase_if(curves_, [e](const auto& entry) { return !e || !e->sceneObjs.find(entry.first); });
 
   if (show.grid) drawGrid(robots, e, size.height);
+  pass("grid");
   if (!robots.active) {
     if (e) {
       for (const auto& o : e->sceneObjs.list)
@@ -278,10 +281,13 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   active.kin->fk(active.q, active_);
   const bool activeShown = !robots.activeHidden;
   if (show.shadows) drawShadows(robots, activeShown, e);
+  pass("shadows");
   if (activeShown) drawRobot(active, active_, std::nullopt, RobotMode::normal);
   for (const RobotInstance* rb : robots.others) robot(*rb, rb->q, std::nullopt, RobotMode::other);
+  pass("robots");
   if (e) drawObjects(*e);
   if (extra) extra();
+  pass("objects");
 
   const M4 T = active.kin->tcpMat(active_, active.toolMat());
   const double R = std::max(0.05, active.reach.value_or(0.5));
@@ -310,9 +316,11 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   glDisable(GL_BLEND);
   drawOverlays(active, active_, T, fl, e, true);
   if (overScene) overScene();
+  pass("overlays");
 
   collectMarkers();
   if (show.triad) drawTriad(view, size);
+  pass("triad");
 }
 
 }  // namespace vantor

@@ -26,6 +26,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/kin/fk.h"
@@ -137,6 +138,9 @@ public:
   // 3D drawing over the scene and its overlays, against their depth, before the triad (which clears
   // the depth) and before the frame is resolved into the caller's framebuffer: the studio's gizmo.
   std::function<void()> overScene;
+  // Called at the end of each pass of a frame with its name ("clear", "grid", "shadows", "robots",
+  // "objects", "overlays", "triad", "finish"): a benchmark finishes the GL work there to time them.
+  std::function<void(std::string_view pass)> passDone;
 
   // The view's size times the device pixel ratio capped at 2, rounded down.
   static SurfaceSize surfaceSize(const ViewSize& view);
@@ -223,6 +227,9 @@ private:
   void drawPath(const RobotInstance& rb, const Engine& e);
   void drawTriad(const ViewSize& view, const SurfaceSize& size);
   void collectMarkers();
+  void pass(std::string_view name) {
+    if (passDone) passDone(name);
+  }
   void addLabel(RenderLabel::Kind kind, const std::string& text, const V3& at, bool always);
   // Calls each(mesh, model, visual, link) for every drawable visual of rb posed by fk.
   template <class Each>

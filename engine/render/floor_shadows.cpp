@@ -100,7 +100,7 @@ FloorShadows::Rect FloorShadows::footprint() const {
   return r;
 }
 
-void FloorShadows::drawGroups(float alpha, GLenum sourceFactor) {
+void FloorShadows::drawGroups(float alpha, GLenum sourceFactor, bool fromAbove) {
   glEnable(GL_BLEND);
   glBlendFunc(sourceFactor, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -115,7 +115,7 @@ void FloorShadows::drawGroups(float alpha, GLenum sourceFactor) {
       glClear(GL_STENCIL_BUFFER_BIT);
       group = c.group;
     }
-    gl_.drawShadow(c.mesh, c.model, 0, alpha);
+    gl_.drawShadow(c.mesh, c.model, 0, alpha, fromAbove);
   }
   glDisable(GL_STENCIL_TEST);
   glDepthMask(GL_TRUE);
@@ -157,7 +157,7 @@ bool FloorShadows::drawTexture(const Rect& r, float alpha) {
   floor[13] = static_cast<float>(-r.cy / r.hy);
   scene.viewProj = floor;
   // The texture's alpha gathers the darkening: each group's a over what is there, a + d (1 - a).
-  drawGroups(alpha, GL_ONE);
+  drawGroups(alpha, GL_ONE, true);
   scene.viewProj = saved;
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
@@ -191,14 +191,14 @@ void FloorShadows::layTexture() {
 void FloorShadows::draw(float alpha, bool cached) {
   if (casters_.empty()) return;
   if (!cached || !program_) {
-    drawGroups(alpha, GL_SRC_ALPHA);
+    drawGroups(alpha, GL_SRC_ALPHA, false);
     return;
   }
   if (!sameAsTexture(alpha)) {
     const Rect r = footprint();
     if (r.texel > MAX_TEXEL || !drawTexture(r, alpha)) {
       valid_ = false;
-      drawGroups(alpha, GL_SRC_ALPHA);
+      drawGroups(alpha, GL_SRC_ALPHA, false);
       return;
     }
     rect_ = r;

@@ -54,8 +54,9 @@ private:
 
   bool sameAsTexture(float alpha) const;
   Rect footprint() const;
-  // Every group through the stencil into the bound framebuffer, blending with sourceFactor.
-  void drawGroups(float alpha, GLenum sourceFactor);
+  // Every group through the stencil into the bound framebuffer, blending with sourceFactor; the
+  // floor seen from above (the texture) draws closed casters from their light side only.
+  void drawGroups(float alpha, GLenum sourceFactor, bool fromAbove);
   bool drawTexture(const Rect& r, float alpha);
   void layTexture();
 

@@ -206,6 +206,7 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   viewHeight_ = view.height;
   fast_ = effectiveQuality() == RenderQuality::fast;
   gl_.beginFrame();
+  gl_.cullHidden = fast_;
   buffer_->begin(fast_ ? RenderQuality::fast : RenderQuality::high, size.width, size.height);
   // The caller's context may leave any state behind (a Qt widget's painter, another renderer).
   glDisable(GL_SCISSOR_TEST);
@@ -227,6 +228,7 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   frame(view, robots, e);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   buffer_->finish();
+  gl_.cullHidden = false;
   pass("finish");
 }
 

@@ -122,6 +122,45 @@ TEST_F(Quality, FastDrawsTheStationWhereHighDoes) {
   EXPECT_NEAR(static_cast<double>(fastCover), static_cast<double>(highCover), highCover * 0.02);
 }
 
+// The fast quality leaves out the far sides of closed meshes: a mesh wound inside out, and one open
+// at the top (whose inside shows), must still look as in high, shadows included.
+TEST_F(Quality, MeshesWoundEitherWayOrOpenLookAsInHigh) {
+  const std::vector<float> box = boxSoup({0.2, -0.15, 0}, {0.5, 0.15, 0.25});
+  struct Case {
+    const char* what;
+    std::vector<float> soup;
+  };
+  const Case cases[] = {
+      {"closed, wound outward", box},
+      {"closed, inside out", turnedOver(box)},
+      {"open at the top", boxSoup({0.2, -0.15, 0}, {0.5, 0.15, 0.25}, false)},
+      {"open at the top, inside out", turnedOver(boxSoup({0.2, -0.15, 0}, {0.5, 0.15, 0.25}, false))},
+  };
+  render->show.grid = false;
+  camera->az = -0.6;
+  camera->el = 0.9;
+  camera->radius = 1.3;
+  camera->target = {0.35, 0, 0.1};
+  for (const Case& c : cases) {
+    // A mesh file of its own for each: the loader keeps meshes by name.
+    const std::string mesh = std::string(c.what) + ".stl";
+    auto files = std::make_shared<FileSet>();
+    files->add("box/urdf/box.urdf", FileSet::Entry::text(R"(<robot name="box"><link name="base"><visual><geometry>
+      <mesh filename="../meshes/)" + mesh + R"("/></geometry><material name="grey"><color rgba="0.6 0.62 0.65 1"/>
+      </material></visual></link></robot>)"));
+    files->add("box/meshes/" + mesh, FileSet::Entry::bytes(binaryStl(c.soup)));
+    auto rb = awaitRobot(executor, [&](RobotReady ready) {
+      loader.buildFromFiles(files, "box/urdf/box.urdf", {}, nullptr, std::move(ready));
+    });
+    ASSERT_TRUE(rb && rb->missing.empty()) << c.what;
+    const std::vector<uint8_t> high = shot(*render, RenderQuality::high, *rb);
+    const std::vector<uint8_t> fast = shot(*render, RenderQuality::fast, *rb);
+    const Difference d = compare(blocks(high, W, H), blocks(fast, W, H));
+    EXPECT_LT(d.mean, 1) << c.what;
+    EXPECT_LT(d.worst, 45) << c.what;
+  }
+}
+
 TEST_F(Quality, TheShadowTextureIsDrawnAgainExactlyWhenSomethingThatCastsChanges) {
   auto rb = robotFromUrdf(kRedCubeArmUrdf);
   ASSERT_TRUE(rb);

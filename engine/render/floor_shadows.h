@@ -36,8 +36,11 @@ public:
   // writes on and blending off.
   void draw(float alpha, bool cached);
 
-  // How many times the texture was drawn: a test sees a redraw, a benchmark the reuse.
+  // How many times the texture was drawn: a test sees a redraw, a benchmark the reuse; it also
+  // names the texture's drawing that the floor's picture holds.
   int textureDraws() const { return textureDraws_; }
+  // Whether drawing the casters begun since begin at alpha, cached, lays the texture as it is.
+  bool reusable(float alpha) const { return program_ && sameAsTexture(alpha); }
 
 private:
   struct Caster {

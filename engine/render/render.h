@@ -33,6 +33,7 @@
 #include "engine/program/execution.h"
 #include "engine/render/camera.h"
 #include "engine/render/floor_grid.h"
+#include "engine/render/floor_layers.h"
 #include "engine/render/floor_shadows.h"
 #include "engine/render/gl_core.h"
 #include "engine/render/render_quality.h"
@@ -150,6 +151,7 @@ public:
   // How the last frame reached the framebuffer, and how often the shadow texture was drawn.
   const SceneBuffer& sceneBuffer() const { return *buffer_; }
   const FloorShadows& floorShadows() const { return *shadows_; }
+  const FloorLayers& floorLayers() const { return *floor_; }
 
   // Draws one frame into the bound framebuffer of surfaceSize(view) pixels. e (optional) gives the
   // scene objects, safety monitor, work objects and program of the station.
@@ -210,10 +212,15 @@ private:
 
   // The frame's drawing after the surface is cleared.
   void frame(const ViewSize& view, const RenderRobots& robots, const Engine* e);
-  void drawGrid(const RenderRobots& robots, const Engine* e, int heightPx);
+  // The grid's scale for the station's extent.
+  static double gridScale(const RenderRobots& robots, const Engine* e);
+  // The background, the grid and (with an active robot) the shadows: drawn, or in the fast quality
+  // copied from the floor's kept picture when that still shows them.
+  void drawFloor(const RenderRobots& robots, bool activeShown, const Engine* e, const SurfaceSize& size);
   void drawRobot(const RobotInstance& rb, const Fk& fk, std::optional<double> alpha, RobotMode mode);
-  // The active robot (when shown) with the scene objects, then each other robot, as shadow groups.
-  void drawShadows(const RenderRobots& robots, bool activeShown, const Engine* e);
+  // The casters: the active robot (when shown) with the scene objects, then each other robot, as
+  // shadow groups.
+  void collectShadows(const RenderRobots& robots, bool activeShown, const Engine* e);
   void drawObjects(const Engine& e);
   void drawObject(const SceneObject& o, const Colour& tint, float mix);
   // The wave fixture's groove in its own frame, lifted off the surface; cached with its mesh.
@@ -240,6 +247,7 @@ private:
   std::unique_ptr<SceneBuffer> buffer_;
   std::unique_ptr<FloorShadows> shadows_;
   std::unique_ptr<FloorGrid> grid_;
+  std::unique_ptr<FloorLayers> floor_;
   const Engine* robotEngine_ = nullptr;  // the frame's engine, for the link tints
   GlMesh lineBuf_;
   Fk active_;  // the active robot's pose of this frame

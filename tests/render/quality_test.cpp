@@ -199,6 +199,49 @@ TEST_F(Quality, TheShadowTextureIsDrawnAgainExactlyWhenSomethingThatCastsChanges
   }
 }
 
+TEST_F(Quality, TheFloorIsCopiedWhileNothingOnItChangesAndDrawnAgainWhenSomethingDoes) {
+  auto rb = robotFromUrdf(kRedCubeArmUrdf);
+  ASSERT_TRUE(rb);
+  AddOptions o;
+  o.xyz = V3{-0.3, 0.2, 0.1};
+  SceneObject& part = e.sceneObjs.add("box", o);
+  isoView();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool kept;  // the first frame after the change starts from a kept floor
+  };
+  const Case cases[] = {
+      {"nothing moved", [] {}, true},
+      {"the camera orbits", [&] { camera->az += 0.4; }, false},
+      {"the joint turns", [&] { rb->q = {0.6}; }, true},
+      {"the part moves", [&] { part.xyz.y -= 0.15; }, true},
+      {"the theme changes", [&] { render->theme = "dark"; }, false},
+      {"the grid goes", [&] { render->show.grid = false; }, false},
+      {"the shadows go", [&] { render->show.shadows = false; }, true},
+      {"both come back", [&] { render->show.grid = render->show.shadows = true; }, false},
+  };
+  for (int i = 0; i < 3; ++i) shot(*render, RenderQuality::fast, *rb);
+  for (const Case& c : cases) {
+    c.change();
+    // The first frame after the change; a floor seen twice the same is kept, and the third copies it.
+    for (int frame = 0; frame < 3; ++frame) {
+      const int before = render->floorLayers().restores();
+      const std::vector<uint8_t> drawn = shot(*render, RenderQuality::fast, *rb);
+      const int copied = render->floorLayers().restores() - before;
+      if (frame == 0) {
+        EXPECT_EQ(copied, c.kept ? 1 : 0) << c.what;
+      } else if (frame == 2) {
+        EXPECT_EQ(copied, 1) << c.what << ", standing still";
+      }
+      Render fresh(*gl, *camera);
+      fresh.show = render->show;
+      fresh.theme = render->theme;
+      EXPECT_EQ(shot(fresh, RenderQuality::fast, *rb), drawn) << c.what << ", frame " << frame;
+    }
+  }
+}
+
 TEST_F(Quality, CastersTooFarApartForTheTextureCastShadowsDrawnAfresh) {
   auto near = robotFromUrdf(kRedCubeArmUrdf);
   auto far = robotFromUrdf(kRedCubeArmUrdf);

@@ -48,18 +48,32 @@ private:
     M4 model;
     int group = 0;
   };
-  // The floor rectangle the texture covers, and the texels of it that it spans.
+  // A block of texels [x0, x1) x [y0, y1).
+  struct Block {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  // The floor rectangle the texture covers, and the texels of it that it spans. The shadows lie in
+  // parts: disjoint blocks round groups of casters whose shadows come close, the only texels that
+  // are cleared, drawn and laid (casters spread over the floor leave most of the rectangle empty).
   struct Rect {
     double cx = 0, cy = 0, hx = 0, hy = 0;
     int w = 0, h = 0;
     double texel = 0;
+    std::vector<Block> parts;
+  };
+
+  // The floor extent of a caster's shadow.
+  struct Extent {
+    double x0, y0, x1, y1;
   };
 
   bool sameAsTexture(float alpha) const;
-  Rect footprint() const;
-  // Every group through the stencil into the bound framebuffer, blending with sourceFactor; the
-  // floor seen from above (the texture) draws closed casters from their light side only.
-  void drawGroups(float alpha, GLenum sourceFactor, bool fromAbove);
+  // The rectangle and parts of the casters' shadows into r (its storage reused from frame to frame).
+  void footprint(Rect& r);
+  // Every group through the stencil into the bound framebuffer, blending with sourceFactor. parts
+  // (the texture's) limit the stencil's clearing to them, and the floor is seen from above: closed
+  // casters are drawn from their light side only.
+  void drawGroups(float alpha, GLenum sourceFactor, const std::vector<Block>* parts);
   bool drawTexture(const Rect& r, float alpha);
   void layTexture();
 
@@ -70,11 +84,12 @@ private:
   std::vector<Caster> drawn_;
   V3 drawnLight_;
   float drawnAlpha_ = -1;
-  Rect rect_;
+  Rect rect_, next_;
+  std::vector<Extent> extents_;
   bool valid_ = false;
   GlTarget target_;
   GLuint program_ = 0;
-  GLint viewProj_ = -1, rectU_ = -1, uvScale_ = -1, sampler_ = -1;
+  GLint viewProj_ = -1, rectU_ = -1, uvOffset_ = -1, uvScale_ = -1, sampler_ = -1;
   GlMesh quad_;
   int textureDraws_ = 0;
 };

@@ -9,6 +9,8 @@
 //                                   overlay on, standing still
 //   Render_frame_station_moving/*   the same with the first joint turning every frame, so the fast
 //                                   quality draws its shadow texture afresh each time
+//   Render_frame_station_orbiting/* the same with the camera orbiting every frame, so that nothing of
+//                                   the floor's kept picture can be reused
 //   Render_draw_cpu_station/*       the still station's draw call alone, the GL work finished outside
 //   Render_passes_station/*         the station (still, or with the first joint turning) with the GL
 //                                   work finished after every pass, each pass's real time a counter:
@@ -118,8 +120,9 @@ double processCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Frames of the station, the first joint turning by turn radians a frame.
-void stationFrames(benchmark::State& state, RenderQuality quality, double turn) {
+// Frames of the station, the first joint turning by turn radians a frame and the camera orbiting by
+// orbit.
+void stationFrames(benchmark::State& state, RenderQuality quality, double turn, double orbit = 0) {
   Mx58View v;
   if (!v.open(state, quality)) return;
   Engine e;
@@ -130,6 +133,7 @@ void stationFrames(benchmark::State& state, RenderQuality quality, double turn) 
   const double cpu0 = processCpuMs();
   for (auto _ : state) {
     v.rb->q[0] += turn;
+    v.camera->az += orbit;
     v.draw(&e);
     glFinish();
   }
@@ -145,6 +149,10 @@ BENCHMARK_CAPTURE(Render_frame_station, fast, RenderQuality::fast)->Unit(benchma
 void Render_frame_station_moving(benchmark::State& state, RenderQuality quality) { stationFrames(state, quality, 0.002); }
 BENCHMARK_CAPTURE(Render_frame_station_moving, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(Render_frame_station_moving, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void Render_frame_station_orbiting(benchmark::State& state, RenderQuality quality) { stationFrames(state, quality, 0, 0.002); }
+BENCHMARK_CAPTURE(Render_frame_station_orbiting, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_frame_station_orbiting, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void Render_draw_cpu_station(benchmark::State& state, RenderQuality quality) {
   Mx58View v;

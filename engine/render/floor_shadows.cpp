@@ -77,7 +77,7 @@ bool FloorShadows::sameAsTexture(float alpha) const {
   return true;
 }
 
-void FloorShadows::footprint(Rect& r) {
+void FloorShadows::footprint(Rect& r, bool coarse) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   Extent all{inf, inf, -inf, -inf};
   std::vector<Extent>& each = extents_;
@@ -98,7 +98,7 @@ void FloorShadows::footprint(Rect& r) {
     all.y0 = std::min(all.y0, e.y0), all.y1 = std::max(all.y1, e.y1);
   }
   r.parts.clear();
-  r.texel = std::max(TEXEL, std::max(all.x1 - all.x0, all.y1 - all.y0) / (TEXTURE - 2 * kMargin));
+  r.texel = std::max(coarse ? 2 * TEXEL : TEXEL, std::max(all.x1 - all.x0, all.y1 - all.y0) / (TEXTURE - 2 * kMargin));
   r.w = std::min(TEXTURE, static_cast<int>(std::ceil((all.x1 - all.x0) / r.texel)) + 2 * kMargin);
   r.h = std::min(TEXTURE, static_cast<int>(std::ceil((all.y1 - all.y0) / r.texel)) + 2 * kMargin);
   r.cx = (all.x0 + all.x1) / 2;
@@ -219,9 +219,12 @@ void FloorShadows::layTexture() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   gl_.bindMesh(quad_, false);
-  // One quad a part; the parts are disjoint, so no floor pixel is darkened twice.
+  // One quad a part; the parts are disjoint, so no floor pixel is darkened twice. Each stops a texel
+  // inside its part's empty margin: sampled at its very edge, a quad could read the texel beyond,
+  // which holds whatever an earlier drawing left there.
   const double x0 = rect_.cx - rect_.hx, y0 = rect_.cy - rect_.hy, t = rect_.texel;
-  for (const Block& b : rect_.parts) {
+  for (Block b : rect_.parts) {
+    b = {b.x0 + 1, b.y0 + 1, b.x1 - 1, b.y1 - 1};
     glUniform4f(rectU_, static_cast<float>(x0 + (b.x0 + b.x1) * t / 2), static_cast<float>(y0 + (b.y0 + b.y1) * t / 2),
                 static_cast<float>((b.x1 - b.x0) * t / 2), static_cast<float>((b.y1 - b.y0) * t / 2));
     glUniform2f(uvOffset_, static_cast<float>(b.x0) / TEXTURE, static_cast<float>(b.y0) / TEXTURE);
@@ -239,8 +242,9 @@ void FloorShadows::draw(float alpha, bool cached) {
     drawGroups(alpha, GL_SRC_ALPHA, nullptr);
     return;
   }
-  if (!sameAsTexture(alpha)) {
-    footprint(next_);
+  const bool same = sameAsTexture(alpha);
+  if (!same || coarse_) {
+    footprint(next_, !same);
     if (next_.texel > MAX_TEXEL || !drawTexture(next_, alpha)) {
       valid_ = false;
       drawGroups(alpha, GL_SRC_ALPHA, nullptr);
@@ -251,6 +255,7 @@ void FloorShadows::draw(float alpha, bool cached) {
     drawnLight_ = gl_.scene.light;
     drawnAlpha_ = alpha;
     valid_ = true;
+    coarse_ = !same;
   }
   layTexture();
 }

@@ -7,6 +7,9 @@
 // floor's shadowed area and from then on as one textured quad, until a caster, the light or the
 // shadow's strength changes. The cache compares the whole caster list (meshes and model matrices)
 // with the one the texture holds, so anything that moves, appears, hides or changes size redraws it.
+// Casters that changed are likely to change again the next frame (a robot jogging, a part being
+// dragged): their texture is drawn at twice the texel, a quarter of the texels, and drawn once more
+// at the full texel the first frame they stand still.
 #include <vector>
 
 #include "engine/core/mat4.h"
@@ -40,7 +43,7 @@ public:
   // names the texture's drawing that the floor's picture holds.
   int textureDraws() const { return textureDraws_; }
   // Whether drawing the casters begun since begin at alpha, cached, lays the texture as it is.
-  bool reusable(float alpha) const { return program_ && sameAsTexture(alpha); }
+  bool reusable(float alpha) const { return program_ && sameAsTexture(alpha) && !coarse_; }
 
 private:
   struct Caster {
@@ -68,8 +71,9 @@ private:
   };
 
   bool sameAsTexture(float alpha) const;
-  // The rectangle and parts of the casters' shadows into r (its storage reused from frame to frame).
-  void footprint(Rect& r);
+  // The rectangle and parts of the casters' shadows into r (its storage reused from frame to frame),
+  // at the full texel or twice it.
+  void footprint(Rect& r, bool coarse);
   // Every group through the stencil into the bound framebuffer, blending with sourceFactor. parts
   // (the texture's) limit the stencil's clearing to them, and the floor is seen from above: closed
   // casters are drawn from their light side only.
@@ -87,6 +91,7 @@ private:
   Rect rect_, next_;
   std::vector<Extent> extents_;
   bool valid_ = false;
+  bool coarse_ = false;  // the texture holds the casters at twice the texel
   GlTarget target_;
   GLuint program_ = 0;
   GLint viewProj_ = -1, rectU_ = -1, uvOffset_ = -1, uvScale_ = -1, sampler_ = -1;

@@ -54,6 +54,22 @@ public:
     return pixels;
   }
 
+  // A renderer of its own draws the same station afresh: its first frame (shadows at twice the
+  // texel) and the one after (standing still). A renderer that keeps things must show the same
+  // pictures, so nothing stale was kept.
+  struct Afresh {
+    std::vector<uint8_t> first, still;
+  };
+  Afresh drawnAfresh(const RobotInstance& rb) {
+    Render fresh(*gl, *camera);
+    fresh.show = render->show;
+    fresh.theme = render->theme;
+    Afresh a;
+    a.first = shot(fresh, RenderQuality::fast, rb);
+    a.still = shot(fresh, RenderQuality::fast, rb);
+    return a;
+  }
+
   void isoView() {
     camera->az = -0.8;
     camera->el = 0.45;
@@ -102,14 +118,19 @@ TEST_F(Quality, FastDrawsTheStationWhereHighDoes) {
   render->show.grid = false;
   const std::vector<uint8_t> high = shot(*render, RenderQuality::high, *rb);
   EXPECT_EQ(render->sceneBuffer().samples(), std::min(SceneBuffer::HIGH_SAMPLES, maxTargetSamples()));
+  // The first frame (shadows at twice the texel, as while things move) and the one standing still.
+  const std::vector<uint8_t> moving = shot(*render, RenderQuality::fast, *rb);
   const std::vector<uint8_t> fast = shot(*render, RenderQuality::fast, *rb);
   EXPECT_TRUE(render->sceneBuffer().smoothed());
   EXPECT_EQ(render->sceneBuffer().samples(), 0);
   // Only edges differ (how each smooths them), and the shadow's outline by a texel. The same frame
   // drawn one pixel to the side differs by a mean of 2 and a worst block of 60.
-  const Difference d = compare(blocks(high, W, H), blocks(fast, W, H));
-  EXPECT_LT(d.mean, 1) << "mean difference of a block's channel";
-  EXPECT_LT(d.worst, 45) << "the block farthest apart";
+  for (const auto* frame : {&moving, &fast}) {
+    const Difference d = compare(blocks(high, W, H), blocks(*frame, W, H));
+    const char* which = frame == &fast ? "standing still" : "first frame";
+    EXPECT_LT(d.mean, 1) << which << ": mean difference of a block's channel";
+    EXPECT_LT(d.worst, 45) << which << ": the block farthest apart";
+  }
   // The robot covers the same pixels.
   const Rgb bg = background();
   size_t highCover = 0, fastCover = 0;
@@ -170,11 +191,12 @@ TEST_F(Quality, TheShadowTextureIsDrawnAgainExactlyWhenSomethingThatCastsChanges
   isoView();
   render->show.grid = false;
   shot(*render, RenderQuality::fast, *rb);
-  ASSERT_EQ(render->floorShadows().textureDraws(), 1);
+  shot(*render, RenderQuality::fast, *rb);
+  ASSERT_EQ(render->floorShadows().textureDraws(), 2) << "a first drawing, then one at the full texel";
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool redraws;
+    bool redraws;  // twice: in the frame after the change, and at the full texel in the next one
   };
   const Case cases[] = {
       {"nothing moved", [] {}, false},
@@ -187,15 +209,14 @@ TEST_F(Quality, TheShadowTextureIsDrawnAgainExactlyWhenSomethingThatCastsChanges
       {"the link shows again", [&] { rb->hidden.clear(); }, true},
   };
   for (const Case& c : cases) {
-    const int before = render->floorShadows().textureDraws();
     c.change();
-    const std::vector<uint8_t> reused = shot(*render, RenderQuality::fast, *rb);
-    EXPECT_EQ(render->floorShadows().textureDraws() - before, c.redraws ? 1 : 0) << c.what;
-    // A renderer of its own draws its texture afresh: the same picture, so nothing stale was kept.
-    Render fresh(*gl, *camera);
-    fresh.show = render->show;
-    fresh.theme = render->theme;
-    EXPECT_EQ(shot(fresh, RenderQuality::fast, *rb), reused) << c.what;
+    const Afresh afresh = drawnAfresh(*rb);
+    for (int frame = 0; frame < 3; ++frame) {
+      const int before = render->floorShadows().textureDraws();
+      const std::vector<uint8_t> reused = shot(*render, RenderQuality::fast, *rb);
+      EXPECT_EQ(render->floorShadows().textureDraws() - before, c.redraws && frame < 2 ? 1 : 0) << c.what << ", frame " << frame;
+      EXPECT_EQ(reused, c.redraws && frame == 0 ? afresh.first : afresh.still) << c.what << ", frame " << frame;
+    }
   }
 }
 
@@ -209,21 +230,23 @@ TEST_F(Quality, TheFloorIsCopiedWhileNothingOnItChangesAndDrawnAgainWhenSomethin
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool kept;  // the first frame after the change starts from a kept floor
+    bool kept;     // the first frame after the change starts from a kept floor
+    bool shadows;  // the change draws the shadow texture again
   };
   const Case cases[] = {
-      {"nothing moved", [] {}, true},
-      {"the camera orbits", [&] { camera->az += 0.4; }, false},
-      {"the joint turns", [&] { rb->q = {0.6}; }, true},
-      {"the part moves", [&] { part.xyz.y -= 0.15; }, true},
-      {"the theme changes", [&] { render->theme = "dark"; }, false},
-      {"the grid goes", [&] { render->show.grid = false; }, false},
-      {"the shadows go", [&] { render->show.shadows = false; }, true},
-      {"both come back", [&] { render->show.grid = render->show.shadows = true; }, false},
+      {"nothing moved", [] {}, true, false},
+      {"the camera orbits", [&] { camera->az += 0.4; }, false, false},
+      {"the joint turns", [&] { rb->q = {0.6}; }, true, true},
+      {"the part moves", [&] { part.xyz.y -= 0.15; }, true, true},
+      {"the theme changes", [&] { render->theme = "dark"; }, false, true},
+      {"the grid goes", [&] { render->show.grid = false; }, false, false},
+      {"the shadows go", [&] { render->show.shadows = false; }, true, false},
+      {"both come back", [&] { render->show.grid = render->show.shadows = true; }, false, false},
   };
   for (int i = 0; i < 3; ++i) shot(*render, RenderQuality::fast, *rb);
   for (const Case& c : cases) {
     c.change();
+    const Afresh afresh = drawnAfresh(*rb);
     // The first frame after the change; a floor seen twice the same is kept, and the third copies it.
     for (int frame = 0; frame < 3; ++frame) {
       const int before = render->floorLayers().restores();
@@ -234,10 +257,7 @@ TEST_F(Quality, TheFloorIsCopiedWhileNothingOnItChangesAndDrawnAgainWhenSomethin
       } else if (frame == 2) {
         EXPECT_EQ(copied, 1) << c.what << ", standing still";
       }
-      Render fresh(*gl, *camera);
-      fresh.show = render->show;
-      fresh.theme = render->theme;
-      EXPECT_EQ(shot(fresh, RenderQuality::fast, *rb), drawn) << c.what << ", frame " << frame;
+      EXPECT_EQ(drawn, c.shadows && frame == 0 ? afresh.first : afresh.still) << c.what << ", frame " << frame;
     }
   }
 }

@@ -1,7 +1,8 @@
 // One frame of the 3D view on this machine's GL (llvmpipe where there is no GPU): the MX58 with the
 // floor grid and its shadow at 1440 × 900 into a single-sampled offscreen framebuffer, as the
 // studio's view is; each benchmark runs in both qualities (high: the renderer's own 4× multisampled
-// buffer resolved into it; fast: one sample a pixel, FXAA, shadows from the floor texture).
+// buffer resolved into it; fast: one sample a pixel, FXAA, shadows from the floor texture, the far
+// sides of closed meshes left out, and the floor kept as a picture while it stays the same).
 //   Render_frame_mx58/*             draw plus glFinish: what the frame costs the GL pipeline
 //   Render_frame_mx58_read/*        the same with the read-back of the pixels
 //   Render_frame_station/*          the MX58 with 20 scene objects (boxes, cylinders, spheres, cones, a

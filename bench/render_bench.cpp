@@ -1,7 +1,8 @@
 // One frame of the 3D view on this machine's GL (llvmpipe where there is no GPU): the MX58 with the
 // floor grid and its shadow at 1440 × 900 into a single-sampled offscreen framebuffer, as the
 // studio's view is; each benchmark runs in both qualities (high: the renderer's own 4× multisampled
-// buffer resolved into it; fast: one sample a pixel, FXAA, shadows from the floor texture).
+// buffer resolved into it; fast: one sample a pixel, FXAA, shadows from the floor texture, the far
+// sides of closed meshes left out, and the floor kept as a picture while it stays the same).
 //   Render_frame_mx58/*             draw plus glFinish: what the frame costs the GL pipeline
 //   Render_frame_mx58_read/*        the same with the read-back of the pixels
 //   Render_frame_station/*          the MX58 with 20 scene objects (boxes, cylinders, spheres, cones, a
@@ -9,7 +10,13 @@
 //                                   overlay on, standing still
 //   Render_frame_station_moving/*   the same with the first joint turning every frame, so the fast
 //                                   quality draws its shadow texture afresh each time
+//   Render_frame_station_orbiting/* the same with the camera orbiting every frame, so that nothing of
+//                                   the floor's kept picture can be reused
 //   Render_draw_cpu_station/*       the still station's draw call alone, the GL work finished outside
+//   Render_passes_station/*         the station (still, or with the first joint turning) with the GL
+//                                   work finished after every pass, each pass's real time a counter:
+//                                   where the frame's time goes (the sum exceeds a frame's, as the
+//                                   passes no longer overlap)
 // The CPU time column is the engine's side: issuing the calls (and llvmpipe's vertex work, done on
 // the calling thread). cpu_all_ms is the CPU time of every thread per frame, llvmpipe's rasteriser
 // threads included: on a busy machine it shows the work when the real time shows the waiting.
@@ -19,6 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
+#include <string>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -112,8 +121,9 @@ double processCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Frames of the station, the first joint turning by turn radians a frame.
-void stationFrames(benchmark::State& state, RenderQuality quality, double turn) {
+// Frames of the station, the first joint turning by turn radians a frame and the camera orbiting by
+// orbit.
+void stationFrames(benchmark::State& state, RenderQuality quality, double turn, double orbit = 0) {
   Mx58View v;
   if (!v.open(state, quality)) return;
   Engine e;
@@ -124,6 +134,7 @@ void stationFrames(benchmark::State& state, RenderQuality quality, double turn) 
   const double cpu0 = processCpuMs();
   for (auto _ : state) {
     v.rb->q[0] += turn;
+    v.camera->az += orbit;
     v.draw(&e);
     glFinish();
   }
@@ -139,6 +150,10 @@ BENCHMARK_CAPTURE(Render_frame_station, fast, RenderQuality::fast)->Unit(benchma
 void Render_frame_station_moving(benchmark::State& state, RenderQuality quality) { stationFrames(state, quality, 0.002); }
 BENCHMARK_CAPTURE(Render_frame_station_moving, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(Render_frame_station_moving, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void Render_frame_station_orbiting(benchmark::State& state, RenderQuality quality) { stationFrames(state, quality, 0, 0.002); }
+BENCHMARK_CAPTURE(Render_frame_station_orbiting, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_frame_station_orbiting, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void Render_draw_cpu_station(benchmark::State& state, RenderQuality quality) {
   Mx58View v;
@@ -156,6 +171,32 @@ void Render_draw_cpu_station(benchmark::State& state, RenderQuality quality) {
 }
 BENCHMARK_CAPTURE(Render_draw_cpu_station, high, RenderQuality::high)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(Render_draw_cpu_station, fast, RenderQuality::fast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void Render_passes_station(benchmark::State& state, RenderQuality quality, double turn) {
+  Mx58View v;
+  if (!v.open(state, quality)) return;
+  Engine e;
+  fillStation(e, *v.render);
+  v.draw(&e);
+  glFinish();
+  std::map<std::string, double> ms;
+  auto last = std::chrono::steady_clock::now();
+  v.render->passDone = [&](std::string_view pass) {
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    ms[std::string(pass)] += std::chrono::duration<double, std::milli>(now - last).count();
+    last = now;
+  };
+  for (auto _ : state) {
+    v.rb->q[0] += turn;
+    last = std::chrono::steady_clock::now();
+    v.draw(&e);
+  }
+  for (const auto& [pass, total] : ms) state.counters[pass + "_ms"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(Render_passes_station, high, RenderQuality::high, 0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_passes_station, fast, RenderQuality::fast, 0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Render_passes_station, fast_moving, RenderQuality::fast, 0.002)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void Render_frame_mx58(benchmark::State& state, RenderQuality quality) {
   Mx58View v;

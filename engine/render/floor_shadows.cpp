@@ -14,11 +14,12 @@ constexpr const char* kVs = R"(
 IN vec3 aPos;
 uniform mat4 uViewProj;
 uniform vec4 uRect;
+uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
 uniform float uLift;
 VARY vec2 vUv;
 void main() {
-  vUv = (aPos.xy * 0.5 + 0.5) * uUvScale;
+  vUv = uUvOffset + (aPos.xy * 0.5 + 0.5) * uUvScale;
   gl_Position = uViewProj * vec4(uRect.xy + aPos.xy * uRect.zw, uLift, 1.0);
 }
 )";
@@ -33,6 +34,7 @@ bool sameMesh(const GlMesh& a, const GlMesh& b) {
   return a.serial == b.serial && a.first == b.first && a.count == b.count;
 }
 
+
 }  // namespace
 
 FloorShadows::FloorShadows(GlCore& gl) : gl_(gl) {
@@ -40,6 +42,7 @@ FloorShadows::FloorShadows(GlCore& gl) : gl_(gl) {
   if (program_) {
     viewProj_ = glGetUniformLocation(program_, "uViewProj");
     rectU_ = glGetUniformLocation(program_, "uRect");
+    uvOffset_ = glGetUniformLocation(program_, "uUvOffset");
     uvScale_ = glGetUniformLocation(program_, "uUvScale");
     sampler_ = glGetUniformLocation(program_, "uShadow");
     glUseProgram(program_);
@@ -74,33 +77,59 @@ bool FloorShadows::sameAsTexture(float alpha) const {
   return true;
 }
 
-FloorShadows::Rect FloorShadows::footprint() const {
+void FloorShadows::footprint(Rect& r, bool coarse) {
   constexpr double inf = std::numeric_limits<double>::infinity();
-  double x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
+  Extent all{inf, inf, -inf, -inf};
+  std::vector<Extent>& each = extents_;
+  each.clear();
   const V3 l = gl_.scene.light;
   const double down = std::max(-l.z, 0.001);
   for (const Caster& c : casters_) {
     const auto &lo = c.mesh.lo, &hi = c.mesh.hi;
+    Extent& e = each.emplace_back(Extent{inf, inf, -inf, -inf});
     for (int k = 0; k < 8; ++k) {
       const V3 w = M4::transformPoint(c.model, {k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]});
       const double t = w.z / down;
       const double x = w.x + t * l.x, y = w.y + t * l.y;
-      x0 = std::min(x0, x), x1 = std::max(x1, x);
-      y0 = std::min(y0, y), y1 = std::max(y1, y);
+      e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x);
+      e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y);
     }
+    all.x0 = std::min(all.x0, e.x0), all.x1 = std::max(all.x1, e.x1);
+    all.y0 = std::min(all.y0, e.y0), all.y1 = std::max(all.y1, e.y1);
   }
-  Rect r;
-  r.texel = std::max(TEXEL, std::max(x1 - x0, y1 - y0) / (TEXTURE - 2 * kMargin));
-  r.w = std::min(TEXTURE, static_cast<int>(std::ceil((x1 - x0) / r.texel)) + 2 * kMargin);
-  r.h = std::min(TEXTURE, static_cast<int>(std::ceil((y1 - y0) / r.texel)) + 2 * kMargin);
-  r.cx = (x0 + x1) / 2;
-  r.cy = (y0 + y1) / 2;
+  r.parts.clear();
+  r.texel = std::max(coarse ? 2 * TEXEL : TEXEL, std::max(all.x1 - all.x0, all.y1 - all.y0) / (TEXTURE - 2 * kMargin));
+  r.w = std::min(TEXTURE, static_cast<int>(std::ceil((all.x1 - all.x0) / r.texel)) + 2 * kMargin);
+  r.h = std::min(TEXTURE, static_cast<int>(std::ceil((all.y1 - all.y0) / r.texel)) + 2 * kMargin);
+  r.cx = (all.x0 + all.x1) / 2;
+  r.cy = (all.y0 + all.y1) / 2;
   r.hx = r.w * r.texel / 2;
   r.hy = r.h * r.texel / 2;
-  return r;
+  if (!(r.texel <= MAX_TEXEL)) return;
+  // Each caster's block with its margin, then blocks that touch merged until none do.
+  const double x0 = r.cx - r.hx, y0 = r.cy - r.hy;
+  for (const Extent& e : each)
+    r.parts.push_back({std::max(0, static_cast<int>(std::floor((e.x0 - x0) / r.texel)) - kMargin),
+                       std::max(0, static_cast<int>(std::floor((e.y0 - y0) / r.texel)) - kMargin),
+                       std::min(r.w, static_cast<int>(std::ceil((e.x1 - x0) / r.texel)) + kMargin),
+                       std::min(r.h, static_cast<int>(std::ceil((e.y1 - y0) / r.texel)) + kMargin)});
+  auto touch = [](const Block& a, const Block& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < r.parts.size(); ++i)
+      for (size_t j = r.parts.size() - 1; j > i; --j) {
+        Block &a = r.parts[i], &b = r.parts[j];
+        if (!touch(a, b)) continue;
+        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        r.parts.erase(r.parts.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+  }
 }
 
-void FloorShadows::drawGroups(float alpha, GLenum sourceFactor) {
+void FloorShadows::drawGroups(float alpha, GLenum sourceFactor, const std::vector<Block>* parts) {
   glEnable(GL_BLEND);
   glBlendFunc(sourceFactor, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -109,13 +138,23 @@ void FloorShadows::drawGroups(float alpha, GLenum sourceFactor) {
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  GLint scissor[4];
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
   int group = -1;
   for (const Caster& c : casters_) {
     if (c.group != group) {
-      glClear(GL_STENCIL_BUFFER_BIT);
+      if (!parts) {
+        glClear(GL_STENCIL_BUFFER_BIT);
+      } else {
+        for (const Block& b : *parts) {
+          glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+          glClear(GL_STENCIL_BUFFER_BIT);
+        }
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+      }
       group = c.group;
     }
-    gl_.drawShadow(c.mesh, c.model, 0, alpha);
+    gl_.drawShadow(c.mesh, c.model, 0, alpha, parts != nullptr);
   }
   glDisable(GL_STENCIL_TEST);
   glDepthMask(GL_TRUE);
@@ -136,15 +175,16 @@ bool FloorShadows::drawTexture(const Rect& r, float alpha) {
     return false;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
-  // Only the texels the rectangle spans are drawn and read.
+  // Only the texels of the parts are cleared, and read; the casters fall inside them.
   glViewport(0, 0, r.w, r.h);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, r.w, r.h);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0, 0, 0, 0);
-  glStencilMask(0xFF);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  for (const Block& b : r.parts) {
+    glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glScissor(0, 0, r.w, r.h);
   glDisable(GL_DEPTH_TEST);
   // Looking straight down at the rectangle; the SHADOW program flattens every caster onto the floor.
   Scene& scene = gl_.scene;
@@ -157,7 +197,7 @@ bool FloorShadows::drawTexture(const Rect& r, float alpha) {
   floor[13] = static_cast<float>(-r.cy / r.hy);
   scene.viewProj = floor;
   // The texture's alpha gathers the darkening: each group's a over what is there, a + d (1 - a).
-  drawGroups(alpha, GL_ONE);
+  drawGroups(alpha, GL_ONE, &r.parts);
   scene.viewProj = saved;
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
@@ -172,9 +212,6 @@ bool FloorShadows::drawTexture(const Rect& r, float alpha) {
 void FloorShadows::layTexture() {
   glUseProgram(program_);
   glUniformMatrix4fv(viewProj_, 1, GL_FALSE, gl_.scene.viewProj.m.data());
-  glUniform4f(rectU_, static_cast<float>(rect_.cx), static_cast<float>(rect_.cy), static_cast<float>(rect_.hx),
-              static_cast<float>(rect_.hy));
-  glUniform2f(uvScale_, static_cast<float>(rect_.w) / TEXTURE, static_cast<float>(rect_.h) / TEXTURE);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, target_.color);
   glUniform1i(sampler_, 0);
@@ -182,7 +219,18 @@ void FloorShadows::layTexture() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   gl_.bindMesh(quad_, false);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
+  // One quad a part; the parts are disjoint, so no floor pixel is darkened twice. Each stops a texel
+  // inside its part's empty margin: sampled at its very edge, a quad could read the texel beyond,
+  // which holds whatever an earlier drawing left there.
+  const double x0 = rect_.cx - rect_.hx, y0 = rect_.cy - rect_.hy, t = rect_.texel;
+  for (Block b : rect_.parts) {
+    b = {b.x0 + 1, b.y0 + 1, b.x1 - 1, b.y1 - 1};
+    glUniform4f(rectU_, static_cast<float>(x0 + (b.x0 + b.x1) * t / 2), static_cast<float>(y0 + (b.y0 + b.y1) * t / 2),
+                static_cast<float>((b.x1 - b.x0) * t / 2), static_cast<float>((b.y1 - b.y0) * t / 2));
+    glUniform2f(uvOffset_, static_cast<float>(b.x0) / TEXTURE, static_cast<float>(b.y0) / TEXTURE);
+    glUniform2f(uvScale_, static_cast<float>(b.x1 - b.x0) / TEXTURE, static_cast<float>(b.y1 - b.y0) / TEXTURE);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -191,21 +239,23 @@ void FloorShadows::layTexture() {
 void FloorShadows::draw(float alpha, bool cached) {
   if (casters_.empty()) return;
   if (!cached || !program_) {
-    drawGroups(alpha, GL_SRC_ALPHA);
+    drawGroups(alpha, GL_SRC_ALPHA, nullptr);
     return;
   }
-  if (!sameAsTexture(alpha)) {
-    const Rect r = footprint();
-    if (r.texel > MAX_TEXEL || !drawTexture(r, alpha)) {
+  const bool same = sameAsTexture(alpha);
+  if (!same || coarse_) {
+    footprint(next_, !same);
+    if (next_.texel > MAX_TEXEL || !drawTexture(next_, alpha)) {
       valid_ = false;
-      drawGroups(alpha, GL_SRC_ALPHA);
+      drawGroups(alpha, GL_SRC_ALPHA, nullptr);
       return;
     }
-    rect_ = r;
+    rect_ = next_;  // a copy: both keep their storage
     drawn_ = casters_;
     drawnLight_ = gl_.scene.light;
     drawnAlpha_ = alpha;
     valid_ = true;
+    coarse_ = !same;
   }
   layTexture();
 }

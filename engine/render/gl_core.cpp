@@ -343,6 +343,7 @@ const GlMesh& GlCore::slotMesh(MeshGlSlot& slot, const TriangleSoup& soup) {
       // A GL ES 2.0 context without 32-bit indices draws a big mesh as the plain triangle list.
       uploaded = glUpload({soup.pos, soup.nrm, {}, {}});
     }
+    uploaded.facing = meshFacing(w.pos, w.idx);
     auto* h = new GlMesh(uploaded);
     std::weak_ptr<Graveyard> grave = graveyard_;
     slot.buffers = std::shared_ptr<void>(h, [grave](void* p) {
@@ -399,6 +400,21 @@ void GlCore::drawTriangles(const GlMesh& h) {
     glDrawArrays(GL_TRIANGLES, h.first, h.count);
 }
 
+void GlCore::drawFacing(const GlMesh& h, const M4& model, bool cull) {
+  if (!cull || h.facing == Facing::open) {
+    drawTriangles(h);
+    return;
+  }
+  // A mirroring model turns the winding over.
+  const V3 a{model[0], model[1], model[2]}, b{model[4], model[5], model[6]}, c{model[8], model[9], model[10]};
+  glFrontFace(V3::dot(a, V3::cross(b, c)) < 0 ? GL_CW : GL_CCW);
+  glCullFace(h.facing == Facing::outward ? GL_BACK : GL_FRONT);
+  glEnable(GL_CULL_FACE);
+  drawTriangles(h);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+}
+
 void GlCore::blendForAlphaMul() {
   if (scene.alphaMul < 1) {
     glEnable(GL_BLEND);
@@ -426,7 +442,7 @@ void GlCore::drawLit(const GlMesh& handle, const M4& model, const Material& mate
   glUniform1f(lit_.tintMix, tintMix);
   blendForAlphaMul();
   bindMesh(handle, true);
-  drawTriangles(handle);
+  drawFacing(handle, model, cullHidden && material.a * scene.alphaMul >= 1);
 }
 
 void GlCore::drawFlat(const GlMesh& handle, const M4& model, const std::array<float, 4>& rgba, GLenum mode) {
@@ -445,7 +461,7 @@ void GlCore::drawFlat(const GlMesh& handle, const M4& model, const std::array<fl
     glDrawArrays(mode, 0, handle.vcount ? handle.vcount : handle.count);
 }
 
-void GlCore::drawShadow(const GlMesh& handle, const M4& model, float floorZ, float alpha) {
+void GlCore::drawShadow(const GlMesh& handle, const M4& model, float floorZ, float alpha, bool lightSide) {
   if (!shadow_.id || !handle.pos) return;
   glUseProgram(shadow_.id);
   glUniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, scene.viewProj.m.data());
@@ -455,21 +471,25 @@ void GlCore::drawShadow(const GlMesh& handle, const M4& model, float floorZ, flo
   glUniform1f(shadow_.floorZ, floorZ);
   glUniform1f(shadow_.alpha, alpha);
   bindMesh(handle, false);
-  drawTriangles(handle);
+  drawFacing(handle, model, lightSide);
 }
 
 void GlCore::initPrims() {
   if (primsBuilt_) return;
   primsBuilt_ = true;
-  auto up = [&](const PrimMesh& m) { return glUpload({m.pos, m.nrm, m.idx, {}}); };
-  PRIM.box = up(genBox());
-  PRIM.cyl = up(genCylZ(48));
-  PRIM.sph = up(genSphere(24, 32));
-  PRIM.cone = up(genConeZ(24));
-  PRIM.cylLow = up(genCylZ(12));
-  PRIM.sphLow = up(genSphere(10, 16));
-  PRIM.coneLow = up(genConeZ(12));
-  PRIM.torus = up(genTorusZ(0.025, 72, 8));
+  auto up = [&](const PrimMesh& m, bool triangles = false) {
+    GlMesh h = glUpload({m.pos, m.nrm, m.idx, {}});
+    if (triangles) h.facing = meshFacing(m.pos, m.idx);
+    return h;
+  };
+  PRIM.box = up(genBox(), true);
+  PRIM.cyl = up(genCylZ(48), true);
+  PRIM.sph = up(genSphere(24, 32), true);
+  PRIM.cone = up(genConeZ(24), true);
+  PRIM.cylLow = up(genCylZ(12), true);
+  PRIM.sphLow = up(genSphere(10, 16), true);
+  PRIM.coneLow = up(genConeZ(12), true);
+  PRIM.torus = up(genTorusZ(0.025, 72, 8), true);
   PRIM.wireBox = up(genWireBox());
   PRIM.circle = up(genCircleZ(96));
   PRIM.gridFine = up(genGridZ(Prims::FINE_SIZE, Prims::FINE_STEP));

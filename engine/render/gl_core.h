@@ -19,6 +19,7 @@
 
 #include "engine/core/mat4.h"
 #include "engine/description/mesh.h"
+#include "engine/render/mesh_facing.h"
 #include "engine/render/prims.h"
 
 namespace vantor {
@@ -54,6 +55,7 @@ struct GlMesh {
   size_t capacity = 0; // line buffers: bytes allocated in pos
   std::array<float, 3> lo{}, hi{};  // bounding box of the uploaded positions
   uint64_t serial = 0;  // which upload made it: GL may hand a freed buffer's name to the next one
+  Facing facing = Facing::open;  // triangle meshes: which of their sides can be seen (mesh_facing.h)
 };
 
 struct Material {
@@ -91,6 +93,9 @@ public:
 
   Scene scene;
   Prims PRIM;
+  // Opaque lit draws of closed meshes leave out the triangles turned away from the eye, which the
+  // near side hides anyway. Translucent draws keep them: they show through.
+  bool cullHidden = false;
 
   // True when all three programs linked.
   bool ready() const { return lit_.id && flat_.id && shadow_.id; }
@@ -127,7 +132,9 @@ public:
   // mode GL_TRIANGLES with an indexed handle draws its triangles; anything else its vertices from 0.
   void drawFlat(const GlMesh& handle, const M4& model, const std::array<float, 4>& rgba, GLenum mode);
   // The handle's triangles flattened along scene.light onto z = floorZ (0.8 mm above it), in black.
-  void drawShadow(const GlMesh& handle, const M4& model, float floorZ, float alpha);
+  // lightSide, for a floor seen from above: a closed mesh's shadow drawn from only the triangles
+  // facing the light, which cover it alone.
+  void drawShadow(const GlMesh& handle, const M4& model, float floorZ, float alpha, bool lightSide = false);
 
   void initPrims();
 
@@ -142,6 +149,8 @@ private:
 
   Program build(const char* name, const char* vs, const char* fs);
   void drawTriangles(const GlMesh& h);
+  // drawTriangles with the culling the handle's facing allows under model when cull is set.
+  void drawFacing(const GlMesh& h, const M4& model, bool cull);
   void blendForAlphaMul();
 
   std::function<void(const std::string&)> log_;

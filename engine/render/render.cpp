@@ -33,7 +33,8 @@ Render::Render(GlCore& gl, Camera& camera)
       camera_(camera),
       buffer_(std::make_unique<SceneBuffer>(gl)),
       shadows_(std::make_unique<FloorShadows>(gl)),
-      grid_(std::make_unique<FloorGrid>(gl)) {
+      grid_(std::make_unique<FloorGrid>(gl)),
+      floor_(std::make_unique<FloorLayers>()) {
   gl_.initPrims();
   lineBuf_ = gl_.makeLineBuf();
   trace.reserve(TRACE_MAX + 1);
@@ -138,7 +139,7 @@ const Fk& Render::robot(const RobotInstance& rb, std::span<const double> q, std:
   return fk_;
 }
 
-void Render::drawShadows(const RenderRobots& robots, bool activeShown, const Engine* e) {
+void Render::collectShadows(const RenderRobots& robots, bool activeShown, const Engine* e) {
   auto addVisuals = [this](const RobotInstance& rb, const Fk& fk) {
     forEachVisual(rb, fk, [this](const GlMesh& mesh, const M4& model, const VisualEntry&, const std::string&) {
       shadows_->add(mesh, model);
@@ -155,13 +156,42 @@ void Render::drawShadows(const RenderRobots& robots, bool activeShown, const Eng
     shadows_->group();
     addVisuals(*rb, fk_);
   }
-  shadows_->draw(themeColors(theme).shadowAlpha, fast_);
 }
 
-void Render::drawGrid(const RenderRobots& robots, const Engine* e, int heightPx) {
+double Render::gridScale(const RenderRobots& robots, const Engine* e) {
   const double extent = floorExtent(robots, e);
-  const double k = extent > 30 ? 16 : extent > 7.5 ? 4 : 1;
-  grid_->draw(k, camera_, heightPx, themeColors(theme));
+  return extent > 30 ? 16 : extent > 7.5 ? 4 : 1;
+}
+
+void Render::drawFloor(const RenderRobots& robots, bool activeShown, const Engine* e, const SurfaceSize& size) {
+  const Theme& t = themeColors(theme);
+  const bool shadows = robots.active && show.shadows;
+  if (shadows) collectShadows(robots, activeShown, e);
+  // Kept only in the fast quality's own buffer: a framebuffer of the caller's may hold anything.
+  const bool keep = fast_ && buffer_->smoothed();
+  FloorLayers::Key key{gl_.scene.view, gl_.scene.proj, size.width, size.height, &t, show.grid ? gridScale(robots, e) : 0};
+  if (keep && shadows && shadows_->reusable(t.shadowAlpha)) {
+    FloorLayers::Key withShadows = key;
+    withShadows.shadowTexture = shadows_->textureDraws();
+    if (floor_->restore(FloorLayers::shadowed, withShadows)) {
+      pass("grid");
+      pass("shadows");
+      return;
+    }
+  }
+  if (!keep || !floor_->restore(FloorLayers::plain, key)) {
+    if (show.grid) grid_->draw(key.gridScale, camera_, size.height, t);
+    if (keep) floor_->offer(FloorLayers::plain, key);
+  }
+  pass("grid");
+  if (shadows) {
+    shadows_->draw(t.shadowAlpha, fast_);
+    if (keep && shadows_->reusable(t.shadowAlpha)) {
+      key.shadowTexture = shadows_->textureDraws();
+      floor_->offer(FloorLayers::shadowed, key);
+    }
+  }
+  pass("shadows");
 }
 
 void Render::drawObject(const SceneObject& o, const Colour& tint, float mix) {
@@ -240,6 +270,7 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   viewHeight_ = view.height;
   fast_ = effectiveQuality() == RenderQuality::fast;
   gl_.beginFrame();
+  gl_.cullHidden = fast_;
   buffer_->begin(fast_ ? RenderQuality::fast : RenderQuality::high, size.width, size.height);
   // The caller's context may leave any state behind (a Qt widget's painter, another renderer).
   glDisable(GL_SCISSOR_TEST);
@@ -257,9 +288,12 @@ void Render::draw(const ViewSize& view, const RenderRobots& robots, const Engine
   // the grid and the shadows, and the compositor would then show the window behind through exactly
   // those pixels, all but cancelling them. Alpha stays the cleared 1.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  pass("clear");
   frame(view, robots, e);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   buffer_->finish();
+  gl_.cullHidden = false;
+  pass("finish");
 }
 
 void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engine* e) {
@@ -287,7 +321,9 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   }
   std::erase_if(curves_, [e](const auto& entry) { return !e || !e->sceneObjs.find(entry.first); });
 
-  if (show.grid) drawGrid(robots, e, size.height);
+  const bool activeShown = robots.active && !robots.activeHidden;
+  if (robots.active) robots.active->kin->fk(robots.active->q, active_);
+  drawFloor(robots, activeShown, e, size);
   if (!robots.active) {
     if (e) {
       drawLooseTools(*e);
@@ -310,13 +346,12 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   }
 
   const RobotInstance& active = *robots.active;
-  active.kin->fk(active.q, active_);
-  const bool activeShown = !robots.activeHidden;
-  if (show.shadows) drawShadows(robots, activeShown, e);
   if (activeShown) drawRobot(active, active_, std::nullopt, RobotMode::normal);
   for (const RobotInstance* rb : robots.others) robot(*rb, rb->q, std::nullopt, RobotMode::other);
+  pass("robots");
   if (e) drawObjects(*e);
   if (extra) extra();
+  pass("objects");
 
   const M4 T = active.kin->tcpMat(active_, active.toolMat());
   const double R = std::max(0.05, active.reach.value_or(0.5));
@@ -345,9 +380,11 @@ void Render::frame(const ViewSize& view, const RenderRobots& robots, const Engin
   glDisable(GL_BLEND);
   drawOverlays(active, active_, T, fl, e, true);
   if (overScene) overScene();
+  pass("overlays");
 
   collectMarkers();
   if (show.triad) drawTriad(view, size);
+  pass("triad");
 }
 
 }  // namespace vantor

@@ -26,12 +26,14 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/kin/fk.h"
 #include "engine/program/execution.h"
 #include "engine/render/camera.h"
 #include "engine/render/floor_grid.h"
+#include "engine/render/floor_layers.h"
 #include "engine/render/floor_shadows.h"
 #include "engine/render/gl_core.h"
 #include "engine/render/render_quality.h"
@@ -137,6 +139,9 @@ public:
   // 3D drawing over the scene and its overlays, against their depth, before the triad (which clears
   // the depth) and before the frame is resolved into the caller's framebuffer: the studio's gizmo.
   std::function<void()> overScene;
+  // Called at the end of each pass of a frame with its name ("clear", "grid", "shadows", "robots",
+  // "objects", "overlays", "triad", "finish"): a benchmark finishes the GL work there to time them.
+  std::function<void(std::string_view pass)> passDone;
 
   // The view's size times the device pixel ratio capped at 2, rounded down.
   static SurfaceSize surfaceSize(const ViewSize& view);
@@ -146,6 +151,7 @@ public:
   // How the last frame reached the framebuffer, and how often the shadow texture was drawn.
   const SceneBuffer& sceneBuffer() const { return *buffer_; }
   const FloorShadows& floorShadows() const { return *shadows_; }
+  const FloorLayers& floorLayers() const { return *floor_; }
 
   // Draws one frame into the bound framebuffer of surfaceSize(view) pixels. e (optional) gives the
   // scene objects, safety monitor, work objects and program of the station.
@@ -206,10 +212,15 @@ private:
 
   // The frame's drawing after the surface is cleared.
   void frame(const ViewSize& view, const RenderRobots& robots, const Engine* e);
-  void drawGrid(const RenderRobots& robots, const Engine* e, int heightPx);
+  // The grid's scale for the station's extent.
+  static double gridScale(const RenderRobots& robots, const Engine* e);
+  // The background, the grid and (with an active robot) the shadows: drawn, or in the fast quality
+  // copied from the floor's kept picture when that still shows them.
+  void drawFloor(const RenderRobots& robots, bool activeShown, const Engine* e, const SurfaceSize& size);
   void drawRobot(const RobotInstance& rb, const Fk& fk, std::optional<double> alpha, RobotMode mode);
-  // The active robot (when shown) with the scene objects, then each other robot, as shadow groups.
-  void drawShadows(const RenderRobots& robots, bool activeShown, const Engine* e);
+  // The casters: the active robot (when shown) with the scene objects, then each other robot, as
+  // shadow groups.
+  void collectShadows(const RenderRobots& robots, bool activeShown, const Engine* e);
   void drawObjects(const Engine& e);
   // The tools standing loose in the station, first of all: a selected one tinted with the accent.
   void drawLooseTools(const Engine& e);
@@ -227,6 +238,9 @@ private:
   void drawPath(const RobotInstance& rb, const Engine& e);
   void drawTriad(const ViewSize& view, const SurfaceSize& size);
   void collectMarkers();
+  void pass(std::string_view name) {
+    if (passDone) passDone(name);
+  }
   void addLabel(RenderLabel::Kind kind, const std::string& text, const V3& at, bool always);
   // Calls each(mesh, model, visual, link) for every drawable visual of rb posed by fk.
   template <class Each>
@@ -237,6 +251,7 @@ private:
   std::unique_ptr<SceneBuffer> buffer_;
   std::unique_ptr<FloorShadows> shadows_;
   std::unique_ptr<FloorGrid> grid_;
+  std::unique_ptr<FloorLayers> floor_;
   const Engine* robotEngine_ = nullptr;  // the frame's engine, for the link tints
   GlMesh lineBuf_;
   Fk active_;  // the active robot's pose of this frame

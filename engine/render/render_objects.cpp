@@ -70,7 +70,10 @@ const GlMesh& Render::objMesh(const SceneObject& o) {
     gl_.glFree(g.mesh);
     g.soup = soup;
     g.size = o.size;
-    if (soup && soup->triangles()) g.mesh = gl_.glUpload({soup->pos, soup->nrm, {}, {}});
+    if (soup && soup->triangles()) {
+      g.mesh = gl_.glUpload({soup->pos, soup->nrm, {}, {}});
+      g.mesh.facing = meshFacing(soup->pos, std::span<const uint32_t>());
+    }
     g.groove.clear();
     if (o.type == "wave") {
       WaveFixture::Contour c = WaveFixture::contour(o, 240);

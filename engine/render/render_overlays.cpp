@@ -254,7 +254,14 @@ void Render::drawOverlays(const RobotInstance& rb, const Fk& fk, const M4& T, do
 void Render::drawTriad(const ViewSize& view, const SurfaceSize& size) {
   const double ratio = std::min(view.pixelRatio, 2.0);
   const int px = static_cast<int>(112 * ratio);
+  // Drawn into the fast quality's own buffer, whose depth no one reads after the frame, only the
+  // triad's square needs clearing.
+  if (buffer_->smoothed()) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, px, px);
+  }
   glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, px, px);
   const V3 back = V3::normalize(camera_.eye - camera_.target);
   const M4 V = M4::lookAt(back * 3, {0, 0, 0}, camera_.up());

@@ -35,6 +35,29 @@ inline constexpr const char* kRedCubeArmUrdf = R"(<?xml version="1.0"?>
 
 using Rgb = std::array<double, 3>;  // 0…1
 
+// The box lo … hi as a plain triangle list, counter-clockwise seen from outside, each face's
+// corners its own (as mesh loaders give them); without the top face (+Z) when lid is false.
+inline std::vector<float> boxSoup(const V3& lo, const V3& hi, bool lid = true) {
+  auto corner = [&](int k) { return V3{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z}; };
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {3, 2, 6, 7}, {1, 3, 7, 5}, {0, 4, 6, 2}};
+  std::vector<float> out;
+  for (int f = 0; f < 6; ++f) {
+    if (!lid && f == 1) continue;
+    for (int k : {faces[f][0], faces[f][1], faces[f][2], faces[f][0], faces[f][2], faces[f][3]}) {
+      const V3 p = corner(k);
+      out.insert(out.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+    }
+  }
+  return out;
+}
+
+// The triangles of a list wound the other way.
+inline std::vector<float> turnedOver(std::vector<float> soup) {
+  for (size_t t = 0; t + 8 < soup.size(); t += 9)
+    for (int k = 0; k < 3; ++k) std::swap(soup[t + 3 + k], soup[t + 6 + k]);
+  return soup;
+}
+
 // The colour LIT gives a surface point W with unit normal N facing the eye E.
 inline Rgb litShade(V3 N, const V3& W, const V3& E, const Scene& s, const Rgb& C, double rough, double metal) {
   V3 V = V3::normalize(E - W);

@@ -54,6 +54,22 @@ public:
     return pixels;
   }
 
+  // A renderer of its own draws the same station afresh: its first frame (shadows at twice the
+  // texel) and the one after (standing still). A renderer that keeps things must show the same
+  // pictures, so nothing stale was kept.
+  struct Afresh {
+    std::vector<uint8_t> first, still;
+  };
+  Afresh drawnAfresh(const RobotInstance& rb) {
+    Render fresh(*gl, *camera);
+    fresh.show = render->show;
+    fresh.theme = render->theme;
+    Afresh a;
+    a.first = shot(fresh, RenderQuality::fast, rb);
+    a.still = shot(fresh, RenderQuality::fast, rb);
+    return a;
+  }
+
   void isoView() {
     camera->az = -0.8;
     camera->el = 0.45;
@@ -102,14 +118,19 @@ TEST_F(Quality, FastDrawsTheStationWhereHighDoes) {
   render->show.grid = false;
   const std::vector<uint8_t> high = shot(*render, RenderQuality::high, *rb);
   EXPECT_EQ(render->sceneBuffer().samples(), std::min(SceneBuffer::HIGH_SAMPLES, maxTargetSamples()));
+  // The first frame (shadows at twice the texel, as while things move) and the one standing still.
+  const std::vector<uint8_t> moving = shot(*render, RenderQuality::fast, *rb);
   const std::vector<uint8_t> fast = shot(*render, RenderQuality::fast, *rb);
   EXPECT_TRUE(render->sceneBuffer().smoothed());
   EXPECT_EQ(render->sceneBuffer().samples(), 0);
   // Only edges differ (how each smooths them), and the shadow's outline by a texel. The same frame
   // drawn one pixel to the side differs by a mean of 2 and a worst block of 60.
-  const Difference d = compare(blocks(high, W, H), blocks(fast, W, H));
-  EXPECT_LT(d.mean, 1) << "mean difference of a block's channel";
-  EXPECT_LT(d.worst, 45) << "the block farthest apart";
+  for (const auto* frame : {&moving, &fast}) {
+    const Difference d = compare(blocks(high, W, H), blocks(*frame, W, H));
+    const char* which = frame == &fast ? "standing still" : "first frame";
+    EXPECT_LT(d.mean, 1) << which << ": mean difference of a block's channel";
+    EXPECT_LT(d.worst, 45) << which << ": the block farthest apart";
+  }
   // The robot covers the same pixels.
   const Rgb bg = background();
   size_t highCover = 0, fastCover = 0;
@@ -122,6 +143,45 @@ TEST_F(Quality, FastDrawsTheStationWhereHighDoes) {
   EXPECT_NEAR(static_cast<double>(fastCover), static_cast<double>(highCover), highCover * 0.02);
 }
 
+// The fast quality leaves out the far sides of closed meshes: a mesh wound inside out, and one open
+// at the top (whose inside shows), must still look as in high, shadows included.
+TEST_F(Quality, MeshesWoundEitherWayOrOpenLookAsInHigh) {
+  const std::vector<float> box = boxSoup({0.2, -0.15, 0}, {0.5, 0.15, 0.25});
+  struct Case {
+    const char* what;
+    std::vector<float> soup;
+  };
+  const Case cases[] = {
+      {"closed, wound outward", box},
+      {"closed, inside out", turnedOver(box)},
+      {"open at the top", boxSoup({0.2, -0.15, 0}, {0.5, 0.15, 0.25}, false)},
+      {"open at the top, inside out", turnedOver(boxSoup({0.2, -0.15, 0}, {0.5, 0.15, 0.25}, false))},
+  };
+  render->show.grid = false;
+  camera->az = -0.6;
+  camera->el = 0.9;
+  camera->radius = 1.3;
+  camera->target = {0.35, 0, 0.1};
+  for (const Case& c : cases) {
+    // A mesh file of its own for each: the loader keeps meshes by name.
+    const std::string mesh = std::string(c.what) + ".stl";
+    auto files = std::make_shared<FileSet>();
+    files->add("box/urdf/box.urdf", FileSet::Entry::text(R"(<robot name="box"><link name="base"><visual><geometry>
+      <mesh filename="../meshes/)" + mesh + R"("/></geometry><material name="grey"><color rgba="0.6 0.62 0.65 1"/>
+      </material></visual></link></robot>)"));
+    files->add("box/meshes/" + mesh, FileSet::Entry::bytes(binaryStl(c.soup)));
+    auto rb = awaitRobot(executor, [&](RobotReady ready) {
+      loader.buildFromFiles(files, "box/urdf/box.urdf", {}, nullptr, std::move(ready));
+    });
+    ASSERT_TRUE(rb && rb->missing.empty()) << c.what;
+    const std::vector<uint8_t> high = shot(*render, RenderQuality::high, *rb);
+    const std::vector<uint8_t> fast = shot(*render, RenderQuality::fast, *rb);
+    const Difference d = compare(blocks(high, W, H), blocks(fast, W, H));
+    EXPECT_LT(d.mean, 1) << c.what;
+    EXPECT_LT(d.worst, 45) << c.what;
+  }
+}
+
 TEST_F(Quality, TheShadowTextureIsDrawnAgainExactlyWhenSomethingThatCastsChanges) {
   auto rb = robotFromUrdf(kRedCubeArmUrdf);
   ASSERT_TRUE(rb);
@@ -131,11 +191,12 @@ TEST_F(Quality, TheShadowTextureIsDrawnAgainExactlyWhenSomethingThatCastsChanges
   isoView();
   render->show.grid = false;
   shot(*render, RenderQuality::fast, *rb);
-  ASSERT_EQ(render->floorShadows().textureDraws(), 1);
+  shot(*render, RenderQuality::fast, *rb);
+  ASSERT_EQ(render->floorShadows().textureDraws(), 2) << "a first drawing, then one at the full texel";
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool redraws;
+    bool redraws;  // twice: in the frame after the change, and at the full texel in the next one
   };
   const Case cases[] = {
       {"nothing moved", [] {}, false},
@@ -148,15 +209,56 @@ TEST_F(Quality, TheShadowTextureIsDrawnAgainExactlyWhenSomethingThatCastsChanges
       {"the link shows again", [&] { rb->hidden.clear(); }, true},
   };
   for (const Case& c : cases) {
-    const int before = render->floorShadows().textureDraws();
     c.change();
-    const std::vector<uint8_t> reused = shot(*render, RenderQuality::fast, *rb);
-    EXPECT_EQ(render->floorShadows().textureDraws() - before, c.redraws ? 1 : 0) << c.what;
-    // A renderer of its own draws its texture afresh: the same picture, so nothing stale was kept.
-    Render fresh(*gl, *camera);
-    fresh.show = render->show;
-    fresh.theme = render->theme;
-    EXPECT_EQ(shot(fresh, RenderQuality::fast, *rb), reused) << c.what;
+    const Afresh afresh = drawnAfresh(*rb);
+    for (int frame = 0; frame < 3; ++frame) {
+      const int before = render->floorShadows().textureDraws();
+      const std::vector<uint8_t> reused = shot(*render, RenderQuality::fast, *rb);
+      EXPECT_EQ(render->floorShadows().textureDraws() - before, c.redraws && frame < 2 ? 1 : 0) << c.what << ", frame " << frame;
+      EXPECT_EQ(reused, c.redraws && frame == 0 ? afresh.first : afresh.still) << c.what << ", frame " << frame;
+    }
+  }
+}
+
+TEST_F(Quality, TheFloorIsCopiedWhileNothingOnItChangesAndDrawnAgainWhenSomethingDoes) {
+  auto rb = robotFromUrdf(kRedCubeArmUrdf);
+  ASSERT_TRUE(rb);
+  AddOptions o;
+  o.xyz = V3{-0.3, 0.2, 0.1};
+  SceneObject& part = e.sceneObjs.add("box", o);
+  isoView();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool kept;     // the first frame after the change starts from a kept floor
+    bool shadows;  // the change draws the shadow texture again
+  };
+  const Case cases[] = {
+      {"nothing moved", [] {}, true, false},
+      {"the camera orbits", [&] { camera->az += 0.4; }, false, false},
+      {"the joint turns", [&] { rb->q = {0.6}; }, true, true},
+      {"the part moves", [&] { part.xyz.y -= 0.15; }, true, true},
+      {"the theme changes", [&] { render->theme = "dark"; }, false, true},
+      {"the grid goes", [&] { render->show.grid = false; }, false, false},
+      {"the shadows go", [&] { render->show.shadows = false; }, true, false},
+      {"both come back", [&] { render->show.grid = render->show.shadows = true; }, false, false},
+  };
+  for (int i = 0; i < 3; ++i) shot(*render, RenderQuality::fast, *rb);
+  for (const Case& c : cases) {
+    c.change();
+    const Afresh afresh = drawnAfresh(*rb);
+    // The first frame after the change; a floor seen twice the same is kept, and the third copies it.
+    for (int frame = 0; frame < 3; ++frame) {
+      const int before = render->floorLayers().restores();
+      const std::vector<uint8_t> drawn = shot(*render, RenderQuality::fast, *rb);
+      const int copied = render->floorLayers().restores() - before;
+      if (frame == 0) {
+        EXPECT_EQ(copied, c.kept ? 1 : 0) << c.what;
+      } else if (frame == 2) {
+        EXPECT_EQ(copied, 1) << c.what << ", standing still";
+      }
+      EXPECT_EQ(drawn, c.shadows && frame == 0 ? afresh.first : afresh.still) << c.what << ", frame " << frame;
+    }
   }
 }
 

@@ -111,7 +111,9 @@ int run(const Args& args, std::ostream& out) {
   e.ctl.attach(rb.get());
   e.safety.check();
   const RobotInstance* active = rb.get();
-  render.draw(size, {active, false, {}}, &e);
+  // The picture of a view standing still: a renderer's first frame draws the shadow texture as for
+  // things that move, the second at its full detail.
+  for (int frame = 0; frame < 2; ++frame) render.draw(size, {active, false, {}}, &e);
   target.writePng(path);
 
   nlohmann::ordered_json j;

@@ -18,6 +18,11 @@
 //   save           saves the station (the session becomes a new station when none is open)
 //   save-as NAME   saves it under a new id with that name
 //   open ID        opens the stored station with that id
+//   close          closes the station (unsaved changes discarded)
+//   add-robot ID   adds the robot library's entry with that id ("builtin:mx58_2", or just "mx58_2")
+//   remove-robot KEY  removes the station's robot with that key, without asking
+//   set-home       the active robot's home becomes its current pose
+//   desc TEXT      the station's description (Info)
 // The station actions wait for their storage and robot builds; a failure stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
@@ -33,12 +38,16 @@ namespace vantor {
 struct Engine;
 
 struct ScriptAction {
-  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open };
+  enum class Kind {
+    jog, teach, type, run, theme, wait, click, drag, key, menu,
+    newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc
+  };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain
   double amount = 0;    // jog: degrees or mm
   std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
-                        // save-as: the name; open: the station id
+                        // save-as: the name; open: the station id; add-robot: the catalogue id;
+                        // remove-robot: the robot's key; desc: the description
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button

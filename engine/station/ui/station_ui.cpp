@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "engine/app/engine.h"
+#include "engine/program/path_text.h"
 #include "engine/render/render.h"
 #include "engine/render/render_show.h"
 #include "engine/shell/shell.h"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr int kThumbWidth = 320;
 constexpr int kThumbQuality = 78;
-
-// The session's station name before the user gives one.
-const std::string kUntitled = "Untitled station";
-
-void adoptUnlessOpen(Engine& e) {
-  if (!e.station.open) e.station.adopt(kUntitled);
-}
 
 }  // namespace
 
@@ -50,23 +44,39 @@ StationUi::StationUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), s
   button->setObjectName("stationButton");
   button->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(button);
-  auto add = [&](const char* label, QKeySequence keys, std::function<void()> run) {
-    QAction* a = menu->addAction(label);
-    a->setShortcut(keys);
-    a->setShortcutContext(Qt::ApplicationShortcut);
-    w.addAction(a);
+  menu->setObjectName("stationMenu");
+  auto add = [&](QMenu* to, const char* label, QKeySequence keys, std::function<void()> run) {
+    QAction* a = to->addAction(label);
+    if (!keys.isEmpty()) {
+      a->setShortcut(keys);
+      a->setShortcutContext(Qt::ApplicationShortcut);
+      w.addAction(a);
+    }
     QObject::connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    return a;
   };
-  add("New…", QKeySequence::New, [this] { newStation(); });
-  add("Open…", QKeySequence::Open, [this] { open(); });
-  add("Save", QKeySequence::Save, [this] { save(); });
-  add("Save as…", QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
+  add(menu, "New…", QKeySequence::New, [this] { newStation(); });
+  add(menu, "Open…", QKeySequence::Open, [this] { open(); });
+  add(menu, "Save", QKeySequence::Save, [this] { save(); });
+  add(menu, "Save as…", QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
+  QAction* closing = add(menu, "Close station", {}, [this] { close(); });
   menu->addSeparator();
-  add("Export station file…", {}, [this] {
-    adoptUnlessOpen(e_);
+  QAction* info = add(menu, "Info…", {}, [this] { editInfo(); });
+  QMenu* library = menu->addMenu("Robot library");
+  QMenu* remove = menu->addMenu("Remove robot");
+  QAction* home = add(menu, "Set home to current pose", {}, [this] { setHome(); });
+  menu->addSeparator();
+  add(menu, "Export station file…", {}, [this] {
+    e_.station.adoptUnlessOpen();
     e_.station.exportFile();
   });
-  add("Import station file…", {}, [this] { e_.station.importFile(); });
+  add(menu, "Import station file…", {}, [this] { e_.station.importFile(); });
+  QObject::connect(menu, &QMenu::aboutToShow, this, [this, closing, info, library, remove, home] {
+    closing->setEnabled(e_.station.open);
+    info->setEnabled(e_.station.open);
+    home->setEnabled(e_.library.active() != nullptr);
+    fillRobotMenus(library, remove);
+  });
   button->setMenu(menu);
   w.topBar()->controls()->insertWidget(0, button);
 
@@ -122,7 +132,10 @@ void StationUi::installViewSeams() {
       return std::nullopt;
     return "data:image/jpeg;base64," + jpeg.toBase64().toStdString();
   };
-  s.cleared = [view] { view->update(); };
+  s.cleared = [before = s.cleared, view] {
+    if (before) before();
+    view->forgetStation();
+  };
   s.refresh = [view] { view->update(); };
 }
 
@@ -168,14 +181,66 @@ void StationUi::open() {
   });
 }
 
+void StationUi::fillRobotMenus(QMenu* library, QMenu* remove) {
+  library->clear();
+  for (const CatalogEntry& c : e_.station.catalog()) {
+    const std::string id = c.id;
+    QObject::connect(library->addAction(QString::fromStdString(c.name)), &QAction::triggered, this,
+                     [this, id] { addRobot(id); });
+  }
+  remove->clear();
+  for (const LibraryEntry& en : e_.library.entries) {
+    if (!en.rb) continue;
+    const std::string key = en.key;
+    QObject::connect(remove->addAction(QString::fromStdString(en.name)), &QAction::triggered, this,
+                     [this, key] { removeRobot(key); });
+  }
+  remove->setEnabled(!remove->isEmpty());
+}
+
 void StationUi::save() {
-  adoptUnlessOpen(e_);
+  e_.station.adoptUnlessOpen();
   e_.station.save();
 }
 
 void StationUi::saveAs() {
-  adoptUnlessOpen(e_);
+  e_.station.adoptUnlessOpen();
   e_.station.saveAs();
+}
+
+void StationUi::close() { e_.station.close(); }
+
+void StationUi::editInfo() {
+  if (!e_.station.open) return;
+  e_.dialogs.ask({"Description of \"" + e_.station.name + "\"", e_.station.desc, "Save"},
+                 [this](std::optional<std::string> text) {
+                   if (!text || !e_.station.open) return;
+                   e_.station.setDesc(trimmed(*text), [this](std::optional<std::string> error) {
+                     if (error)
+                       e_.toast.show("Could not save the description: " + *error, "error");
+                     else
+                       e_.toast.show("Description saved", "ok");
+                   });
+                 });
+}
+
+void StationUi::addRobot(const std::string& catalogId) {
+  std::optional<CatalogEntry> cat = e_.station.catalogEntry(catalogId);
+  if (!cat) return;
+  e_.station.adoptUnlessOpen();
+  e_.station.addRobot(*cat);
+}
+
+void StationUi::removeRobot(const std::string& key) {
+  e_.station.adoptUnlessOpen();
+  e_.station.removeRobot(key, false);
+}
+
+void StationUi::setHome() {
+  LibraryEntry* current = e_.library.current();
+  if (!current || !current->rb) return;
+  e_.station.adoptUnlessOpen();
+  e_.station.setHome(*current);
 }
 
 }  // namespace vantor

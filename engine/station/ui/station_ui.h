@@ -1,8 +1,13 @@
 #pragma once
 // The studio's station commands: a Station button in the top bar with New, Open, Save (Ctrl+S),
-// Save as, Export and Import, the window title with the dirty mark, the close guard's real station,
-// and the view's part of the station document (display flags, camera, thumbnail).
+// Save as, Close, Info (the description), the robot library, removing a robot, setting home, Export
+// and Import; the window title with the dirty mark, the close guard's real station, and the view's
+// part of the station document (display flags, camera, thumbnail, letting go of an old station).
+#include <string>
+
 #include <QObject>
+
+class QMenu;
 
 namespace vantor {
 
@@ -20,9 +25,18 @@ public:
   void open();
   void save();
   void saveAs();
+  void close();
+  // Asks for the description and stores it ("Description saved").
+  void editInfo();
+  void addRobot(const std::string& catalogId);
+  // Asks "Remove robot" first.
+  void removeRobot(const std::string& key);
+  void setHome();
 
 private:
   void installViewSeams();
+  // The entries that depend on the station, filled again each time the menu opens.
+  void fillRobotMenus(QMenu* library, QMenu* remove);
 
   Engine& e_;
   Shell& shell_;

@@ -5,14 +5,14 @@
 #include <QAction>
 #include <QBuffer>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
 #include <QToolButton>
 
 #include "engine/app/engine.h"
 #include "engine/program/path_text.h"
 #include "engine/render/render.h"
 #include "engine/render/render_show.h"
+#include "engine/shell/elided_label.h"
+#include "engine/shell/menu_item.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/top_bar.h"
 #include "engine/shell/view_widget.h"
@@ -31,7 +31,7 @@ StationUi::StationUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), s
   // The window draws its own title row: the title shows in place of the product name there too.
   e_.station.shell.title = [&w](const std::string& t) {
     w.setWindowTitle(QString::fromStdString(t));
-    if (auto* shown = w.topBar()->findChild<QLabel*>("productName")) shown->setText(QString::fromStdString(t));
+    if (auto* shown = w.topBar()->findChild<ElidedLabel*>("productName")) shown->setLine(QString::fromStdString(t));
   };
   shell.closeGuard = [this] {
     if (!e_.station.open) return CloseGuard{};
@@ -39,45 +39,27 @@ StationUi::StationUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), s
                       [this](std::function<void()> done) { e_.station.save([done](auto) { done(); }); }};
   };
 
+  // The keys work wherever the focus is; the menu only shows them.
+  auto key = [&](QKeySequence keys, std::function<void()> run) {
+    auto* a = new QAction(&w);
+    a->setShortcut(keys);
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    w.addAction(a);
+    QObject::connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+  };
+  key(QKeySequence::New, [this] { newStation(); });
+  key(QKeySequence::Open, [this] { open(); });
+  key(QKeySequence::Save, [this] { save(); });
+  key(QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
+
+  // The studio's own menu (not a QMenu's blocking popup), so it looks like every other menu and a
+  // script can open it with a click and walk it with "menu".
   auto* button = new QToolButton(w.topBar());
   button->setText("Station");
   button->setObjectName("stationButton");
-  button->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(button);
-  menu->setObjectName("stationMenu");
-  auto add = [&](QMenu* to, const char* label, QKeySequence keys, std::function<void()> run) {
-    QAction* a = to->addAction(label);
-    if (!keys.isEmpty()) {
-      a->setShortcut(keys);
-      a->setShortcutContext(Qt::ApplicationShortcut);
-      w.addAction(a);
-    }
-    QObject::connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    return a;
-  };
-  add(menu, "New…", QKeySequence::New, [this] { newStation(); });
-  add(menu, "Open…", QKeySequence::Open, [this] { open(); });
-  add(menu, "Save", QKeySequence::Save, [this] { save(); });
-  add(menu, "Save as…", QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
-  QAction* closing = add(menu, "Close station", {}, [this] { close(); });
-  menu->addSeparator();
-  QAction* info = add(menu, "Info…", {}, [this] { editInfo(); });
-  QMenu* library = menu->addMenu("Robot library");
-  QMenu* remove = menu->addMenu("Remove robot");
-  QAction* home = add(menu, "Set home to current pose", {}, [this] { setHome(); });
-  menu->addSeparator();
-  add(menu, "Export station file…", {}, [this] {
-    e_.station.adoptUnlessOpen();
-    e_.station.exportFile();
+  QObject::connect(button, &QToolButton::clicked, this, [this, button] {
+    shell_.menu.openItems(menuItems(), button->mapTo(&shell_.window, QPoint(0, button->height() + 4)));
   });
-  add(menu, "Import station file…", {}, [this] { e_.station.importFile(); });
-  QObject::connect(menu, &QMenu::aboutToShow, this, [this, closing, info, library, remove, home] {
-    closing->setEnabled(e_.station.open);
-    info->setEnabled(e_.station.open);
-    home->setEnabled(e_.library.active() != nullptr);
-    fillRobotMenus(library, remove);
-  });
-  button->setMenu(menu);
   w.topBar()->controls()->insertWidget(0, button);
 
   installViewSeams();
@@ -181,21 +163,42 @@ void StationUi::open() {
   });
 }
 
-void StationUi::fillRobotMenus(QMenu* library, QMenu* remove) {
-  library->clear();
+std::vector<MenuItem> StationUi::menuItems() {
+  const bool open = e_.station.open;
+  auto disabledUnless = [](MenuItem m, bool on) {
+    m.disabled = !on;
+    return m;
+  };
+  MenuItem line;
+  line.separator = true;
+  std::vector<MenuItem> library;
   for (const CatalogEntry& c : e_.station.catalog()) {
-    const std::string id = c.id;
-    QObject::connect(library->addAction(QString::fromStdString(c.name)), &QAction::triggered, this,
-                     [this, id] { addRobot(id); });
+    MenuItem m = MenuItem::action(c.name, [this, id = c.id] { addRobot(id); });
+    m.desc = c.kind == "builtin" ? "Built-in" : "Imported · " + c.mainPath;
+    library.push_back(std::move(m));
   }
-  remove->clear();
-  for (const LibraryEntry& en : e_.library.entries) {
-    if (!en.rb) continue;
-    const std::string key = en.key;
-    QObject::connect(remove->addAction(QString::fromStdString(en.name)), &QAction::triggered, this,
-                     [this, key] { removeRobot(key); });
-  }
-  remove->setEnabled(!remove->isEmpty());
+  std::vector<MenuItem> robots;
+  for (const LibraryEntry& en : e_.library.entries)
+    if (en.rb) robots.push_back(MenuItem::action(en.name, [this, key = en.key] { removeRobot(key); }));
+  const bool anyRobot = !robots.empty();
+  return {
+      MenuItem::action("New…", [this] { newStation(); }, "Ctrl+N"),
+      MenuItem::action("Open…", [this] { this->open(); }, "Ctrl+O"),
+      MenuItem::action("Save", [this] { save(); }, "Ctrl+S"),
+      MenuItem::action("Save as…", [this] { saveAs(); }, "Ctrl+Shift+S"),
+      disabledUnless(MenuItem::action("Close station", [this] { close(); }), open),
+      line,
+      disabledUnless(MenuItem::action("Info…", [this] { editInfo(); }), open),
+      MenuItem::submenu("Robot library", std::move(library)),
+      disabledUnless(MenuItem::submenu("Remove robot", std::move(robots)), anyRobot),
+      disabledUnless(MenuItem::action("Set home to current pose", [this] { setHome(); }), e_.library.active() != nullptr),
+      line,
+      MenuItem::action("Export station file…", [this] {
+        e_.station.adoptUnlessOpen();
+        e_.station.exportFile();
+      }),
+      MenuItem::action("Import station file…", [this] { e_.station.importFile(); }),
+  };
 }
 
 void StationUi::save() {

@@ -4,14 +4,15 @@
 // and Import; the window title with the dirty mark, the close guard's real station, and the view's
 // part of the station document (display flags, camera, thumbnail, letting go of an old station).
 #include <string>
+#include <vector>
 
 #include <QObject>
 
-class QMenu;
 
 namespace vantor {
 
 struct Engine;
+struct MenuItem;
 class Shell;
 
 class StationUi : public QObject {
@@ -35,8 +36,8 @@ public:
 
 private:
   void installViewSeams();
-  // The entries that depend on the station, filled again each time the menu opens.
-  void fillRobotMenus(QMenu* library, QMenu* remove);
+  // The Station menu as it is now: built afresh each time it opens.
+  std::vector<MenuItem> menuItems();
 
   Engine& e_;
   Shell& shell_;

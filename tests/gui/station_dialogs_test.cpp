@@ -17,6 +17,7 @@
 #include "engine/render/render.h"
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/modal.h"
+#include "engine/shell/screenshot_script.h"
 #include "engine/shell/select_box.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/view_widget.h"
@@ -153,6 +154,33 @@ private Q_SLOTS:
     QVERIFY(s.until([&] { return s.e.toast.items().back().text == "Description saved"; }));
     QCOMPARE(s.e.station.desc, std::string("the welding cell"));
     QVERIFY(!s.e.station.dirty);
+  }
+
+  // The script's station actions do what the menu does, without its questions.
+  void scriptedRobotLibraryInfoAndClose() {
+    QTemporaryDir dir;
+    Studio s(dir.filePath("stations").toStdString());
+    const std::string id = BUILTIN().begin()->id;
+    auto play = [&](const std::string& script) {
+      std::optional<std::string> error;
+      playScreenshotScript(s.e, &s.shell.window, parseScreenshotScript(script), [&](const std::string& e) { error = e; });
+      s.until([&] { return error.has_value(); });
+      return error.value_or("did not finish");
+    };
+    QCOMPARE(play("new\nsave\nadd-robot builtin:" + id + "\nset-home\ndesc the cell"), std::string());
+    QCOMPARE(s.e.library.entries.size(), size_t(2));
+    const LibraryEntry& added = s.e.library.entries[1];
+    QCOMPARE(s.e.library.currentKey, std::optional<std::string>(added.key));
+    QVERIFY(added.rb->placement.xyz.y > 0);
+    QCOMPARE(s.e.station.desc, std::string("the cell"));
+    QCOMPARE(s.e.toast.items().back().text, "Home of " + added.name + " set to its current pose");
+    QCOMPARE(play("remove-robot " + s.e.library.entries[0].key), std::string());
+    QCOMPARE(s.e.library.entries.size(), size_t(1));
+    QCOMPARE(play("add-robot no_such_robot"), std::string("Script line 1: no robot \"no_such_robot\" in the robot library"));
+    QCOMPARE(play("close"), std::string());
+    QVERIFY(!s.e.station.open);
+    QVERIFY(s.e.library.entries.empty());
+    QCOMPARE(s.shell.window.windowTitle(), QString("Vantor"));
   }
 
   void closeWhileDirty_data() {

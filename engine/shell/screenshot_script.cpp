@@ -21,6 +21,11 @@
 namespace vantor {
 namespace {
 
+// Every verb parseScreenshotScript knows, in the order its messages list them.
+constexpr const char* knownActions =
+    "jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, "
+    "remove-robot, set-home, desc, scene, tool, configs, path-menu";
+
 [[noreturn]] void fail(int line, const std::string& what) {
   throw Error("Script line " + std::to_string(line) + ": " + what);
 }
@@ -184,10 +189,18 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.kind = ScriptAction::Kind::saveAs;
     a.text = std::string(trim(s.substr(7)));
     if (a.text.empty()) fail(line, "expected \"save-as <name>\"");
-  } else if (verb == "open") {
-    a.kind = ScriptAction::Kind::open;
-    if (w.size() != 2) fail(line, "expected \"open <station id>\"");
+  } else if (verb == "open" || verb == "add-robot" || verb == "remove-robot") {
+    a.kind = verb == "open" ? ScriptAction::Kind::open
+             : verb == "add-robot" ? ScriptAction::Kind::addRobot : ScriptAction::Kind::removeRobot;
+    const char* what = verb == "open" ? "station id" : verb == "add-robot" ? "robot library id" : "robot key";
+    if (w.size() != 2) fail(line, "expected \"" + std::string(verb) + " <" + what + ">\"");
     a.text = std::string(w[1]);
+  } else if (verb == "close" || verb == "set-home") {
+    if (w.size() != 1) fail(line, "\"" + std::string(verb) + "\" takes nothing after it");
+    a.kind = verb == "close" ? ScriptAction::Kind::close : ScriptAction::Kind::setHome;
+  } else if (verb == "desc") {
+    a.kind = ScriptAction::Kind::desc;
+    a.text = std::string(trim(s.substr(4)));
   } else if (verb == "scene" || verb == "tool") {
     a.kind = verb == "scene" ? ScriptAction::Kind::scene : ScriptAction::Kind::tool;
     a.text = std::string(trim(s.substr(verb.size())));
@@ -199,7 +212,7 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.kind = ScriptAction::Kind::pathMenu;
     a.text = std::string(w[1]);
   } else {
-    fail(line, "unknown action \"" + std::string(s) + "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, scene, tool, configs, path-menu)");
+    fail(line, "unknown action \"" + std::string(s) + "\" (known: " + knownActions + ")");
   }
   a.line = line;
   return a;
@@ -261,6 +274,11 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
     case ScriptAction::Kind::save:
     case ScriptAction::Kind::saveAs:
     case ScriptAction::Kind::open:
+    case ScriptAction::Kind::close:
+    case ScriptAction::Kind::addRobot:
+    case ScriptAction::Kind::removeRobot:
+    case ScriptAction::Kind::setHome:
+    case ScriptAction::Kind::desc:
       return;
     case ScriptAction::Kind::scene:
       try {
@@ -323,8 +341,14 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
 }
 
 bool isStationAction(const ScriptAction& a) {
-  return a.kind == ScriptAction::Kind::newStation || a.kind == ScriptAction::Kind::save ||
-         a.kind == ScriptAction::Kind::saveAs || a.kind == ScriptAction::Kind::open;
+  using K = ScriptAction::Kind;
+  switch (a.kind) {
+    case K::newStation: case K::save: case K::saveAs: case K::open: case K::close:
+    case K::addRobot: case K::removeRobot: case K::setHome: case K::desc:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void runStationAction(Engine& e, const ScriptAction& a, std::function<void(const std::string&)> done) {
@@ -339,10 +363,10 @@ void runStationAction(Engine& e, const ScriptAction& a, std::function<void(const
       return st.newStation("Station", robot, finished);
     }
     case ScriptAction::Kind::save:
-      if (!st.open) st.adopt("Untitled station");
+      st.adoptUnlessOpen();
       return st.save(finished);
     case ScriptAction::Kind::saveAs:
-      if (!st.open) st.adopt("Untitled station");
+      st.adoptUnlessOpen();
       return st.saveAsNamed(a.text, finished);
     case ScriptAction::Kind::open:
       return e.stations.list([&e, a, finished](StoreResult r) {
@@ -352,6 +376,29 @@ void runStationAction(Engine& e, const ScriptAction& a, std::function<void(const
           if (m.is_object() && m.value("id", "") == a.text) meta = m;
         e.station.load(a.text, meta, finished);
       });
+    case ScriptAction::Kind::close:
+      st.close(nullptr, true);
+      return finished(std::nullopt);
+    case ScriptAction::Kind::addRobot: {
+      std::optional<CatalogEntry> cat = st.catalogEntry(a.text);
+      if (!cat) return finished("no robot \"" + a.text + "\" in the robot library");
+      st.adoptUnlessOpen();
+      return st.addRobot(*cat, finished);
+    }
+    case ScriptAction::Kind::removeRobot:
+      if (!e.library.entry(a.text)) return finished("no robot with the key \"" + a.text + "\" in the station");
+      st.adoptUnlessOpen();
+      return st.removeRobot(a.text, true, [finished](bool) { finished(std::nullopt); });
+    case ScriptAction::Kind::setHome: {
+      LibraryEntry* current = e.library.current();
+      if (!current || !current->rb) return finished("no robot to set the home of");
+      st.adoptUnlessOpen();
+      st.setHome(*current);
+      return finished(std::nullopt);
+    }
+    case ScriptAction::Kind::desc:
+      if (!st.open) return finished("no station is open");
+      return st.setDesc(a.text, finished);
     default:
       return done({});
   }

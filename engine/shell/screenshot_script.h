@@ -20,6 +20,11 @@
 //   save           saves the station (the session becomes a new station when none is open)
 //   save-as NAME   saves it under a new id with that name
 //   open ID        opens the stored station with that id
+//   close          closes the station (unsaved changes discarded)
+//   add-robot ID   adds the robot library's entry with that id ("builtin:mx58_2", or just "mx58_2")
+//   remove-robot KEY  removes the station's robot with that key, without asking
+//   set-home       the active robot's home becomes its current pose
+//   desc TEXT      the station's description (Info)
 //   configs P1 [3]  opens the Configurations panel on target P1, with its third configuration
 //                  selected (drawn as the ghost robot)
 //   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
@@ -40,14 +45,16 @@ struct Engine;
 
 struct ScriptAction {
   enum class Kind {
-    jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open, scene, tool, configs,
-    pathMenu
+    jog, teach, type, run, theme, wait, click, drag, key, menu,
+    newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc,
+    scene, tool, configs, pathMenu
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
   double amount = 0;    // jog: degrees or mm
   std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
-                        // save-as: the name; open: the station id
+                        // save-as: the name; open: the station id; add-robot: the catalogue id;
+                        // remove-robot: the robot's key; desc: the description
                         // scene, tool: the file (tool: or "pointer")
                         // configs: the target; path-menu: the path
   double seconds = 0;   // wait

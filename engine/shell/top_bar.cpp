@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include "engine/shell/elided_label.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/theme.h"
 #include "engine/shell/window_buttons.h"
@@ -24,7 +25,11 @@ TopBar::TopBar(const IconSet& icons, QWidget* window, QWidget* parent) : QWidget
   });
   mark->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(mark);
-  auto* name = new QLabel("Vantor", this);
+  // The station's title shows here: a fixed width keeps the controls from moving as it changes, and
+  // a long name ends in "…" with the whole title as its tooltip.
+  auto* name = new ElidedLabel(this);
+  name->setLine("Vantor");
+  name->setFixedWidth(productNameWidth);
   name->setObjectName("productName");
   name->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(name);

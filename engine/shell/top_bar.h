@@ -14,6 +14,7 @@ class TopBar : public QWidget {
   Q_OBJECT
 public:
   static constexpr int height = 44;
+  static constexpr int productNameWidth = 220;
 
   TopBar(const IconSet& icons, QWidget* window, QWidget* parent = nullptr);
   // Where the robot selector, speed override, Enable and E-STOP go.

@@ -155,6 +155,27 @@ void ViewWidget::resetView() {
   if (const RobotInstance* rb = e_.library.active()) frameSphere(*camera_, robotBounds(*rb, rb->fk()));
 }
 
+void ViewWidget::forgetStation() {
+  if (gizmo_->dragging()) gizmo_->end();
+  input_->clicked.reset();
+  input_->hoverPoint.reset();
+  if (render_) {
+    Render& r = *render_;
+    r.trace.clear();
+    r.ghost.reset();
+    r.selLink.clear();
+    r.hoverLink.clear();
+    r.selJoint.clear();
+    r.hoverJoint.clear();
+    r.hl = {};
+    r.targetPreview.reset();
+    r.snapMarker.reset();
+    r.pivotMarker.reset();
+    r.clickedMarker.reset();
+  }
+  update();
+}
+
 void ViewWidget::paintGL() {
   // A widget that repaints itself synchronously during the loop's panel ticks (a QProgressBar does)
   // makes Qt paint the whole window, this view included, from inside this frame: the frame in

@@ -43,6 +43,9 @@ public:
 
   // The camera takes the "iso" angles aimed at the active robot.
   void resetView();
+  // Another station comes in: the trace, the ghost, link selection and hover, highlights, the
+  // clicked point and the markers of the old one are dropped, and a gizmo drag on it ends.
+  void forgetStation();
   Camera& camera() const { return *camera_; }
   Gizmo& gizmo() const { return *gizmo_; }
   View& view() const { return *view_; }

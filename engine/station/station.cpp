@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object_json.h"
 #include "engine/station/file_set_pack.h"
 #include "engine/core/json_fields.h"
+#include "engine/program/path_text.h"
 #include "engine/station/station_context.h"
 #include "engine/station/station_id.h"
 #include "engine/station/work_object_record.h"
@@ -220,10 +221,7 @@ void Station::saveAs(StationDone done) {
 
 void Station::saveAsNamed(const std::string& newName, StationDone done) {
   if (!open) return done ? done(std::string("no station is open")) : void();
-  const size_t first = newName.find_first_not_of(" \t\r\n");
-  const std::string trimmed =
-      first == std::string::npos ? std::string() : newName.substr(first, newName.find_last_not_of(" \t\r\n") - first + 1);
-  if (!trimmed.empty()) name = trimmed;
+  if (std::string t = trimmed(newName); !t.empty()) name = std::move(t);
   id = newId();
   created = wallMs();
   title();
@@ -245,13 +243,22 @@ void Station::adopt(const std::string& stationName) {
   e_.bus.emit(ev::station);
 }
 
+void Station::adoptUnlessOpen() {
+  if (!open) adopt("Untitled station");
+}
+
 // ---- reset ----
 
 void Station::reset() {
   if (e_.programSlot.stop) e_.programSlot.stop();
+  // The views let go first: a gizmo drag or a hover may still point at an object about to go.
+  if (shell.cleared) shell.cleared();
   e_.fleet.resetStation();
   // Nothing may point at the robots that leave: the controller lets go first.
   e_.ctl.attach(nullptr);
+  // Whatever shows the selected object (properties, the tree, the structure editor's link) hears
+  // that it is gone before the object itself goes.
+  if (e_.sceneObjs.sel) e_.sceneObjs.select(nullptr);
   e_.sceneObjs.clear();
   e_.library.currentKey.reset();
   e_.library.entries.clear();
@@ -262,7 +269,6 @@ void Station::reset() {
   e_.frames.active = "world";
   display_["targetSize"] = 0;
   if (shell.setDisplay) shell.setDisplay({{"targetSize", 0}});
-  if (shell.cleared) shell.cleared();
 }
 
 void Station::detachAll() {
@@ -523,31 +529,54 @@ void Station::load(const std::string& storeId, const json& m, StationDone done) 
 
 // ---- close, description ----
 
-void Station::close(std::function<void(bool)> done) {
-  confirmDiscard([this, done](bool discard) {
+void Station::close(std::function<void(bool)> done, bool sure) {
+  if (!open) {
+    if (done) done(false);
+    return;
+  }
+  auto closeIt = [this, done](bool discard) {
     if (discard) {
+      // Nothing of the closed station stays behind to be edited and saved as another one.
+      loading = true;
+      reset();
+      detachAll();
+      loading = false;
+      id.reset();
+      name.clear();
+      desc.clear();
+      lastThumb.reset();
       open = false;
       dirty = false;
       title();
+      if (e_.robotOps.refreshSelector) e_.robotOps.refreshSelector();
       e_.bus.emit(ev::station);
     }
     if (done) done(discard);
-  });
+  };
+  if (sure) return closeIt(true);
+  confirmDiscard(closeIt);
 }
 
-void Station::setDesc(const std::string& text) {
+void Station::setDesc(const std::string& text, StationDone done) {
   desc = text;
-  if (!id) return;
+  if (!id) {
+    if (done) done(std::nullopt);
+    return;
+  }
   const std::string storeId = *id;
-  e_.stations.list([this, storeId, text](StoreResult r) {
-    if (!r.ok() || !r.value.is_array()) return;
-    for (json m : r.value) {
+  e_.stations.list([this, storeId, text, done](StoreResult r) {
+    if (!r.ok()) return done ? done(r.error) : void();
+    for (json m : r.value.is_array() ? r.value : json::array()) {
       if (!m.is_object() || m.value("id", "") != storeId) continue;
       m.erase("id");
       m["desc"] = text;
-      e_.stations.write(storeId, m, std::nullopt, [](StoreResult) {});
+      e_.stations.write(storeId, m, std::nullopt, [done](StoreResult w) {
+        if (done) done(w.error);
+      });
       return;
     }
+    // Never saved: the first save stores it.
+    if (done) done(std::nullopt);
   });
 }
 

@@ -73,6 +73,8 @@ public:
 
   // The built-in robots in their order, then the imported ones in the order registered.
   std::vector<CatalogEntry> catalog() const;
+  // The catalogue entry of that id; a built-in robot's own id names it too.
+  std::optional<CatalogEntry> catalogEntry(const std::string& id) const;
   void registerImported(const RobotInstance& rb);
   // Builds the entry's robot with its meshes; done gets it, or the error text.
   void build(const CatalogEntry& cat, std::function<void(std::unique_ptr<RobotInstance>, std::optional<std::string>)> done);
@@ -115,12 +117,17 @@ public:
                   std::function<void(std::optional<std::string> id, std::optional<std::string> error)> done = {});
   // The user picks a station file, which is imported.
   void importFile();
-  // Asks to discard unsaved changes first; done(true) when closed.
-  void close(std::function<void(bool closed)> done = {});
-  void setDesc(const std::string& text);
+  // Asks to discard unsaved changes first (unless sure); done(true) when closed. The engine is
+  // cleared: nothing of the closed station is left to be edited.
+  void close(std::function<void(bool closed)> done = {}, bool sure = false);
+  // Sets the description; a station already stored gets it written into its meta document at once
+  // (done gets the store's error), one never saved keeps it for its first save.
+  void setDesc(const std::string& text, StationDone done = {});
 
   // The session as it is (the robots loaded at start) becomes an unsaved station named name.
   void adopt(const std::string& name);
+  // adopt("Untitled station") unless a station is open: what an edit of the session needs first.
+  void adoptUnlessOpen();
 
   // The previous save's thumbnail, kept for a save made while the view cannot picture the station.
   std::optional<std::string> lastThumb;

@@ -21,6 +21,12 @@ std::vector<CatalogEntry> Station::catalog() const {
   return out;
 }
 
+std::optional<CatalogEntry> Station::catalogEntry(const std::string& id) const {
+  for (CatalogEntry& c : catalog())
+    if (c.id == id || (c.kind == "builtin" && c.def && c.def->id == id)) return c;
+  return std::nullopt;
+}
+
 void Station::registerImported(const RobotInstance& rb) {
   if (!rb.source || rb.source->kind != RobotSource::Kind::files) return;
   const RobotSource& src = *rb.source;

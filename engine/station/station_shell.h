@@ -22,8 +22,10 @@ struct StationShell {
   // A JPEG data URL of the 3D view, 320 pixels wide; none when the view is not the document shown or
   // cannot be drawn.
   std::function<std::optional<std::string>()> thumb;
-  // A station is going away: the TCP trace, the selections, the ghost robot, measurements and the
-  // clicked point are cleared.
+  // A station is going away (reset): every view of the old one lets go of what it shows of it, the
+  // TCP trace, the link selection and hover, the ghost robot, highlights, the clicked point and the
+  // markers. A module with a view of its own over the station (measurements, a loose-tool
+  // selection) wraps the previous hook, so one call clears them all.
   std::function<void()> cleared;
   // The station's robots or state changed: the robot selector, the side panel and the ribbon are
   // drawn again.

@@ -188,7 +188,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, scene, tool, configs, path-menu)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, scene, tool, configs, path-menu)"},
         {"jog", "Script line 1: " + jogUsage},
         {"jog J0 10", "Script line 1: " + jogUsage},
         {"jog X1 10", "Script line 1: " + jogUsage},
@@ -200,6 +200,10 @@ private Q_SLOTS:
         {"save now", "Script line 1: \"save\" takes nothing after it"},
         {"save-as", "Script line 1: expected \"save-as <name>\""},
         {"open", "Script line 1: expected \"open <station id>\""},
+        {"add-robot", "Script line 1: expected \"add-robot <robot library id>\""},
+        {"remove-robot a b", "Script line 1: expected \"remove-robot <robot key>\""},
+        {"close now", "Script line 1: \"close\" takes nothing after it"},
+        {"set-home J1", "Script line 1: \"set-home\" takes nothing after it"},
         {"\n\nrun fast", "Script line 3: \"run\" takes nothing after it"},
         {"wait", "Script line 1: expected \"wait <seconds>\" with 0 … 600 seconds"},
         {"wait -1", "Script line 1: expected \"wait <seconds>\" with 0 … 600 seconds"},

@@ -5,13 +5,14 @@
 #include <QAction>
 #include <QBuffer>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
 #include <QToolButton>
 
 #include "engine/app/engine.h"
+#include "engine/program/path_text.h"
 #include "engine/render/render.h"
 #include "engine/render/render_show.h"
+#include "engine/shell/elided_label.h"
+#include "engine/shell/menu_item.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/top_bar.h"
 #include "engine/shell/view_widget.h"
@@ -23,13 +24,6 @@ namespace {
 constexpr int kThumbWidth = 320;
 constexpr int kThumbQuality = 78;
 
-// The session's station name before the user gives one.
-const std::string kUntitled = "Untitled station";
-
-void adoptUnlessOpen(Engine& e) {
-  if (!e.station.open) e.station.adopt(kUntitled);
-}
-
 }  // namespace
 
 StationUi::StationUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), shell_(shell) {
@@ -37,7 +31,7 @@ StationUi::StationUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), s
   // The window draws its own title row: the title shows in place of the product name there too.
   e_.station.shell.title = [&w](const std::string& t) {
     w.setWindowTitle(QString::fromStdString(t));
-    if (auto* shown = w.topBar()->findChild<QLabel*>("productName")) shown->setText(QString::fromStdString(t));
+    if (auto* shown = w.topBar()->findChild<ElidedLabel*>("productName")) shown->setLine(QString::fromStdString(t));
   };
   shell.closeGuard = [this] {
     if (!e_.station.open) return CloseGuard{};
@@ -45,29 +39,27 @@ StationUi::StationUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), s
                       [this](std::function<void()> done) { e_.station.save([done](auto) { done(); }); }};
   };
 
-  auto* button = new QToolButton(w.topBar());
-  button->setText("Station");
-  button->setObjectName("stationButton");
-  button->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(button);
-  auto add = [&](const char* label, QKeySequence keys, std::function<void()> run) {
-    QAction* a = menu->addAction(label);
+  // The keys work wherever the focus is; the menu only shows them.
+  auto key = [&](QKeySequence keys, std::function<void()> run) {
+    auto* a = new QAction(&w);
     a->setShortcut(keys);
     a->setShortcutContext(Qt::ApplicationShortcut);
     w.addAction(a);
     QObject::connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
   };
-  add("New…", QKeySequence::New, [this] { newStation(); });
-  add("Open…", QKeySequence::Open, [this] { open(); });
-  add("Save", QKeySequence::Save, [this] { save(); });
-  add("Save as…", QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
-  menu->addSeparator();
-  add("Export station file…", {}, [this] {
-    adoptUnlessOpen(e_);
-    e_.station.exportFile();
+  key(QKeySequence::New, [this] { newStation(); });
+  key(QKeySequence::Open, [this] { open(); });
+  key(QKeySequence::Save, [this] { save(); });
+  key(QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
+
+  // The studio's own menu (not a QMenu's blocking popup), so it looks like every other menu and a
+  // script can open it with a click and walk it with "menu".
+  auto* button = new QToolButton(w.topBar());
+  button->setText("Station");
+  button->setObjectName("stationButton");
+  QObject::connect(button, &QToolButton::clicked, this, [this, button] {
+    shell_.menu.openItems(menuItems(), button->mapTo(&shell_.window, QPoint(0, button->height() + 4)));
   });
-  add("Import station file…", {}, [this] { e_.station.importFile(); });
-  button->setMenu(menu);
   w.topBar()->controls()->insertWidget(0, button);
 
   installViewSeams();
@@ -122,7 +114,10 @@ void StationUi::installViewSeams() {
       return std::nullopt;
     return "data:image/jpeg;base64," + jpeg.toBase64().toStdString();
   };
-  s.cleared = [view] { view->update(); };
+  s.cleared = [before = s.cleared, view] {
+    if (before) before();
+    view->forgetStation();
+  };
   s.refresh = [view] { view->update(); };
 }
 
@@ -168,14 +163,87 @@ void StationUi::open() {
   });
 }
 
+std::vector<MenuItem> StationUi::menuItems() {
+  const bool open = e_.station.open;
+  auto disabledUnless = [](MenuItem m, bool on) {
+    m.disabled = !on;
+    return m;
+  };
+  MenuItem line;
+  line.separator = true;
+  std::vector<MenuItem> library;
+  for (const CatalogEntry& c : e_.station.catalog()) {
+    MenuItem m = MenuItem::action(c.name, [this, id = c.id] { addRobot(id); });
+    m.desc = c.kind == "builtin" ? "Built-in" : "Imported · " + c.mainPath;
+    library.push_back(std::move(m));
+  }
+  std::vector<MenuItem> robots;
+  for (const LibraryEntry& en : e_.library.entries)
+    if (en.rb) robots.push_back(MenuItem::action(en.name, [this, key = en.key] { removeRobot(key); }));
+  const bool anyRobot = !robots.empty();
+  return {
+      MenuItem::action("New…", [this] { newStation(); }, "Ctrl+N"),
+      MenuItem::action("Open…", [this] { this->open(); }, "Ctrl+O"),
+      MenuItem::action("Save", [this] { save(); }, "Ctrl+S"),
+      MenuItem::action("Save as…", [this] { saveAs(); }, "Ctrl+Shift+S"),
+      disabledUnless(MenuItem::action("Close station", [this] { close(); }), open),
+      line,
+      disabledUnless(MenuItem::action("Info…", [this] { editInfo(); }), open),
+      MenuItem::submenu("Robot library", std::move(library)),
+      disabledUnless(MenuItem::submenu("Remove robot", std::move(robots)), anyRobot),
+      disabledUnless(MenuItem::action("Set home to current pose", [this] { setHome(); }), e_.library.active() != nullptr),
+      line,
+      MenuItem::action("Export station file…", [this] {
+        e_.station.adoptUnlessOpen();
+        e_.station.exportFile();
+      }),
+      MenuItem::action("Import station file…", [this] { e_.station.importFile(); }),
+  };
+}
+
 void StationUi::save() {
-  adoptUnlessOpen(e_);
+  e_.station.adoptUnlessOpen();
   e_.station.save();
 }
 
 void StationUi::saveAs() {
-  adoptUnlessOpen(e_);
+  e_.station.adoptUnlessOpen();
   e_.station.saveAs();
+}
+
+void StationUi::close() { e_.station.close(); }
+
+void StationUi::editInfo() {
+  if (!e_.station.open) return;
+  e_.dialogs.ask({"Description of \"" + e_.station.name + "\"", e_.station.desc, "Save"},
+                 [this](std::optional<std::string> text) {
+                   if (!text || !e_.station.open) return;
+                   e_.station.setDesc(trimmed(*text), [this](std::optional<std::string> error) {
+                     if (error)
+                       e_.toast.show("Could not save the description: " + *error, "error");
+                     else
+                       e_.toast.show("Description saved", "ok");
+                   });
+                 });
+}
+
+void StationUi::addRobot(const std::string& catalogId) {
+  std::optional<CatalogEntry> cat = e_.station.catalogEntry(catalogId);
+  if (!cat) return;
+  e_.station.adoptUnlessOpen();
+  e_.station.addRobot(*cat);
+}
+
+void StationUi::removeRobot(const std::string& key) {
+  e_.station.adoptUnlessOpen();
+  e_.station.removeRobot(key, false);
+}
+
+void StationUi::setHome() {
+  LibraryEntry* current = e_.library.current();
+  if (!current || !current->rb) return;
+  e_.station.adoptUnlessOpen();
+  e_.station.setHome(*current);
 }
 
 }  // namespace vantor

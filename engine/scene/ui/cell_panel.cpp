@@ -1,6 +1,7 @@
 #include "engine/scene/ui/cell_panel.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -95,7 +96,14 @@ QWidget* CellPanel::heading(const F& f, SceneObject& o) {
   QObject::connect(more, &QToolButton::clicked, more, [this, more, id = o.id] {
     if (SceneObject* x = e_.sceneObjs.find(id)) popup(objectMenuItems(e_, *x), more);
   });
-  return padded({f.row(o.name, {more})});
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* name = new QLabel(QString::fromStdString(o.name));
+  name->setStyleSheet("font-weight: 600");
+  line->addWidget(name, 1);
+  line->addWidget(more);
+  return padded({row});
 }
 
 void CellPanel::conveyor(Body& b, SceneObject& c) {

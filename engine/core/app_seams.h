@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,10 @@ struct AppShell {
   std::function<void()> resetView;
   // The renderer's theme, the UI's colour scheme and the theme button's icon.
   std::function<void(const std::string& theme)> theme;
+  // The side pane shows the panel with this id; unknown ids show nothing new.
+  std::function<void(const std::string& id)> showPanel;
+  // The Create tool option opens with these scene objects as the tool's parts.
+  std::function<void(const std::vector<int>& parts)> createTool;
 
   // Before a model edit is applied: remembers the selection and answers what to do after the
   // robot is attached again (restore the selection when it still names a link or joint of the

@@ -87,6 +87,9 @@ private:
 
 // Half the object's extent along a world-space unit direction, from its box and rotation.
 double halfExtent(const SceneObject& o, const V3& dir);
+// Whether sensors see o: its own detectable flag when set, else parts that are neither obstacles
+// nor fixtures; never sensors or curves.
+bool detectable(const SceneObject& o);
 // Types that ride a belt and that a feed may copy.
 bool ridesBelt(const SceneObject& o);
 

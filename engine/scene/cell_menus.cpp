@@ -53,6 +53,7 @@ void reshapeCurve(SceneContext& e, SceneObject& o, const std::function<void(Conv
 KindMenuItem choice(std::string label, bool checked, std::function<void()> run) {
   KindMenuItem item{std::move(label), false, std::move(run)};
   item.checked = checked;
+  item.checkable = true;
   return item;
 }
 

@@ -7,7 +7,6 @@
 #include "engine/scene/scene_context.h"
 
 namespace vantor {
-namespace {
 
 bool detectable(const SceneObject& o) {
   if (o.sv || o.type == "curve") return false;
@@ -15,6 +14,8 @@ bool detectable(const SceneObject& o) {
   static constexpr std::string_view PARTS[] = {"box", "cylinder", "sphere", "cone", "pyramid", "extrude"};
   return !o.fixed && !o.fixture && std::find(std::begin(PARTS), std::end(PARTS), o.type) != std::end(PARTS);
 }
+
+namespace {
 
 // Whether o's box, its 8 corners taken into the sensor's frame, overlaps the sensor box. Objects
 // whose bounding balls are apart are passed over first, without building their pose.

@@ -42,9 +42,11 @@ std::vector<KindMenuItem> suctionMenu(SceneContext& e, Tool& t) {
   std::vector<KindMenuItem> items;
   items.push_back({"Gripper open / close", false, setOutput(std::nullopt)});
   items.back().checked = !t.vacDO;
+  items.back().checkable = true;
   for (int n = 1; n <= 7; ++n) {
     items.push_back({"While DO " + std::to_string(n) + " is 1", false, setOutput(n)});
     items.back().checked = t.vacDO == n;
+    items.back().checkable = true;
   }
   return items;
 }

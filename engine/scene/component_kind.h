@@ -16,7 +16,8 @@ struct SceneContext;
 struct SceneObject;
 
 // One entry of the view's and the station tree's right-click menus; a heading has no action, an
-// entry with sub opens a submenu, a disabled one only says something.
+// entry with sub opens a submenu, a disabled one only says something. A checkable one shows a tick
+// while checked (one of a set of choices, or a switch).
 struct KindMenuItem {
   std::string label{};
   bool heading = false;
@@ -24,6 +25,8 @@ struct KindMenuItem {
   std::vector<KindMenuItem> sub{};
   bool disabled = false;
   bool checked = false;
+  bool checkable = false;
+  std::string desc{};  // a line under the label
 };
 
 class ComponentKind {

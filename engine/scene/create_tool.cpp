@@ -33,13 +33,18 @@ std::string toolFileName(const std::string& name) {
   return out + ".obj";
 }
 
-Tool& createTool(SceneContext& e, const CreateToolForm& form) {
+namespace {
+
+// The usable parts of the form, in its order.
+std::vector<SceneObject*> partsOf(SceneContext& e, const CreateToolForm& form) {
   std::vector<SceneObject*> parts;
   for (int id : form.parts)
     if (SceneObject* o = e.sceneObjs.find(id); o && usableToolPart(*o)) parts.push_back(o);
-  if (parts.empty()) throw Error("Pick the parts of the tool first");
+  return parts;
+}
 
-  // Every part's triangles in the world, to find the box and then the mount.
+// Every part's triangles in the world, with their bounds.
+TriangleSoup worldSoup(const std::vector<SceneObject*>& parts) {
   TriangleSoup all;
   for (const SceneObject* o : parts) {
     TriangleSoup s = objectSoup(*o);
@@ -54,8 +59,37 @@ Tool& createTool(SceneContext& e, const CreateToolForm& form) {
     }
   }
   updateBounds(all);
+  return all;
+}
+
+struct Mounting {
+  V3 mount;  // world
+  Pose tcp;  // from the mount
+};
+
+Mounting mountingOf(const TriangleSoup& all, const SceneObject& first, const CreateToolForm& form) {
   const V3 lo{all.min[0], all.min[1], all.min[2]}, hi{all.max[0], all.max[1], all.max[2]};
-  const V3 mount = form.mountAtBottom ? V3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, lo.z} : parts.front()->xyz;
+  const V3 mount = form.mountAtBottom ? V3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, lo.z} : first.xyz;
+  return {mount, {form.tcp ? *form.tcp : V3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, hi.z} - mount, form.tcpRpy}};
+}
+
+}  // namespace
+
+std::optional<ToolFrames> createToolFrames(SceneContext& e, const CreateToolForm& form) {
+  const std::vector<SceneObject*> parts = partsOf(e, form);
+  if (parts.empty()) return std::nullopt;
+  const Mounting m = mountingOf(worldSoup(parts), *parts.front(), form);
+  const M4 mount = M4::translate(m.mount);
+  return ToolFrames{mount, mount * poseMat(m.tcp)};
+}
+
+Tool& createTool(SceneContext& e, const CreateToolForm& form) {
+  const std::vector<SceneObject*> parts = partsOf(e, form);
+  if (parts.empty()) throw Error("Pick the parts of the tool first");
+
+  TriangleSoup all = worldSoup(parts);
+  const Mounting m = mountingOf(all, *parts.front(), form);
+  const V3 mount = m.mount;
   for (size_t i = 0; i < all.pos.size(); i += 3)
     for (int k = 0; k < 3; ++k) all.pos[i + k] -= static_cast<float>(mount[k]);
   all.groups = {{0, static_cast<uint32_t>(all.pos.size() / 3), std::nullopt}};
@@ -65,7 +99,7 @@ Tool& createTool(SceneContext& e, const CreateToolForm& form) {
   Tool t = readTool(toolFileName(name), writeObj(name, all));
   t.name = name;
   t.unit = 1;  // the parts are modelled in metres, however small or large
-  t.tcp = {form.tcp ? *form.tcp : V3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, hi.z} - mount, form.tcpRpy};
+  t.tcp = m.tcp;
   t.mass = std::max(0.0, form.mass);
   t.color = parts.front()->color;
   t.useColors = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/mat4.h"
 #include "engine/core/pose.h"
 
 namespace vantor {
@@ -31,6 +32,14 @@ bool usableToolPart(const SceneObject& o);
 std::string uniqueToolName(const SceneContext& e, const std::string& name);
 // The OBJ file name of a tool: anything but letters, digits, "_" and "-" becomes "_".
 std::string toolFileName(const std::string& name);
+
+// The frames the form would make, in the world: the mount (aligned with the world axes) and the
+// TCP, drawn while the tool is being made.
+struct ToolFrames {
+  M4 mount, tcp;
+};
+// None without usable parts.
+std::optional<ToolFrames> createToolFrames(SceneContext& e, const CreateToolForm& form);
 
 // Creates, imports and attaches (or stands loose at the mount). Throws vantor::Error "Pick the
 // parts of the tool first" without usable parts.

@@ -153,4 +153,19 @@ Tool toolFromJson(const json& j) {
   return t;
 }
 
+void renameTool(Tool& t, std::string_view name) {
+  const size_t first = name.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    t.name = toolNameOf(t.file);
+    return;
+  }
+  t.name = std::string(name.substr(first, name.find_last_not_of(" \t") - first + 1));
+}
+
+V3 tcpOffset(const Tool& t) { return t.tcp.xyz * t.scale(); }
+
+void setTcpOffset(Tool& t, const V3& metres) {
+  if (t.scale() > 0) t.tcp.xyz = metres * (1 / t.scale());
+}
+
 }  // namespace vantor

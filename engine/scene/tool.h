@@ -51,6 +51,11 @@ inline constexpr std::array<double, 4> TOOL_UNITS = {1, 0.01, 0.001, 0.0254};
 double guessUnit(std::string_view file, const TriangleSoup& mesh);
 // The name without folders and extension.
 std::string toolNameOf(std::string_view file);
+// A typed name; a blank one reverts to the file's name.
+void renameTool(Tool& t, std::string_view name);
+// The TCP's position from the file origin (the flange) in metres at the tool's scale, and back.
+V3 tcpOffset(const Tool& t);
+void setTcpOffset(Tool& t, const V3& metres);
 
 // A parsed tool: the mesh of bytes (by the extension of file), its unit guess, centre and guessed
 // TCP; id 0 and no creation key yet. Throws vantor::Error with the loader's message.

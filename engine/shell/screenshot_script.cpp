@@ -1,5 +1,6 @@
 #include "engine/shell/screenshot_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -16,15 +17,13 @@
 #include "engine/core/pose.h"
 #include "engine/program/ui/teach_move.h"
 #include "engine/scene/scene_object_json.h"
+#include "engine/render/camera.h"
+#include "engine/render/input.h"
 #include "engine/shell/script_input.h"
+#include "engine/shell/view_widget.h"
 
 namespace vantor {
 namespace {
-
-// Every verb parseScreenshotScript knows, in the order its messages list them.
-constexpr const char* knownActions =
-    "jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, "
-    "remove-robot, set-home, desc, scene, tool, configs, path-menu";
 
 [[noreturn]] void fail(int line, const std::string& what) {
   throw Error("Script line " + std::to_string(line) + ": " + what);
@@ -211,14 +210,39 @@ ScriptAction parseLine(int line, std::string_view s) {
     if (w.size() != 2) fail(line, "expected \"path-menu <path>\", e.g. \"path-menu Path_10\" or \"path-menu main\"");
     a.kind = ScriptAction::Kind::pathMenu;
     a.text = std::string(w[1]);
+  } else if (verb == "panel") {
+    if (w.size() != 2) fail(line, "expected \"panel <id>\", e.g. \"panel cell\"");
+    a.kind = ScriptAction::Kind::panel;
+    a.text = std::string(w[1]);
+  } else if (verb == "select" || verb == "object-menu") {
+    a.kind = verb == "select" ? ScriptAction::Kind::select : ScriptAction::Kind::objectMenu;
+    a.text = std::string(trim(s.substr(verb.size())));
+    if (a.text.empty()) fail(line, "expected \"" + std::string(verb) + " <name>\"");
+  } else if (verb == "create-tool") {
+    a.kind = ScriptAction::Kind::createTool;
+    for (size_t i = 1; i < w.size(); ++i) a.path.emplace_back(w[i]);
   } else {
-    fail(line, "unknown action \"" + std::string(s) + "\" (known: " + knownActions + ")");
+    std::string known;
+    for (std::string_view k : SCRIPT_ACTIONS) known += (known.empty() ? "" : ", ") + std::string(k);
+    fail(line, "unknown action \"" + std::string(s) + "\" (known: " + known + ")");
   }
   a.line = line;
   return a;
 }
 
+// The scene object of that name; fails naming the line without one.
+SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& name) {
+  for (const auto& o : e.sceneObjs.list)
+    if (o->name == name) return *o;
+  fail(a.line, "no scene object named " + name);
+}
+
 }  // namespace
+
+const std::vector<std::string_view> SCRIPT_ACTIONS{
+    "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
+    "close", "add-robot", "remove-robot", "set-home", "desc", "scene", "tool", "configs", "path-menu", "panel",
+    "select", "object-menu", "create-tool"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -236,7 +260,7 @@ std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
 void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
   const bool input = a.kind == ScriptAction::Kind::click || a.kind == ScriptAction::Kind::drag ||
                      a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu ||
-                     a.kind == ScriptAction::Kind::pathMenu;
+                     a.kind == ScriptAction::Kind::pathMenu || a.kind == ScriptAction::Kind::objectMenu;
   if (input && !window) fail(a.line, "this action needs the studio's window");
   const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
@@ -336,6 +360,38 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
           return;
         }
       fail(a.line, "the program panel shows no path " + a.text + " (open it with --panel program)");
+    }
+    case ScriptAction::Kind::panel:
+      if (!e.app.shell.showPanel) fail(a.line, "no side panels here");
+      e.app.shell.showPanel(a.text);
+      return;
+    case ScriptAction::Kind::select: {
+      for (const auto& o : e.sceneObjs.list)
+        if (o->name == a.text) return e.sceneObjs.select(o.get());
+      for (Tool& t : e.endEffector.tools)
+        if (t.name == a.text && t.loose) return e.looseTools.select(&t);
+      fail(a.line, "no scene object or loose tool named " + a.text);
+    }
+    case ScriptAction::Kind::objectMenu: {
+      SceneObject& o = objectNamed(e, a, a.text);
+      ViewWidget* view = window->findChild<ViewWidget*>();
+      if (!view || !view->input().seams.openMenu) fail(a.line, "the studio has no 3D view");
+      const ScreenPoint at = view->camera().project(o.xyz);
+      MenuTarget t;
+      t.x = std::clamp(at.x, 0.0, double(view->width()));
+      t.y = std::clamp(at.y, 0.0, double(view->height()));
+      t.obj = &o;
+      view->input().seams.openMenu(t);
+      return;
+    }
+    case ScriptAction::Kind::createTool: {
+      if (!e.app.shell.createTool) fail(a.line, "the studio has no Create tool option");
+      std::vector<int> ids;
+      for (const std::string& name : a.path) ids.push_back(objectNamed(e, a, name).id);
+      if (a.path.empty())
+        for (const SceneObject* o : e.sceneObjs.picked()) ids.push_back(o->id);
+      e.app.shell.createTool(ids);
+      return;
     }
   }
 }

@@ -29,6 +29,11 @@
 //                  selected (drawn as the ghost robot)
 //   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
 //                  for a following menu action to choose in
+//   panel cell     shows that side panel (its id, as --panel takes it)
+//   select Belt    selects the scene object, or else the loose tool, of that name
+//   object-menu Belt    opens the 3D view's right-click menu on that scene object, at its place in
+//                  the view, for a following menu action to choose in
+//   create-tool Shank Tip   opens Create tool with those scene objects as the tool's parts
 // The station actions wait for their storage and robot builds; a failure stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
@@ -47,7 +52,7 @@ struct ScriptAction {
   enum class Kind {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc,
-    scene, tool, configs, pathMenu
+    scene, tool, configs, pathMenu, panel, select, objectMenu, createTool
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -56,13 +61,17 @@ struct ScriptAction {
                         // save-as: the name; open: the station id; add-robot: the catalogue id;
                         // remove-robot: the robot's key; desc: the description
                         // scene, tool: the file (tool: or "pointer")
-                        // configs: the target; path-menu: the path
+                        // configs: the target; path-menu: the path; panel: its id;
+                        // select, object-menu: the name
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button
-  std::vector<std::string> path;  // menu: the labels in order
+  std::vector<std::string> path;  // menu: the labels in order; create-tool: the parts' names
   int line = 0;         // 1-based line of the script, for messages
 };
+
+// Every action's word, in the order the list above gives them.
+extern const std::vector<std::string_view> SCRIPT_ACTIONS;
 
 // Throws Error "Script line {n}: …" naming the line for anything it does not understand.
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script);

@@ -56,6 +56,7 @@ void Shell::installAppHooks() {
     if (ViewWidget* v = window.view()) v->resetView();
   };
   s.theme = [](const std::string& t) { applyStudioStyle(QString::fromStdString(t)); };
+  s.showPanel = [this](const std::string& id) { ui.show(id); };
   e_.steps.panels = [this] { ui.tick(); };
   if (ViewWidget* v = window.view()) {
     v->input().seams.openMenu = [this, v](const MenuTarget& t) {

@@ -7,6 +7,7 @@
 #include "engine/render/render.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_objects.h"
+#include "engine/scene/ui/object_menu_items.h"
 #include "engine/shell/view_settings_menu.h"
 #include "engine/shell/view_widget.h"
 
@@ -76,6 +77,7 @@ std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& 
                                             spaceItem("Base axes", "base"), spaceItem("World axes", "world")}));
   if (t.obj) {
     out.push_back(MenuItem::sep());
+    for (MenuItem& m : objectMenuItems(e, *t.obj)) out.push_back(std::move(m));
     MenuItem del = MenuItem::action("Delete " + t.obj->name, [&e, objId] {
       if (SceneObject* o = e.sceneObjs.find(objId)) e.sceneObjs.remove(*o);
     });

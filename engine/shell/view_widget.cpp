@@ -76,6 +76,23 @@ std::optional<RenderMarker> marker(RenderMarker::Kind kind, const std::optional<
   return RenderMarker{kind, *p};
 }
 
+// A sensor box with something inside shows its edges as 4 mm bars in its colour.
+void drawSensorEdges(Render& render, const Engine& e) {
+  for (const auto& o : e.sceneObjs.list) {
+    if (!o->sv || !o->sv->on) continue;
+    const M4 M = o->mat();
+    const Render::Colour c{float(o->color[0]), float(o->color[1]), float(o->color[2])};
+    auto corner = [&](int i) {
+      return M4::transformPoint(M, {(i & 1 ? 0.5 : -0.5) * o->size.x, (i & 2 ? 0.5 : -0.5) * o->size.y,
+                                    (i & 4 ? 0.5 : -0.5) * o->size.z});
+    };
+    // The twelve edges join corners that differ in one bit.
+    for (int i = 0; i < 8; ++i)
+      for (int bit = 1; bit < 8; bit <<= 1)
+        if (!(i & bit)) render.tube(corner(i), corner(i | bit), 0.002, c);
+  }
+}
+
 // The triad button under a view position, from the last frame.
 std::optional<size_t> triadButton(const Render* render, const QPointF& at) {
   if (!render) return std::nullopt;
@@ -143,6 +160,9 @@ void ViewWidget::initializeGL() {
     render_->extra = [this, before = render_->extra] {
       if (before) before();
       drawWobj3Preview(*render_, e_.wobj3);
+      drawSensorEdges(*render_, e_);
+      if (previewFrames)
+        for (const ViewFrame& f : previewFrames()) render_->frame(f.M, render_->pxLen(M4::getTranslation(f.M), f.px));
     };
   } else
     gl_.reset();

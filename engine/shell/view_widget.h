@@ -18,6 +18,8 @@
 #include <QOpenGLWidget>
 #include <QPoint>
 
+#include "engine/core/mat4.h"
+
 namespace vantor {
 
 struct Engine;
@@ -31,6 +33,12 @@ class View;
 class ViewOverlay;
 class Input;
 class OffsetDialog;
+
+// A frame the view draws over the scene this frame, its arrows px pixels long.
+struct ViewFrame {
+  M4 M;
+  double px = 30;
+};
 
 class ViewWidget : public QOpenGLWidget {
   Q_OBJECT
@@ -57,6 +65,8 @@ public:
   Render* renderer() const { return render_.get(); }
   // The joints of the active robot to draw as a ghost this frame, if any; filled by the panel that previews them.
   std::function<std::optional<std::vector<double>>()> ghost;
+  // Frames to draw this frame, if any; filled by the panels that preview frames (Create tool).
+  std::function<std::vector<ViewFrame>()> previewFrames;
   int frames() const { return frames_; }
   // Milliseconds from the frame before the last one to the last one: the view's frame period.
   double frameMs() const { return frameMs_; }

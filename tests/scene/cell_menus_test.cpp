@@ -7,6 +7,7 @@
 #include "engine/scene/cell_kinds.h"
 #include "engine/scene/cell_texts.h"
 #include "engine/scene/lib_kinds.h"
+#include "engine/scene/object_menu.h"
 #include "support/ctl_robots.h"
 #include "support/error_text.h"
 #include "support/math_expect.h"
@@ -136,6 +137,35 @@ TEST(StartWindow, APartPutThereIsWhereTrackingConnects) {
   EXPECT_TRUE(v3Near(taught.xyz, M4::getTranslation(W) + V3{0, 0, 0.025}, 1e-6));
   EXPECT_TRUE(r.e.tracking.wait("cnv1"));
   EXPECT_TRUE(taught.trk);
+}
+
+// Every object the sensors can see offers the switch after its kind's own entries; the stored
+// flag overrides the default either way, and the sensor then follows it.
+TEST(ObjectMenu, DetectableBySensorsSwitchesWhatTheSensorSees) {
+  MenuRig r;
+  SceneObject& belt = r.e.sceneObjs.add("conveyor", {.name = "Belt"});
+  std::vector<KindMenuItem> menu = objectMenu(belt, r.e);
+  EXPECT_EQ(menu.front().label, "Conveyor");
+  EXPECT_EQ(menu.back().label, DETECTABLE);
+  EXPECT_EQ(menu.back().desc, DETECTABLE_DESC);
+  EXPECT_FALSE(menu.back().checked);  // an obstacle is not seen unless switched on
+
+  SceneObject& gate = r.e.sceneObjs.add("sensor", {.name = "Gate", .xyz = V3{2, 0, 0.1}});
+  SceneObject& part = r.e.sceneObjs.add("box", {.name = "Part", .xyz = V3{2, 0, 0.1}});
+  for (const KindMenuItem& m : objectMenu(gate, r.e)) EXPECT_NE(m.label, DETECTABLE);
+  std::vector<KindMenuItem> partMenu = objectMenu(part, r.e);
+  ASSERT_EQ(partMenu.size(), 1u);  // a plain solid has no kind entries
+  EXPECT_TRUE(partMenu[0].checkable && partMenu[0].checked);
+  r.e.cell.update(0.01);
+  EXPECT_TRUE(gate.sv->on);
+  partMenu[0].run();
+  EXPECT_EQ(part.detectable, std::optional<bool>(false));
+  r.e.cell.update(0.01);
+  EXPECT_FALSE(gate.sv->on);
+  EXPECT_FALSE(objectMenu(part, r.e)[0].checked);
+  objectMenu(part, r.e)[0].run();
+  r.e.cell.update(0.01);
+  EXPECT_TRUE(gate.sv->on);
 }
 
 }  // namespace

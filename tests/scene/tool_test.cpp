@@ -307,6 +307,43 @@ TEST(CreateTool, PartsBecomeAnObjToolAttachedToTheRobot) {
   EXPECT_EQ(uniqueToolName(r.e, "My tool"), "My tool 2");
 }
 
+// The frames drawn while a tool is made are where the made tool's mount and TCP come out.
+TEST(CreateTool, PreviewFramesAreTheMadeToolsMountAndTcp) {
+  ToolRig r;
+  SceneObject& body = r.e.sceneObjs.add("box", {.size = V3{0.06, 0.04, 0.02}, .xyz = V3{0.4, 0.2, 0.11}});
+  SceneObject& tip = r.e.sceneObjs.add("cone", {.size = V3{0.02, 0.02, 0.05}, .xyz = V3{0.42, 0.2, 0.145}});
+  CreateToolForm form;
+  EXPECT_FALSE(createToolFrames(r.e, form));
+  form.parts = {tip.id, body.id};
+  form.attach = false;
+  form.tcpRpy = {0, rad(30), 0};
+  for (const bool bottom : {true, false}) {
+    form.mountAtBottom = bottom;
+    const std::optional<ToolFrames> f = createToolFrames(r.e, form);
+    ASSERT_TRUE(f);
+    form.keepParts = true;
+    Tool& t = createTool(r.e, form);
+    ASSERT_TRUE(t.loose);
+    EXPECT_TRUE(v3Near(M4::getTranslation(f->mount), t.loose->xyz, 1e-6));
+    EXPECT_TRUE(v3Near(M4::getTranslation(f->tcp), M4::transformPoint(LooseTools::worldPose(t), t.tcp.xyz), 1e-6));
+    EXPECT_TRUE(v3Near(M4::transformDirection(f->tcp, {0, 0, 1}), {std::sin(rad(30)), 0, std::cos(rad(30))}, 1e-6));
+  }
+  EXPECT_TRUE(v3Near(M4::getTranslation(createToolFrames(r.e, form)->mount), tip.xyz, 1e-6));
+}
+
+TEST(ToolFields, ABlankNameRevertsAndTheTcpOffsetFollowsTheScale) {
+  ToolRig r;
+  Tool& t = r.importTorch();
+  renameTool(t, "  Welding torch ");
+  EXPECT_EQ(t.name, "Welding torch");
+  renameTool(t, " ");
+  EXPECT_EQ(t.name, "torch");
+  setTcpOffset(t, {0, 0.01, 0.3});
+  EXPECT_TRUE(v3Near(tcpOffset(t), {0, 0.01, 0.3}, 1e-12));
+  t.size = 2;  // the TCP is kept in the file's frame, so it moves out with the tool
+  EXPECT_TRUE(v3Near(tcpOffset(t), {0, 0.02, 0.6}, 1e-12));
+}
+
 TEST(FingerTool, TheHandClosesAtItsModelsSpeed) {
   ToolRig r;
   Tool& t = r.importTorch();

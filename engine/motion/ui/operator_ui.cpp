@@ -22,6 +22,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       wobjs(e, shell.ui),
       program(e, shell.ui),
       cell(e, shell.ui),
+      createTool(e, shell.ui),
       configs(e, shell.ui),
       autoPath(e, shell.ui),
       align(e, shell.ui),
@@ -36,6 +37,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   shell.ui.registerPanel(wobjs.record());
   shell.ui.registerPanel(program.record());
   shell.ui.registerPanel(cell.record());
+  shell.ui.registerPanel(createTool.record());
   shell.ui.registerPanel(configs.record());
   shell.ui.registerPanel(autoPath.record());
   shell.ui.registerPanel(align.record());
@@ -43,10 +45,20 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   program.openMenu = [&shell](const std::vector<MenuItem>& items, QPoint global) {
     shell.menu.openItems(items, shell.window.mapFromGlobal(global));
   };
+  cell.openMenu = program.openMenu;
+  e.app.shell.createTool = [this](const std::vector<int>& parts) { createTool.open(parts); };
   e.pathTools.openForm = [&e, &shell](const std::string& kind, const std::string& name) {
     openPathForm(e, *shell.window.modal(), shell.ui.f, kind, name);
   };
-  if (ViewWidget* view = shell.window.view()) view->ghost = [this] { return configs.ghost(); };
+  if (ViewWidget* view = shell.window.view()) {
+    view->ghost = [this] { return configs.ghost(); };
+    view->previewFrames = [this] {
+      std::vector<ViewFrame> out;
+      // The mount frame smaller than the TCP's, so the two read apart where they meet.
+      if (const std::optional<ToolFrames> f = createTool.frames()) out = {{f->mount, 22}, {f->tcp, 30}};
+      return out;
+    };
+  }
   addDrawerTabs(e, shell.ui, *shell.window.drawer());
   // A panel drawn before the robot was in shows the no-robot line: draw it again with the robot.
   std::function<void(RobotInstance&)> before = e.app.shell.attached;

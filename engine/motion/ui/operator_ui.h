@@ -1,6 +1,6 @@
 #pragma once
 // The operator's part of the studio: the Jog, Control, I/O, Safety, Work objects, Program and Cell panels registered with the UI
-// (and, opened from the program's menus, Configurations, Auto path and Align orientation), the
+// (and, opened from the program's menus, Configurations, Auto path and Align orientation; from the Cell panel, Create tool), the
 // top bar's robot controls, the status bar's teach template and the drawer's Jacobian and Readouts tabs. Built once the shell
 // exists and before it starts, so the rail shows the panels.
 #include <memory>
@@ -15,6 +15,7 @@
 #include "engine/program/ui/configs_panel.h"
 #include "engine/program/ui/program_panel.h"
 #include "engine/scene/ui/cell_panel.h"
+#include "engine/scene/ui/create_tool_panel.h"
 
 namespace vantor {
 
@@ -34,6 +35,7 @@ public:
   WobjPanel wobjs;
   ProgramPanel program;
   CellPanel cell;
+  CreateToolPanel createTool;
   ConfigsView configs;
   AutoPathView autoPath;
   AlignView align;

@@ -1,16 +1,18 @@
 #include "engine/scene/ui/cell_panel.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
-#include "engine/core/file_pick.h"
 #include "engine/motion/ui/pad.h"
 #include "engine/scene/cell_texts.h"
-#include "engine/scene/end_effector_texts.h"
+#include "engine/scene/ui/cell_form.h"
+#include "engine/scene/ui/object_menu_items.h"
 #include "engine/shell/form.h"
 #include "engine/shell/ui.h"
 
@@ -20,25 +22,9 @@ namespace {
 
 constexpr const char* NO_CONVEYOR = "Add a conveyor first: Library \xE2\x80\xBA Conveyors.";
 
-NumOpts opts(double step, int dp, std::optional<double> lo, std::optional<double> hi, std::string suf,
-             std::string title = {}) {
-  NumOpts o;
-  o.step = step;
-  o.dp = dp;
-  o.min = lo;
-  o.max = hi;
-  o.suf = std::move(suf);
-  o.title = std::move(title);
-  return o;
-}
-
-QWidget* padded(std::initializer_list<QWidget*> rows) {
-  Pad pad;
-  for (QWidget* w : rows) pad.add(w);
-  return pad.widget;
-}
-
 }  // namespace
+
+using namespace cell_form;
 
 CellPanel::CellPanel(Engine& e, UI& ui) : e_(e), ui_(ui) {
   sceneSub_ = ScopedSubscription(e_.bus.on(ev::scene, [this] { ui_.refreshPanel("cell"); }));
@@ -97,10 +83,27 @@ void CellPanel::render(Body& b) {
                                         chosen = std::stoi(id);
                                         ui_.renderPanel();
                                       })})}));
+  b.add(heading(f, *o));
   if (o->cv)
     conveyor(b, *o);
   else
     sensor(b, *o);
+}
+
+QWidget* CellPanel::heading(const F& f, SceneObject& o) {
+  QToolButton* more = f.ibtn("settings", {}, "Menu of " + o.name);
+  more->setObjectName("objectMenu");
+  QObject::connect(more, &QToolButton::clicked, more, [this, more, id = o.id] {
+    if (SceneObject* x = e_.sceneObjs.find(id)) popup(objectMenuItems(e_, *x), more);
+  });
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* name = new QLabel(QString::fromStdString(o.name));
+  name->setStyleSheet("font-weight: 600");
+  line->addWidget(name, 1);
+  line->addWidget(more);
+  return padded({row});
 }
 
 void CellPanel::conveyor(Body& b, SceneObject& c) {
@@ -206,70 +209,6 @@ void CellPanel::conveyor(Body& b, SceneObject& c) {
   b.add(f.fold("cv-track", "Conveyor tracking", u ? u->name : "Off", track));
 }
 
-void CellPanel::endEffector(Body& b) {
-  const F& f = b.f;
-  LibraryEntry* entry = e_.library.current();
-  if (!entry || !entry->rb) return;
-  RobotInstance& rb = *entry->rb;
-  EndEffector& ee = e_.endEffector;
-  auto redraw = [this] { ui_.renderPanel(); };
-  std::vector<SelOption> choices;
-  for (const auto& [value, label] : endEffectorChoices(ee, rb)) choices.push_back({value, label});
-  std::vector<QWidget*> rows{f.row("Carries", {f.sel(choices, EndEffector::mode(rb), [this, entry, redraw](const std::string& v) {
-    if (v.rfind("tool:", 0) == 0) {
-      if (Tool* t = e_.endEffector.find(std::stoi(v.substr(5)))) e_.looseTools.attach(*t, *entry);
-    } else {
-      e_.endEffector.set(*entry->rb, v);
-    }
-    redraw();
-  })})};
-  rows.push_back(f.btn("Import", [this, entry, redraw] {
-    e_.filePick.pick("Import a tool", "Tools (*.stl *.dae *.obj)", [this, entry, redraw](std::optional<PickedFile> file) {
-      if (!file) return;
-      try {
-        if (!file->error.empty()) throw Error(file->error);
-        Tool& t = e_.endEffector.importFile(file->path, std::move(file->data));
-        e_.looseTools.attach(t, *entry);
-      } catch (const Error& err) {
-        e_.toast.show(std::string("Could not read the tool: ") + err.what(), "error");
-      }
-      redraw();
-    });
-  }));
-  if (EndEffector::mode(rb) == "pointer") {
-    NumBox* size = f.num(ee.pointerFactor(rb), [this, &rb](double v) {
-      e_.endEffector.ptrSize = v;
-      e_.endEffector.refresh(rb);
-    }, opts(0.25, 2, 0.25, 20, "Ã", "1Ã is a 95 mm stylus"));
-    rows.push_back(f.row("Size", {size, f.btn("Auto", [this, &rb, redraw] {
-                                    e_.endEffector.ptrSize.reset();
-                                    e_.endEffector.refresh(rb);
-                                    redraw();
-                                  })}));
-    rows.push_back(f.hint(pointerHint(ee.pointerFactor(rb), !ee.ptrSize, e_.units), true));
-  } else if (Tool* t = ee.tool(rb)) {
-    auto refit = [this, &rb] { e_.endEffector.refresh(rb); };
-    rows.push_back(f.row("Size", {f.num(t->size, [t, refit](double v) { t->size = v, refit(); }, opts(0.1, 2, 0.01, 100, "Ã"))}));
-    rows.push_back(f.row("Weight", {f.num(t->mass, [t, refit](double v) { t->mass = v, refit(); }, opts(0.1, 2, 0, std::nullopt, "kg"))}));
-    if (t->hasColors())
-      rows.push_back(f.swRow("Colours from the file", t->useColors, [t, refit](bool on) { t->useColors = on, refit(); }));
-    rows.push_back(f.row("TCP", {f.btn(e_.tcpPick.active ? "Click the toolâ¦" : "Pick", [this, redraw] {
-                                   if (e_.tcpPick.active)
-                                     e_.tcpPick.cancel();
-                                   else
-                                     e_.tcpPick.start();
-                                   redraw();
-                                 }),
-                                 f.btn("Guess", [this, t, redraw] { e_.endEffector.guess(*t), redraw(); })}));
-    rows.push_back(f.btn("Detach", [this, entry, redraw] { e_.looseTools.detach(*entry), redraw(); }));
-  } else {
-    QLabel* hint = f.hint(NO_EFFECTOR_HINT, true);
-    hint->setWordWrap(true);
-    rows.push_back(hint);
-  }
-  b.add(f.fold("cell-ee", "End effector", endEffectorSummary(ee, rb), rows));
-}
-
 void CellPanel::sensor(Body& b, SceneObject& s) {
   const F& f = b.f;
   SensorData& sv = *s.sv;
@@ -284,31 +223,6 @@ void CellPanel::sensor(Body& b, SceneObject& s) {
        f.swRow("Count the parts", sv.count, [&sv, this](bool on) { sv.count = on, changed(); }),
        f.btn("Reset the count", [&sv, this] { sv.n = 0, changed(); }),
        f.swRow("Mark them done (green)", sv.mark, [&sv, this](bool on) { sv.mark = on, changed(); })}));
-}
-
-void CellPanel::tool(Body& b, Tool& t) {
-  const F& f = b.f;
-  const int id = t.id;
-  auto edited = [this, id] {
-    if (Tool* x = e_.endEffector.find(id))
-      if (RobotInstance* rb = e_.endEffector.holder(*x)) e_.endEffector.refresh(*rb);
-    e_.bus.emit(ev::station);
-    e_.bus.emit(ev::viewChanged);
-  };
-  std::vector<SelOption> units{{"1", "m"}, {"0.01", "cm"}, {"0.001", "mm"}, {"0.0254", "inch"}};
-  const std::string unit = t.unit == 1 ? "1" : t.unit == 0.01 ? "0.01" : t.unit == 0.001 ? "0.001" : "0.0254";
-  std::vector<QWidget*> rows{
-      f.row("Size", {f.num(t.size, [&t, edited](double v) { t.size = v, edited(); }, opts(0.1, 2, 0.01, 100, "\xC3\x97"))}),
-      f.row("File units", {f.sel(units, unit, [&t, edited](const std::string& v) { t.unit = std::stod(v), edited(); })}),
-      f.row("Weight", {f.num(t.mass, [&t, edited](double v) { t.mass = v, edited(); }, opts(0.1, 2, 0, std::nullopt, "kg"))}),
-      f.btn("Delete", [this, &t] { e_.looseTools.remove(t); }, "danger")};
-  for (LibraryEntry& en : e_.library.entries)
-    if (en.rb) rows.push_back(f.btn("Attach to " + en.name, [this, &t, &en] { e_.looseTools.attach(t, en); }));
-  if (rows.size() == 4) rows.push_back(f.hint("No robot in the station"));
-  b.add(padded({f.lab(t.name)}));
-  Pad pad;
-  for (QWidget* w : rows) pad.add(w);
-  b.add(pad.widget);
 }
 
 }  // namespace vantor

@@ -2,11 +2,17 @@
 // The Cell panel of the side pane: what the active robot carries (its own tool, the pointer or an
 // imported tool), the settings of a conveyor (motion, start and stop, feed, signals, tracking), of
 // a sensor box, and of a loose tool. It shows the selected conveyor, sensor
-// or tool, else the first conveyor; a conveyor's or sensor's menu opens it on that object.
+// or tool, else the first conveyor; a conveyor's or sensor's menu opens it on that object, and
+// the object shown offers the same menu from a button beside its name.
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <QPoint>
 
 #include "engine/core/bus.h"
+#include "engine/shell/menu_item.h"
 #include "engine/shell/panel.h"
 
 class QWidget;
@@ -16,6 +22,8 @@ namespace vantor {
 struct Engine;
 struct SceneObject;
 struct Tool;
+class F;
+class RobotInstance;
 class UI;
 
 class CellPanel {
@@ -24,6 +32,8 @@ public:
   Panel record();
 
   std::optional<int> chosen;  // the scene object shown, by id
+  // Opens a menu at a global position; filled by the studio. Unset, the menu buttons do nothing.
+  std::function<void(const std::vector<MenuItem>& items, QPoint global)> openMenu;
 
 private:
   void render(Body& b);
@@ -32,6 +42,12 @@ private:
   void sensor(Body& b, SceneObject& s);
   void tool(Body& b, Tool& t);
   void endEffector(Body& b);
+  QWidget* toolRows(const F& f, RobotInstance& rb, Tool& t);
+  QWidget* tcpRows(const F& f, RobotInstance& rb, Tool& t);
+  // The object's name with the button that opens its menu.
+  QWidget* heading(const F& f, SceneObject& o);
+  std::vector<MenuItem> attachItems(int toolId);
+  void popup(const std::vector<MenuItem>& items, QWidget* under);
   void changed();
 
   Engine& e_;

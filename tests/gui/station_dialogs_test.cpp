@@ -196,13 +196,13 @@ private Q_SLOTS:
     QVERIFY(search);
     QTest::keyClicks(search, "CELL");
     QVERIFY(s.until([&] { return shownNames() == QStringList{"Cell A"}; }, 5000));
-    QTest::mouseClick(s.onPage("stationRow", "stationId", QString::fromStdString(s.page().list.back()["id"])), Qt::LeftButton);
+    QTest::mouseClick(s.onPage("stationRow", "stationId", QString::fromStdString(s.page().list.back().value("id", ""))), Qt::LeftButton);
     QTest::mouseClick(s.onPage<QPushButton>("station:Duplicate"), Qt::LeftButton);
     QVERIFY(s.until([&] { return s.page().list.size() == 3; }));
     const nlohmann::json* copy = s.page().selected();
     QVERIFY(copy);
     QCOMPARE(copy->value("name", ""), std::string("Cell A copy"));
-    QCOMPARE(s.page().list.front()["id"], (*copy)["id"]);  // fresh dates: the newest
+    QCOMPARE(s.page().list.front().value("id", ""), copy->value("id", ""));  // fresh dates: the newest
     QVERIFY(s.until([&] { return shownNames() == (QStringList{"Cell A copy", "Cell A"}); }, 5000));
 
     // Esc does not leave the page while no station is open.
@@ -210,11 +210,11 @@ private Q_SLOTS:
     QTest::keyClick(&s.page(), Qt::Key_Escape);
     QVERIFY(s.page().isOpen());
 
-    QWidget* row = s.onPage("stationRow", "stationId", QString::fromStdString((*copy)["id"]));
+    QWidget* row = s.onPage("stationRow", "stationId", QString::fromStdString(copy->value("id", "")));
     QVERIFY(row);
     auto* thumb = row->findChild<QLabel*>("stationThumb");
     QVERIFY(thumb && !thumb->pixmap().isNull());
-    const std::string copyId = (*copy)["id"];
+    const std::string copyId = copy->value("id", "");
     QTest::mouseDClick(thumb, Qt::LeftButton);
     QVERIFY(s.until([&] { return s.e.station.open && s.e.station.id == copyId && !s.page().isOpen(); }));
     QCOMPARE(s.e.station.name, std::string("Cell A copy"));

@@ -190,6 +190,7 @@ QWidget#rail QToolButton:checked { color: @accent; font-weight: 600; }
 QWidget#sidePane { background: @surface; border-right: 1px solid @border; }
 QLabel#paneHeading { font-size: 14px; font-weight: 600; }
 QWidget#startPage { background: @window; }
+QLabel#startTitle { font-size: 22px; font-weight: 600; }
 QWidget#startSide { background: @surface; border-right: 1px solid @border; }
 QPushButton[role="startTab"] { text-align: left; border: none; background: transparent; padding: 7px 12px; }
 QPushButton[role="startTab"]:hover { background: @sunken; }

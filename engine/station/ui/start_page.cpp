@@ -56,10 +56,6 @@ QLabel* label(const std::string& text, const char* role = nullptr, QWidget* pare
 QLabel* title(const std::string& text) {
   auto* l = new QLabel(qs(text));
   l->setObjectName("startTitle");
-  QFont f = l->font();
-  f.setPointSizeF(f.pointSizeF() * 1.6);
-  f.setWeight(QFont::DemiBold);
-  l->setFont(f);
   return l;
 }
 
@@ -362,7 +358,7 @@ void StartPage::fillRows() {
     auto* name = label(stationLabel(m), "cardTitle");
     name->setObjectName("stationName");
     head->addWidget(name);
-    if (openId == id) head->addWidget(label("open", "tag"));
+    if (openId == id) head->addWidget(label("open", "tag"), 0, Qt::AlignVCenter);
     head->addStretch(1);
     text->addLayout(head);
     text->addWidget(label(robotsLine(m), "muted"));

@@ -28,6 +28,7 @@
 #include "engine/core/host_file_offer.h"
 #include "engine/motion/ui/operator_ui.h"
 #include "engine/robot/worker_pool.h"
+#include "engine/core/bus_events.h"
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/frame_times.h"
@@ -39,6 +40,7 @@
 #include "engine/shell/shell.h"
 #include "engine/shell/studio_picture.h"
 #include "engine/shell/view_widget.h"
+#include "engine/station/ui/start_page.h"
 #include "engine/station/ui/station_ui.h"
 #include "host/command_table.h"
 #include "host/file_exchange.h"
@@ -241,6 +243,14 @@ int main(int argc, char** argv) {
   vantor::FrameTimes frameTimes;
   auto opening = std::make_shared<bool>(false);
   if (!args.positionalArguments().isEmpty()) openAtStart(engine, &shell.window, args.positionalArguments().front(), opening);
+  // An interactive start without a station file begins on the File page once the first robot is
+  // there; pictures and opened files show the studio itself.
+  if (!args.isSet("screenshot") && args.positionalArguments().isEmpty()) {
+    engine.bus.on(vantor::ev::robotLoaded, [&stationUi, first = true]() mutable {
+      if (!std::exchange(first, false)) return;
+      stationUi.startPage().showView("recent");
+    });
+  }
   if (args.isSet("screenshot")) {
     screenshotWhenBooted(engine, shell.window, args.value("screenshot"), args.value("after").toInt(), std::move(script),
                          frameTimes, args.value("frames"), opening, args.value("dump"));

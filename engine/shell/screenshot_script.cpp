@@ -21,6 +21,8 @@
 #include "engine/render/input.h"
 #include "engine/shell/script_input.h"
 #include "engine/shell/view_widget.h"
+#include "engine/station/start_page_model.h"
+#include "engine/station/ui/start_page.h"
 
 namespace vantor {
 namespace {
@@ -200,6 +202,11 @@ ScriptAction parseLine(int line, std::string_view s) {
   } else if (verb == "desc") {
     a.kind = ScriptAction::Kind::desc;
     a.text = std::string(trim(s.substr(4)));
+  } else if (verb == "file") {
+    a.kind = ScriptAction::Kind::file;
+    if (w.size() != 2 || !isStartView(w[1]))
+      fail(line, "expected \"file <page>\" with one of new, recent, info, import, export, options, about");
+    a.text = std::string(w[1]);
   } else if (verb == "scene" || verb == "tool") {
     a.kind = verb == "scene" ? ScriptAction::Kind::scene : ScriptAction::Kind::tool;
     a.text = std::string(trim(s.substr(verb.size())));
@@ -241,7 +248,7 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
-    "close", "add-robot", "remove-robot", "set-home", "desc", "scene", "tool", "configs", "path-menu", "panel",
+    "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
     "select", "object-menu", "create-tool"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
@@ -260,7 +267,8 @@ std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
 void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
   const bool input = a.kind == ScriptAction::Kind::click || a.kind == ScriptAction::Kind::drag ||
                      a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu ||
-                     a.kind == ScriptAction::Kind::pathMenu || a.kind == ScriptAction::Kind::objectMenu;
+                     a.kind == ScriptAction::Kind::pathMenu || a.kind == ScriptAction::Kind::objectMenu ||
+                     a.kind == ScriptAction::Kind::file;
   if (input && !window) fail(a.line, "this action needs the studio's window");
   const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
@@ -350,6 +358,12 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
         p->sel = a.joint - 1;
         if (e.configs.shown) e.configs.shown();
       }
+      return;
+    }
+    case ScriptAction::Kind::file: {
+      auto* page = window->findChild<StartPage*>();
+      if (!page) fail(a.line, "the studio has no File page");
+      page->showView(a.text);
       return;
     }
     case ScriptAction::Kind::pathMenu: {

@@ -25,6 +25,7 @@
 //   remove-robot KEY  removes the station's robot with that key, without asking
 //   set-home       the active robot's home becomes its current pose
 //   desc TEXT      the station's description (Info)
+//   file recent    shows the File page on that page (new, recent, info, import, export, options, about)
 //   configs P1 [3]  opens the Configurations panel on target P1, with its third configuration
 //                  selected (drawn as the ghost robot)
 //   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
@@ -51,7 +52,7 @@ struct Engine;
 struct ScriptAction {
   enum class Kind {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
-    newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc,
+    newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, objectMenu, createTool
   };
   Kind kind = Kind::wait;
@@ -59,7 +60,8 @@ struct ScriptAction {
   double amount = 0;    // jog: degrees or mm
   std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
                         // save-as: the name; open: the station id; add-robot: the catalogue id;
-                        // remove-robot: the robot's key; desc: the description
+                        // remove-robot: the robot's key; desc: the description;
+                        // file: the page
                         // scene, tool: the file (tool: or "pointer")
                         // configs: the target; path-menu: the path; panel: its id;
                         // select, object-menu: the name

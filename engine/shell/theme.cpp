@@ -189,6 +189,14 @@ QWidget#rail QToolButton { font-size: 10px; color: @muted; padding: 5px 2px 4px 
 QWidget#rail QToolButton:checked { color: @accent; font-weight: 600; }
 QWidget#sidePane { background: @surface; border-right: 1px solid @border; }
 QLabel#paneHeading { font-size: 14px; font-weight: 600; }
+QWidget#startPage { background: @window; }
+QLabel#startTitle { font-size: 22px; font-weight: 600; }
+QWidget#startSide { background: @surface; border-right: 1px solid @border; }
+QPushButton[role="startTab"] { text-align: left; border: none; background: transparent; padding: 7px 12px; }
+QPushButton[role="startTab"]:hover { background: @sunken; }
+QPushButton[role="startTab"][picked="true"] { background: @accentSoft; color: @accent; font-weight: 600; }
+QPushButton[role="startTab"]:disabled { color: @faint; }
+QWidget#topBar QToolButton#fileButton:checked { background: @accentSoft; color: @accent; }
 QWidget#paneHeader { border-bottom: 1px solid @border; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QLabel[role="muted"], QLabel[role="unit"] { color: @muted; }

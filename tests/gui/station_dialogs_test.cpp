@@ -6,10 +6,13 @@
 #include <fstream>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
@@ -21,6 +24,7 @@
 #include "engine/shell/select_box.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/view_widget.h"
+#include "engine/station/ui/start_page.h"
 #include "engine/station/ui/station_ui.h"
 #include "host/command_table.h"
 #include "host/host_runner.h"
@@ -56,6 +60,31 @@ struct Studio {
     return true;
   }
   Modal& modal() { return *shell.window.modal(); }
+  StartPage& page() { return stationUi.startPage(); }
+  // The File page's widget of that name and, for rows and cards, that property value.
+  template <class W = QWidget>
+  W* onPage(const char* name, const char* prop = nullptr, const QString& value = {}) {
+    W* found = nullptr;
+    until([&] {
+      for (W* w : page().findChildren<W*>(name))
+        if (w->isVisible() && (!prop || w->property(prop).toString() == value)) found = w;
+      return found != nullptr;
+    }, 5000);
+    return found;
+  }
+  // The New page: the name typed, the card picked, then Create station.
+  void create(const QString& name, const QString& cat) {
+    stationUi.newStation();
+    QVERIFY(until([&] { return page().listed; }));
+    auto* field = onPage<QLineEdit>("newName");
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    QWidget* card = onPage("catCard", "cat", cat);
+    QVERIFY(card);
+    QTest::mouseClick(card, Qt::LeftButton);
+    QTest::mouseClick(onPage<QPushButton>("createStation"), Qt::LeftButton);
+  }
   bool asking(const QString& button) {
     return until([&] { return modal().isOpen() && modal().button(button); }, 5000);
   }
@@ -64,25 +93,6 @@ struct Studio {
     QTest::mouseClick(modal().button(button), Qt::LeftButton);
     until([] { return true; });
   }
-  // Picks the option in the dialog's list, then presses ok.
-  void pick(const QString& option, const QString& ok) {
-    QVERIFY(asking(ok));
-    auto* list = modal().card()->findChild<SelectBox*>();
-    QVERIFY(list);
-    const int at = list->findText(option);
-    QVERIFY2(at >= 0, qPrintable(option));
-    list->setCurrentIndex(at);
-    press(ok);
-  }
-  void typeInto(const QString& text, const QString& ok) {
-    QVERIFY(asking(ok));
-    auto* field = modal().card()->findChild<QLineEdit*>();
-    QVERIFY(field);
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    press(ok);
-  }
-
   QueueExecutor executor;
   CommandTable table;
   WindowState state;
@@ -100,21 +110,20 @@ class StationDialogsTest : public QObject {
   Q_OBJECT
 
 private Q_SLOTS:
-  void newAndOpenAnsweredInTheirDialogs() {
+  void newOpenAndInfoOnTheFilePage() {
     QTemporaryDir dir;
     Studio s(dir.filePath("stations").toStdString());
-    const std::string robotName = s.e.station.catalog().front().name;
 
-    s.stationUi.newStation();
-    s.pick(QString::fromStdString(robotName), "Next");
-    s.typeInto("Cell A", "Create");
+    s.create("Cell A", QString::fromStdString(s.e.station.catalog().front().id));
     QVERIFY(s.until([&] { return s.e.station.open && s.e.library.active(); }));
+    QVERIFY(!s.page().isOpen());
     QCOMPARE(s.e.station.name, std::string("Cell A"));
     QCOMPARE(s.shell.window.windowTitle(), QString("Cell A * — Vantor"));
     QCOMPARE(s.state.dirty.load(), true);
     s.stationUi.save();
     QVERIFY(s.until([&] { return !s.e.station.dirty; }));
     QCOMPARE(s.state.dirty.load(), false);
+    const std::string cellA = *s.e.station.id;
 
     // What the view shows of Cell A goes with it (where GL can draw: under a real X server).
     ViewWidget* view = s.shell.window.view();
@@ -126,9 +135,7 @@ private Q_SLOTS:
         r->selLink = "link_2";
       }
     }
-    s.stationUi.newStation();
-    s.pick("Empty station", "Next");
-    s.typeInto("Cell B", "Create");
+    s.create("Cell B", "empty");
     QVERIFY(s.until([&] { return s.e.station.name == "Cell B"; }));
     QVERIFY(!s.e.library.active());
     if (view) {
@@ -140,20 +147,89 @@ private Q_SLOTS:
       }
     }
 
-    // Cell B was never saved: Open asks first, then lists what is stored.
+    // Cell B was never saved: opening Cell A from the list asks first.
     s.stationUi.open();
+    QWidget* row = s.onPage("stationRow", "stationId", QString::fromStdString(cellA));
+    QVERIFY(row);
+    QTest::mouseDClick(row, Qt::LeftButton);
     s.press("Discard changes");
-    s.pick("Cell A", "Open");
     QVERIFY(s.until([&] { return s.e.station.name == "Cell A" && s.e.library.active(); }));
     QVERIFY(!s.e.station.dirty);
     QCOMPARE(s.shell.window.windowTitle(), QString("Cell A — Vantor"));
 
-    // Info stores the description without a save.
+    // Info stores the description without a save, once the field is left.
     s.stationUi.editInfo();
-    s.typeInto("  the welding cell  ", "Save");
+    auto* desc = s.onPage<QPlainTextEdit>("stationDesc");
+    QVERIFY(desc);
+    desc->setFocus();
+    QTest::keyClicks(desc, "  the welding cell  ");
+    s.page().setFocus();
     QVERIFY(s.until([&] { return s.e.toast.items().back().text == "Description saved"; }));
     QCOMPARE(s.e.station.desc, std::string("the welding cell"));
     QVERIFY(!s.e.station.dirty);
+  }
+
+  // Open lists the stored stations newest first; the search narrows them, a duplicate of the row
+  // becomes the selection, and a double-click on its picture opens it.
+  void recentSearchDuplicateAndOpenByPicture() {
+    QTemporaryDir dir;
+    Studio s(dir.filePath("stations").toStdString());
+    std::optional<std::string> error;
+    playScreenshotScript(s.e, &s.shell.window, parseScreenshotScript("new\nsave-as Cell A\nnew\nsave-as Paint shop\nclose"),
+                         [&](const std::string& e) { error = e; });
+    QVERIFY(s.until([&] { return error.has_value(); }));
+    QCOMPARE(*error, std::string());
+
+    s.stationUi.open();
+    QVERIFY(s.until([&] { return s.page().listed && s.page().list.size() == 2; }));
+    QCOMPARE(s.page().list.front().value("name", ""), std::string("Paint shop"));
+    QVERIFY(!s.shell.window.findChild<QPushButton*>("side:Info")->isEnabled());  // no station open
+    QVERIFY(!s.shell.window.findChild<QPushButton*>("station:Open")->isEnabled());
+
+    auto shownNames = [&] {
+      QStringList out;
+      for (QLabel* l : s.page().findChildren<QLabel*>("stationName"))
+        if (l->isVisible()) out << l->text();
+      return out;
+    };
+    auto* search = s.onPage<QLineEdit>("stationSearch");
+    QVERIFY(search);
+    QTest::keyClicks(search, "CELL");
+    QVERIFY(s.until([&] { return shownNames() == QStringList{"Cell A"}; }, 5000));
+    QTest::mouseClick(s.onPage("stationRow", "stationId", QString::fromStdString(s.page().list.back().value("id", ""))), Qt::LeftButton);
+    QTest::mouseClick(s.onPage<QPushButton>("station:Duplicate"), Qt::LeftButton);
+    QVERIFY(s.until([&] { return s.page().list.size() == 3; }));
+    const nlohmann::json* copy = s.page().selected();
+    QVERIFY(copy);
+    QCOMPARE(copy->value("name", ""), std::string("Cell A copy"));
+    QCOMPARE(s.page().list.front().value("id", ""), copy->value("id", ""));  // fresh dates: the newest
+    QVERIFY(s.until([&] { return shownNames() == (QStringList{"Cell A copy", "Cell A"}); }, 5000));
+
+    // Esc does not leave the page while no station is open.
+    s.page().setFocus();
+    QTest::keyClick(&s.page(), Qt::Key_Escape);
+    QVERIFY(s.page().isOpen());
+
+    QWidget* row = s.onPage("stationRow", "stationId", QString::fromStdString(copy->value("id", "")));
+    QVERIFY(row);
+    auto* thumb = row->findChild<QLabel*>("stationThumb");
+    QVERIFY(thumb && !thumb->pixmap().isNull());
+    const std::string copyId = copy->value("id", "");
+    QTest::mouseDClick(thumb, Qt::LeftButton);
+    QVERIFY(s.until([&] { return s.e.station.open && s.e.station.id == copyId && !s.page().isOpen(); }));
+    QCOMPARE(s.e.station.name, std::string("Cell A copy"));
+
+    // Over an open station the page shows the open tag, refuses to delete it, and Esc leaves it.
+    QTest::mouseClick(s.shell.window.findChild<QToolButton*>("fileButton"), Qt::LeftButton);
+    QVERIFY(s.until([&] { return s.page().isOpen() && s.page().view == "info"; }));
+    s.page().showView("recent");
+    QVERIFY(s.until([&] { return s.onPage("stationRow", "stationId", QString::fromStdString(copyId)) != nullptr; }));
+    s.page().sel = copyId;
+    s.page().deleteSelected();
+    QCOMPARE(s.e.toast.items().back().text, std::string("Close this station before deleting it."));
+    s.page().setFocus();
+    QTest::keyClick(&s.page(), Qt::Key_Escape);
+    QVERIFY(!s.page().isOpen());
   }
 
   // The script's station actions do what the menu does, without its questions.

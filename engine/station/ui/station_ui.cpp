@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QEvent>
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -16,17 +17,32 @@
 #include "engine/shell/shell.h"
 #include "engine/shell/top_bar.h"
 #include "engine/shell/view_widget.h"
+#include "engine/station/ui/start_page.h"
 
 namespace vantor {
 
 namespace {
+
+// Keeps a checkable button pressed exactly while the watched widget is shown.
+class ShownFollower : public QObject {
+public:
+  ShownFollower(QObject* parent, QAbstractButton* b) : QObject(parent), b_(b) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) b_->setChecked(event->type() == QEvent::Show);
+    return false;
+  }
+
+private:
+  QAbstractButton* b_;
+};
 
 constexpr int kThumbWidth = 320;
 constexpr int kThumbQuality = 78;
 
 }  // namespace
 
-StationUi::StationUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), shell_(shell) {
+StationUi::StationUi(Engine& e, Shell& shell)
+    : QObject(&shell.window), e_(e), shell_(shell), startPage_(new StartPage(e, shell)) {
   MainWindow& w = shell.window;
   // The window draws its own title row: the title shows in place of the product name there too.
   e_.station.shell.title = [&w](const std::string& t) {
@@ -61,6 +77,18 @@ StationUi::StationUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), s
     shell_.menu.openItems(menuItems(), button->mapTo(&shell_.window, QPoint(0, button->height() + 4)));
   });
   w.topBar()->controls()->insertWidget(0, button);
+  auto* file = new QToolButton(w.topBar());
+  file->setText("File");
+  file->setObjectName("fileButton");
+  file->setToolTip("Stations, import / export, options");
+  file->setCheckable(true);
+  QObject::connect(file, &QToolButton::clicked, this, [this, file] {
+    toggleFile();
+    file->setChecked(startPage_->isOpen());
+  });
+  // The button shows pressed while the page is up, however it was opened or left.
+  startPage_->installEventFilter(new ShownFollower(startPage_, file));
+  w.topBar()->controls()->insertWidget(0, file);
 
   installViewSeams();
   e_.station.title();
@@ -121,47 +149,17 @@ void StationUi::installViewSeams() {
   s.refresh = [view] { view->update(); };
 }
 
-void StationUi::newStation() {
-  e_.station.confirmDiscard([this](bool discard) {
-    if (!discard) return;
-    std::vector<CatalogEntry> cat = e_.station.catalog();
-    PickRequest pick{"New station", {"Empty station"}, 1, "Next"};
-    for (const CatalogEntry& c : cat) pick.options.push_back(c.name);
-    e_.dialogs.pick(pick, [this, cat](std::optional<size_t> chosen) {
-      if (!chosen) return;
-      std::optional<CatalogEntry> robot;
-      if (*chosen > 0) robot = cat[*chosen - 1];
-      e_.dialogs.ask({"Name of the new station", "Station", "Create"}, [this, robot](std::optional<std::string> name) {
-        if (!name) return;
-        e_.station.newStation(name->empty() ? "Station" : *name, robot, [this](std::optional<std::string> error) {
-          if (error) e_.toast.show("Could not make the station: " + *error, "error");
-        });
-      });
-    });
-  });
+void StationUi::toggleFile() {
+  if (startPage_->isOpen()) {
+    if (e_.station.open) startPage_->hidePage();
+    return;
+  }
+  startPage_->showView(e_.station.open ? "info" : "recent");
 }
 
-void StationUi::open() {
-  e_.station.confirmDiscard([this](bool discard) {
-    if (!discard) return;
-    e_.stations.list([this](StoreResult r) {
-      if (!r.ok()) return e_.toast.show("Could not list the stations: " + *r.error, "error");
-      std::vector<nlohmann::json> metas(r.value.begin(), r.value.end());
-      auto modified = [](const nlohmann::json& m) { return m.value("modified", 0.0); };
-      std::stable_sort(metas.begin(), metas.end(), [&](const auto& a, const auto& b) { return modified(a) > modified(b); });
-      if (metas.empty()) return e_.toast.show("No saved stations yet", "warn");
-      PickRequest pick{"Open a station", {}, 0, "Open"};
-      for (const nlohmann::json& m : metas) pick.options.push_back(m.value("name", m.value("id", "")));
-      e_.dialogs.pick(pick, [this, metas](std::optional<size_t> chosen) {
-        if (!chosen) return;
-        const nlohmann::json meta = metas[*chosen];
-        e_.station.load(meta.value("id", ""), meta, [this](std::optional<std::string> error) {
-          if (error) e_.toast.show("Could not open the station: " + *error, "error");
-        });
-      });
-    });
-  });
-}
+void StationUi::newStation() { startPage_->showView("new"); }
+
+void StationUi::open() { startPage_->showView("recent"); }
 
 std::vector<MenuItem> StationUi::menuItems() {
   const bool open = e_.station.open;
@@ -213,19 +211,7 @@ void StationUi::saveAs() {
 
 void StationUi::close() { e_.station.close(); }
 
-void StationUi::editInfo() {
-  if (!e_.station.open) return;
-  e_.dialogs.ask({"Description of \"" + e_.station.name + "\"", e_.station.desc, "Save"},
-                 [this](std::optional<std::string> text) {
-                   if (!text || !e_.station.open) return;
-                   e_.station.setDesc(trimmed(*text), [this](std::optional<std::string> error) {
-                     if (error)
-                       e_.toast.show("Could not save the description: " + *error, "error");
-                     else
-                       e_.toast.show("Description saved", "ok");
-                   });
-                 });
-}
+void StationUi::editInfo() { startPage_->showView("info"); }
 
 void StationUi::addRobot(const std::string& catalogId) {
   std::optional<CatalogEntry> cat = e_.station.catalogEntry(catalogId);

@@ -1,5 +1,5 @@
 #pragma once
-// The studio's station commands: a Station button in the top bar with New, Open, Save (Ctrl+S),
+// The studio's station commands: the File button and page, a Station button in the top bar with New, Open, Save (Ctrl+S),
 // Save as, Close, Info (the description), the robot library, removing a robot, setting home, Export
 // and Import; the window title with the dirty mark, the close guard's real station, and the view's
 // part of the station document (display flags, camera, thumbnail, letting go of an old station).
@@ -14,20 +14,26 @@ namespace vantor {
 struct Engine;
 struct MenuItem;
 class Shell;
+class StartPage;
 
 class StationUi : public QObject {
 public:
   StationUi(Engine& e, Shell& shell);
   ~StationUi() override;
 
-  // The commands, for the menu, the keys and the screenshot script. Save and Save as take the
-  // session as a new station when none is open yet.
+  // The File page: shown on Info over an open station, else on Open; pressed again while it shows
+  // over an open station, it hides.
+  void toggleFile();
+  StartPage& startPage() const { return *startPage_; }
+
+  // The commands, for the menu, the keys and the screenshot script. New and Open show their pages
+  // of the File page. Save and Save as take the session as a new station when none is open yet.
   void newStation();
   void open();
   void save();
   void saveAs();
   void close();
-  // Asks for the description and stores it ("Description saved").
+  // The File page's Info, with the description.
   void editInfo();
   void addRobot(const std::string& catalogId);
   // Asks "Remove robot" first.
@@ -41,6 +47,7 @@ private:
 
   Engine& e_;
   Shell& shell_;
+  StartPage* startPage_;
 };
 
 }  // namespace vantor

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/base64.h"
+#include "engine/robot/builtin.h"
+#include "support/belt_pick.h"
 #include "support/cli_files.h"
 #include "support/cli_run.h"
 
@@ -61,6 +64,31 @@ TEST_F(StationCli, RunsTheActiveRobotsProgramOfAStationFile) {
   const json result = out(r);
   EXPECT_EQ(result["state"], "finished");
   EXPECT_NEAR(result["cycleTime"].get<double>(), 0.3, 0.05);
+}
+
+// The station file alone says which tool the robot carries, where the belt runs and which work
+// object follows it: the run picks the fed parts off the belt with them.
+TEST_F(StationCli, RunsAPickWithTheStationsToolBeltAndTrackingWorkObject) {
+  // The arm stands at its home, joints in the model's order (joint_1 … joint_6).
+  json home = json::array();
+  for (const auto& [joint, value] : BUILTIN().byId("mx58_2")->home) home.push_back(value);
+  const json data = {{"format", "tolvar-station"},
+                     {"robots",
+                      {{{"key", "arm"},
+                        {"name", "Arm"},
+                        {"source", {{"kind", "builtin"}, {"id", "mx58_2"}}},
+                        {"q", home},
+                        {"ee", {{"mode", "tool"}, {"tool", 0}}},
+                        {"prog", test::beltPickProgram()}}}},
+                     {"tools", {{{"name", "cup"}, {"file", "cup.stl"}, {"b64", base64Encode(test::suctionCupStl())},
+                                 {"grip", "vacuum"}}}},
+                     {"scene", test::beltPickScene()},
+                     {"frames", {test::beltTrackingFrame()}}};
+  const std::string file = this->file("pick.station", json{{"meta", json::object()}, {"data", data}}.dump());
+  const test::CliRun r = test::runCli("run --station " + file + " --override 1 --assets '" +
+                                      std::string(VANTOR_SOURCE_DIR) + "/assets'");
+  ASSERT_EQ(r.code, 0) << r.err << r.out;
+  test::expectThreePartsInARow(out(r));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/base64.h"
-#include "engine/robot/builtin.h"
 #include "support/belt_pick.h"
 #include "support/cli_files.h"
 #include "support/cli_run.h"
@@ -32,7 +31,9 @@ TEST_F(StationCli, MakesListsExportsImportsAndChecks) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["id"], id);
   EXPECT_EQ(list[0]["name"], "Cell A");
-  EXPECT_EQ(out(station("info " + id))["robots"][0]["source"]["id"], "mx58_2");
+  const json info = out(station("info " + id));
+  EXPECT_EQ(info["robots"][0]["source"]["id"], "mx58_2");
+  EXPECT_EQ(info["robots"][0]["ee"], json({{"mode", "gripper"}, {"tool", -1}}));
 
   const std::string file = (dir / "cell.station").string();
   ASSERT_EQ(station("export " + id + " --out '" + file + "'").code, 0);
@@ -69,15 +70,12 @@ TEST_F(StationCli, RunsTheActiveRobotsProgramOfAStationFile) {
 // The station file alone says which tool the robot carries, where the belt runs and which work
 // object follows it: the run picks the fed parts off the belt with them.
 TEST_F(StationCli, RunsAPickWithTheStationsToolBeltAndTrackingWorkObject) {
-  // The arm stands at its home, joints in the model's order (joint_1 … joint_6).
-  json home = json::array();
-  for (const auto& [joint, value] : BUILTIN().byId("mx58_2")->home) home.push_back(value);
   const json data = {{"format", "tolvar-station"},
                      {"robots",
                       {{{"key", "arm"},
                         {"name", "Arm"},
                         {"source", {{"kind", "builtin"}, {"id", "mx58_2"}}},
-                        {"q", home},
+                        {"placement", {{"xyz", {0, 0, 0}}, {"rpy", {0, 0, 3.14159265358979}}}},
                         {"ee", {{"mode", "tool"}, {"tool", 0}}},
                         {"prog", test::beltPickProgram()}}}},
                      {"tools", {{{"name", "cup"}, {"file", "cup.stl"}, {"b64", base64Encode(test::suctionCupStl())},

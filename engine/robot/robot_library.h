@@ -21,8 +21,8 @@ struct LibraryEntry {
   std::unique_ptr<RobotInstance> rb;    // absent until loaded
   std::optional<nlohmann::json> prog;   // its program, kept while another robot is active
   bool hidden = false;                  // set by the station
-  // Fields of the station's robot record that no module of this build reads (the end-effector
-  // record, fields of later builds), written back as they came.
+  // Fields of the station's robot record that no module of this build reads (those of later
+  // builds), written back as they came.
   nlohmann::json carried = nlohmann::json::object();
 };
 

@@ -13,8 +13,9 @@ namespace {
 
 using nlohmann::json;
 
+// Messages name the field alone; the callers say which record it was in.
 [[noreturn]] void fail(std::string_view field, std::string_view what) {
-  throw Error("tool " + std::string(field) + ": " + std::string(what));
+  throw Error(std::string(field) + ": " + std::string(what));
 }
 
 double number(const json& j, std::string_view field, double lo, double hi) {
@@ -95,8 +96,8 @@ json toJson(const Tool& t) {
   return j;
 }
 
-void applyToolJson(Tool& target, const json& j) {
-  if (!j.is_object()) throw Error("tool: expected an object");
+void applyToolFields(Tool& target, const json& j) {
+  if (!j.is_object()) throw Error("expected an object");
   Tool t = target;
   if (j.contains("name")) t.name = text(j["name"], "name");
   if (j.contains("unit")) {
@@ -139,16 +140,30 @@ void applyToolJson(Tool& target, const json& j) {
   target = std::move(t);
 }
 
-Tool toolFromJson(const json& j) {
-  if (!j.is_object()) throw Error("tool: expected an object");
-  if (!j.contains("file") || !j.contains("buf")) throw Error("tool: needs file and buf");
+void applyToolJson(Tool& t, const json& j) {
+  try {
+    applyToolFields(t, j);
+  } catch (const Error& err) {
+    throw Error(std::string("tool ") + err.what());
+  }
+}
+
+Tool toolFromBytes(const json& j, std::string_view bytesField) {
+  if (!j.is_object()) throw Error("expected an object");
+  for (std::string_view need : {std::string_view("file"), bytesField})
+    if (!j.contains(need)) fail(need, "missing");
   std::string bytes;
   try {
-    bytes = base64Decode(text(j["buf"], "buf"));
+    bytes = base64Decode(text(j[bytesField], bytesField));
   } catch (const Error& err) {
-    fail("buf", err.what());
+    fail(bytesField, err.what());
   }
-  Tool t = readTool(text(j["file"], "file"), std::move(bytes));
+  return readTool(text(j["file"], "file"), std::move(bytes));
+}
+
+Tool toolFromJson(const json& j) {
+  if (!j.is_object()) throw Error("tool: expected an object");
+  Tool t = toolFromBytes(j, "buf");
   applyToolJson(t, j);
   return t;
 }

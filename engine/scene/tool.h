@@ -67,7 +67,13 @@ nlohmann::json toJson(const Tool& t);
 // Re-reads the bytes, then applies every stored field; a field of the wrong kind throws
 // vantor::Error naming it.
 Tool toolFromJson(const nlohmann::json& j);
-// Applies the stored fields of j onto t (those present), checking each.
+// Applies the stored fields of j onto t (those present), checking each; t is unchanged when one is
+// wrong. applyToolFields names the field alone ("unit: out of range"), applyToolJson says it was a
+// tool's ("tool unit: out of range").
+void applyToolFields(Tool& t, const nlohmann::json& j);
 void applyToolJson(Tool& t, const nlohmann::json& j);
+// The tool of a record's mesh: the Base64 bytes in bytesField read as a mesh file named by "file";
+// no settings applied yet. Throws vantor::Error naming the field or with the loader's message.
+Tool toolFromBytes(const nlohmann::json& j, std::string_view bytesField);
 
 }  // namespace vantor

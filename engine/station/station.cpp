@@ -1,6 +1,7 @@
 #include "engine/station/station.h"
 
 #include <chrono>
+#include <iterator>
 
 #include "engine/core/bus_events.h"
 #include "engine/core/download.h"
@@ -12,6 +13,7 @@
 #include "engine/program/path_text.h"
 #include "engine/station/station_context.h"
 #include "engine/station/station_id.h"
+#include "engine/station/station_tools.h"
 #include "engine/station/work_object_record.h"
 
 namespace vantor {
@@ -98,8 +100,9 @@ ordered_json Station::serialize() {
     r["placement"] = {{"xyz", record::vecJson(rb.placement.xyz)}, {"rpy", record::vecJson(rb.placement.rpy)}};
     r["q"] = rb.q;
     r["home"] = rb.home;
-    r["tool"] = toolJson(rb.tool);
-    r["ee"] = en.carried.contains("ee") ? ordered_json(en.carried["ee"]) : ordered_json{{"mode", "gripper"}, {"tool", -1}};
+    // With a tool or the pointer fitted, the robot's own tool is the one held for its gripper.
+    r["tool"] = toolJson(rb.ee ? rb.ee->tool : rb.tool);
+    r["ee"] = eeJson(e_.endEffector, rb);
     r["prog"] = en.prog ? ordered_json(*en.prog) : ordered_json(nullptr);
     r["hidden"] = en.hidden;
     for (const auto& item : en.carried.items())
@@ -107,6 +110,8 @@ ordered_json Station::serialize() {
     robots.push_back(std::move(r));
   }
 
+  ordered_json tools = ordered_json::array();
+  for (const Tool& t : e_.endEffector.tools) tools.push_back(stationToolJson(t));
   ordered_json scene = ordered_json::array();
   for (const auto& o : e_.sceneObjs.list)
     if (!o->spawned) scene.push_back(plainRecord(*o));
@@ -128,7 +133,7 @@ ordered_json Station::serialize() {
   doc["robots"] = std::move(robots);
   doc["fileSets"] = std::move(sets);
   doc["active"] = active;
-  doc["tools"] = tools_;
+  doc["tools"] = std::move(tools);
   doc["scene"] = std::move(scene);
   doc["frames"] = std::move(frames);
   if (!camera.is_null()) doc["camera"] = std::move(camera);
@@ -263,7 +268,8 @@ void Station::reset() {
   e_.library.currentKey.reset();
   e_.library.entries.clear();
   imported.clear();
-  tools_ = json::array();
+  e_.looseTools.selId.reset();
+  e_.endEffector.tools.clear();
   carried_ = ordered_json::object();
   e_.frames.user.clear();
   e_.frames.active = "world";
@@ -403,8 +409,9 @@ void Station::loadData(const json& doc, StationDone done) {
 void Station::install(StationDoc& d, std::vector<Built>& built) {
   loading = true;
   reset();
-  tools_ = d.tools;
+  for (Tool& t : d.tools) e_.endEffector.add(std::move(t));
   carried_ = d.carried;
+  std::vector<EeRecord> saved;  // one per entry
   for (Built& b : built) {
     const RobotRecord& r = d.robots[b.record];
     RobotInstance& rb = *b.rb;
@@ -421,7 +428,11 @@ void Station::install(StationDoc& d, std::vector<Built>& built) {
                     r.prog, r.hidden};
     en.carried = r.carried;
     e_.library.entries.push_back(std::move(en));
+    saved.push_back(r.ee);
   }
+
+  // Before the active robot is attached, so that its safety model holds the tool.
+  fitSavedTools(saved);
 
   for (SceneObject& o : d.scene) e_.sceneObjs.add(std::move(o));
   e_.sceneObjs.loaded();
@@ -458,6 +469,20 @@ void Station::install(StationDoc& d, std::vector<Built>& built) {
   if (e_.robotOps.refreshSelector) e_.robotOps.refreshSelector();
   if (shell.refresh) shell.refresh();
   e_.bus.emit(ev::viewChanged);
+}
+
+void Station::fitSavedTools(const std::vector<EeRecord>& saved) {
+  for (size_t i = 0; i < saved.size() && i < e_.library.entries.size(); ++i) {
+    RobotInstance* rb = e_.library.entries[i].rb.get();
+    const EeRecord& ee = saved[i];
+    if (!rb) continue;
+    if (ee.mode == "pointer") {
+      e_.endEffector.set(*rb, "pointer");
+    } else if (ee.mode == "tool" && ee.tool >= 0 && static_cast<size_t>(ee.tool) < e_.endEffector.tools.size()) {
+      const Tool& t = *std::next(e_.endEffector.tools.begin(), ee.tool);
+      e_.endEffector.set(*rb, "tool:" + std::to_string(t.id));
+    }
+  }
 }
 
 void Station::load(const std::string& storeId, const json& m, StationDone done) {

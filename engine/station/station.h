@@ -137,6 +137,8 @@ private:
   void buildAll(std::shared_ptr<StationDoc> doc, size_t i, std::shared_ptr<std::vector<Built>> out,
                 std::function<void()> done);
   void install(StationDoc& doc, std::vector<Built>& built);
+  // Fits on each robot of the list what its record says it carried.
+  void fitSavedTools(const std::vector<EeRecord>& saved);
   void writeStation(const std::string& storeId, StationDone done);
   void toastSaveResult(const std::optional<std::string>& error, StationDone done);
 
@@ -144,7 +146,6 @@ private:
   std::mt19937_64 random_;
   nlohmann::json display_ = nlohmann::json::object();  // headless: the document's flags
   std::optional<nlohmann::json> camera_;               // headless: the document's camera
-  nlohmann::json tools_ = nlohmann::json::array();     // the station's tools, carried
   nlohmann::ordered_json carried_ = nlohmann::ordered_json::object();
   std::vector<ScopedSubscription> edits_;
 };

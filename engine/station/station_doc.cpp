@@ -21,8 +21,8 @@ namespace {
 constexpr std::array<std::string_view, 13> kTopFields = {"format", "version", "name",   "robots",  "fileSets",
                                                          "active", "tools",   "scene",  "frames",  "camera",
                                                          "safety", "display", "activeFrame"};
-constexpr std::array<std::string_view, 9> kRobotFields = {"key",  "name", "source", "placement", "q",
-                                                          "home", "tool", "prog",   "hidden"};
+constexpr std::array<std::string_view, 10> kRobotFields = {"key",  "name", "source", "placement", "q",
+                                                           "home", "tool", "ee",     "prog",      "hidden"};
 constexpr std::array<std::string_view, 3> kSafetySwitches = {"selfCollision", "sceneCollision", "speedCheck"};
 
 template <size_t N>
@@ -103,6 +103,7 @@ RobotRecord robotFrom(const json& j) {
   if (const json* v = field(j, "q")) r.q = numbers(*v, "q");
   if (const json* v = field(j, "home")) r.home = numbers(*v, "home");
   if (const json* v = field(j, "tool")) r.tool = toolFrom(*v);
+  if (const json* v = field(j, "ee")) r.ee = eeRecordFrom(*v);
   if (const json* v = field(j, "prog")) {
     if (!v->is_object()) fail("prog", "expected an object or null");
     r.prog = *v;
@@ -155,10 +156,9 @@ StationDoc readStationDoc(const json& doc) {
   for (size_t i = 0; i < robots.size(); ++i)
     d.robots.push_back(within("robot " + std::to_string(i + 1), [&] { return robotFrom(robots[i]); }));
   if (const json* v = field(doc, "active")) d.active = static_cast<size_t>(std::max(0, integer(*v, "active")));
-  if (const json* v = field(doc, "tools")) {
-    if (!v->is_array()) fail("tools", "expected an array");
-    d.tools = *v;
-  }
+  const json& tools = arrayField(doc, "tools");
+  for (size_t i = 0; i < tools.size(); ++i)
+    d.tools.push_back(within("tool " + std::to_string(i + 1), [&] { return stationToolFrom(tools[i]); }));
   d.scene = within("scene", [&] { return sceneFromJson(arrayField(doc, "scene")); });
   const json& frames = arrayField(doc, "frames");
   for (size_t i = 0; i < frames.size(); ++i)

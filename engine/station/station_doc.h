@@ -17,6 +17,8 @@
 #include "engine/robot/builtin.h"
 #include "engine/robot/robot_instance.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/tool.h"
+#include "engine/station/station_tools.h"
 
 namespace vantor {
 
@@ -33,9 +35,10 @@ struct RobotRecord {
   Pose placement;
   std::optional<std::vector<double>> q, home;
   std::optional<RobotTool> tool;
+  EeRecord ee;                               // what it carries
   std::optional<nlohmann::json> prog;        // the program record; none for null or missing
   bool hidden = false;
-  nlohmann::json carried = nlohmann::json::object();  // "ee" and fields of later builds
+  nlohmann::json carried = nlohmann::json::object();  // fields of later builds
 };
 
 struct CameraRecord {
@@ -48,7 +51,7 @@ struct StationDoc {
   std::vector<RobotRecord> robots;
   std::vector<std::shared_ptr<FileSet>> fileSets;
   size_t active = 0;
-  nlohmann::json tools = nlohmann::json::array();  // the station's tools, carried as they are
+  std::vector<Tool> tools;                     // read from their meshes, no ids yet
   std::vector<SceneObject> scene;
   std::vector<WorkObject> frames;
   std::optional<CameraRecord> camera;

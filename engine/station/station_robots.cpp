@@ -117,6 +117,8 @@ void Station::removeRobot(const std::string& key, bool sure, std::function<void(
       if (done) done(false);
       return;
     }
+    // A station tool on it stays in the station, standing where the robot held it.
+    e_.looseTools.detach(*e_.library.entry(key), true);
     const bool wasActive = e_.library.currentKey == key;
     if (wasActive) {
       if (e_.programSlot.stop) e_.programSlot.stop();

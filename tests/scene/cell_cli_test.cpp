@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/base64.h"
+#include "support/belt_pick.h"
 #include "support/cli_files.h"
 #include "support/cli_run.h"
 #include "support/tool_meshes.h"
@@ -63,47 +64,12 @@ TEST_F(CellCli, ThePointerAndToolsGoOnTheRobotNamedBeforeThem) {
 // The built-in arm with a suction cup picks three fed parts off the running belt with tracking and
 // puts them down on the table: what it leaves behind says where each went.
 TEST_F(CellCli, APickFromTheMovingBeltIsCheckedFromWhatItLeavesBehind) {
-  std::vector<float> cup;
-  addTube(cup, {0, 0, 0}, {0, 0, 5}, 20, 24, 1);
-  addTube(cup, {0, 0, 5}, {0, 0, 100}, 4);
-  const nlohmann::json tool = {{"file", "cup.stl"}, {"buf", base64Encode(binaryStl(cup))}, {"grip", "vacuum"}};
-  const nlohmann::json scene = nlohmann::json::parse(R"([
-    {"id": 1, "type": "conveyor", "name": "Belt", "xyz": [0.45, 0.12, 0.04],
-     "cv": {"len": 0.5, "width": 0.12, "height": 0.08, "speed": 30, "track": {"start": 150, "window": 100},
-            "feed": {"on": true, "pitch": 200, "max": 3,
-                     "part": {"type": "box", "name": "Part", "size": [0.04, 0.04, 0.03]}}}},
-    {"id": 2, "type": "box", "name": "Table", "fixed": true, "size": [0.22, 0.1, 0.08], "xyz": [0.39, -0.05, 0.04]}
-  ])");
-  auto target = [](const char* name, const char* wobj, double x, double y, double z) {
-    return nlohmann::json{{"name", name}, {"wobj", wobj}, {"pose", {{"xyz", {x, y, z}}, {"rpy", {3.14159265358979, 0, 0}}}}};
-  };
-  const nlohmann::json program = {
-      {"text",
-       "for i = 0 to 2\n  wait_wobj cnv1\n  movel Above speed=400 fine wobj=cnv1\n  movel Pick speed=150 fine wobj=cnv1\n"
-       "  gripper close\n  movel Above speed=150 fine wobj=cnv1\n  drop_wobj cnv1\n"
-       "  movel offs(Drop, i * 50, 0, 40) speed=400 fine\n  movel offs(Drop, i * 50, 0, 0) speed=150 fine\n"
-       "  gripper open\n  movel offs(Drop, i * 50, 0, 40) speed=150 fine\nendfor\n"},
-      {"targets", {target("Above", "cnv1", 0, 0, 0.07), target("Pick", "cnv1", 0, 0, 0.028),
-                   target("Drop", "wobj0", 0.32, -0.05, 0.108)}},
-      {"frames", {{{"name", "cnv1"}, {"xyz", {0, 0, 0}}, {"rpy", {0, 0, 0}}, {"conv", 1}}}}};
-  CliRun run = runCli("run " + file("pick.program.json", program.dump()) + " --builtin mx58_2 --tool " +
-                      file("cup.json", tool.dump()) + " --scene " + file("scene.json", scene.dump()) + " --override 1");
+  const nlohmann::json tool = {{"file", "cup.stl"}, {"buf", base64Encode(suctionCupStl())}, {"grip", "vacuum"}};
+  CliRun run = runCli("run " + file("pick.program.json", beltPickProgram().dump()) + " --builtin mx58_2 --tool " +
+                      file("cup.json", tool.dump()) + " --scene " + file("scene.json", beltPickScene().dump()) +
+                      " --override 1");
   ASSERT_EQ(run.code, 0) << run.err << run.out;
-  const nlohmann::json j = nlohmann::json::parse(run.out);
-  EXPECT_TRUE(j["stops"].empty()) << j["stops"];
-  int placed = 0;
-  for (const auto& o : j["scene"]) {
-    const std::string name = o["name"];
-    if (name.rfind("Part ", 0) != 0) continue;
-    const int i = std::stoi(name.substr(5)) - 1;
-    EXPECT_NEAR(o["xyz"][0].get<double>(), 0.32 + 0.05 * i, 0.004) << name;
-    EXPECT_NEAR(o["xyz"][1].get<double>(), -0.05, 0.004) << name;
-    EXPECT_NEAR(o["xyz"][2].get<double>(), 0.095, 0.004) << name;
-    EXPECT_EQ(o["held"], false) << name;
-    ++placed;
-  }
-  EXPECT_EQ(placed, 3);
-  EXPECT_EQ(j["io"]["do"][0], 0);  // suction off at the end
+  expectThreePartsInARow(nlohmann::json::parse(run.out));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/base64.h"
+#include "support/belt_pick.h"
 #include "support/cli_files.h"
 #include "support/cli_run.h"
 
@@ -29,7 +31,9 @@ TEST_F(StationCli, MakesListsExportsImportsAndChecks) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["id"], id);
   EXPECT_EQ(list[0]["name"], "Cell A");
-  EXPECT_EQ(out(station("info " + id))["robots"][0]["source"]["id"], "mx58_2");
+  const json info = out(station("info " + id));
+  EXPECT_EQ(info["robots"][0]["source"]["id"], "mx58_2");
+  EXPECT_EQ(info["robots"][0]["ee"], json({{"mode", "gripper"}, {"tool", -1}}));
 
   const std::string file = (dir / "cell.station").string();
   ASSERT_EQ(station("export " + id + " --out '" + file + "'").code, 0);
@@ -61,6 +65,28 @@ TEST_F(StationCli, RunsTheActiveRobotsProgramOfAStationFile) {
   const json result = out(r);
   EXPECT_EQ(result["state"], "finished");
   EXPECT_NEAR(result["cycleTime"].get<double>(), 0.3, 0.05);
+}
+
+// The station file alone says which tool the robot carries, where the belt runs and which work
+// object follows it: the run picks the fed parts off the belt with them.
+TEST_F(StationCli, RunsAPickWithTheStationsToolBeltAndTrackingWorkObject) {
+  const json data = {{"format", "tolvar-station"},
+                     {"robots",
+                      {{{"key", "arm"},
+                        {"name", "Arm"},
+                        {"source", {{"kind", "builtin"}, {"id", "mx58_2"}}},
+                        {"placement", {{"xyz", {0, 0, 0}}, {"rpy", {0, 0, 3.14159265358979}}}},
+                        {"ee", {{"mode", "tool"}, {"tool", 0}}},
+                        {"prog", test::beltPickProgram()}}}},
+                     {"tools", {{{"name", "cup"}, {"file", "cup.stl"}, {"b64", base64Encode(test::suctionCupStl())},
+                                 {"grip", "vacuum"}}}},
+                     {"scene", test::beltPickScene()},
+                     {"frames", {test::beltTrackingFrame()}}};
+  const std::string file = this->file("pick.station", json{{"meta", json::object()}, {"data", data}}.dump());
+  const test::CliRun r = test::runCli("run --station " + file + " --override 1 --assets '" +
+                                      std::string(VANTOR_SOURCE_DIR) + "/assets'");
+  ASSERT_EQ(r.code, 0) << r.err << r.out;
+  test::expectThreePartsInARow(out(r));
 }
 
 }  // namespace

@@ -80,24 +80,21 @@ TEST_F(Stations, SavedAndOpenedInAFreshEngineWritesTheSameDocument) {
   EXPECT_EQ(stored(folder, id, "meta.json")["robots"], json({e.library.entries[0].name, "Package arm"}));
 }
 
-// Records of later builds (station tools, conveyors, fields of robots, objects and work objects)
-// come back out as they went in.
+// Records of later builds (top-level fields, fields of robots, objects and work objects) come back
+// out as they went in.
 TEST_F(Stations, CarriesWhatThisBuildDoesNotRead) {
   auto r = rig();
   json doc = {{"format", "tolvar-station"},
               {"version", 1},
               {"name", "Later"},
               {"robots", {{{"key", "k"}, {"name", "Arm"}, {"source", {{"kind", "builtin"}, {"id", builtin().def->id}}},
-                           {"ee", {{"mode", "tool"}, {"tool", 0}}}, {"payloadPreset", 2}}}},
-              {"tools", {{{"name", "Suction"}, {"file", "cup.stl"}, {"b64", "AAAA"}}}},
+                           {"payloadPreset", 2}}}},
               {"scene", {{{"id", 3}, {"type", "conveyor"}, {"speed", 0.2}, {"_cache", 1}}}},
               {"frames", {{{"name", "w1"}, {"track", "belt"}}}},
               {"sensors", {{{"id", 1}}}}};
   ok(*r, [&](StationDone d) { r->e.station.loadData(doc, d); });
   const ordered_json out = r->e.station.serialize();
-  EXPECT_EQ(out["tools"].dump(), doc["tools"].dump());
   EXPECT_EQ(out["sensors"].dump(), doc["sensors"].dump());
-  EXPECT_EQ(out["robots"][0]["ee"].dump(), doc["robots"][0]["ee"].dump());
   EXPECT_EQ(out["robots"][0]["payloadPreset"], 2);
   EXPECT_EQ(out["scene"][0]["speed"], 0.2);
   EXPECT_FALSE(out["scene"][0].contains("_cache"));

@@ -119,7 +119,11 @@ int cmdInfo(const Args& args, std::ostream& out) {
     ordered_json source = r.kind == RobotRecord::Kind::builtin ? ordered_json{{"kind", "builtin"}, {"id", r.builtinId}}
                           : r.kind == RobotRecord::Kind::files ? ordered_json{{"kind", "files"}, {"set", r.set}, {"mainPath", r.mainPath}}
                                                                : ordered_json{{"kind", "other"}};
-    robots.push_back({{"key", r.key}, {"name", r.name}, {"source", source}, {"dof", r.q ? r.q->size() : 0}});
+    robots.push_back({{"key", r.key},
+                      {"name", r.name},
+                      {"source", source},
+                      {"dof", r.q ? r.q->size() : 0},
+                      {"ee", {{"mode", r.ee.mode}, {"tool", r.ee.tool}}}});
   }
   ordered_json meta = metaOf(host, id).value_or(json(nullptr));
   if (meta.is_object()) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/atomic_file.h"
+#include "engine/core/disk_file.h"
 #include "engine/core/error.h"
 
 namespace vantor {
@@ -50,14 +51,15 @@ HostAnswer readPickedFile(const FileExchange& exchange, const std::string& path)
   const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
   if (ec) cannotRead(path, ec.message());
   if (!exchange.picked.holds(canonical)) throw Error("That file is not in a folder you picked");
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(canonical.c_str(), "rb"), std::fclose);
-  if (!file) cannotRead(path, std::strerror(errno));
-  Bytes bytes;
-  unsigned char block[1 << 16];
-  size_t n = 0;
-  while ((n = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.insert(bytes.end(), block, block + n);
-  if (std::ferror(file.get())) cannotRead(path, std::strerror(errno));
-  return bytes;
+  // Read as a robot file: a pipe or device refused (it would block this thread for good), and no
+  // more than a robot file's limit.
+  std::string bytes;
+  try {
+    bytes = readWholeFile(canonical, LinkPolicy::refuse);
+  } catch (const Error& e) {
+    cannotRead(path, e.what());
+  }
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 std::string upperAscii(std::string s) {

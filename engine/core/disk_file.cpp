@@ -1,6 +1,7 @@
 #include "engine/core/disk_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -57,6 +58,11 @@ std::string readWholeFile(const std::filesystem::path& path, LinkPolicy links) {
   if (::fstat(fd, &st) != 0) failWithErrno();
   const bool regular = S_ISREG(st.st_mode);
   if (!regular && links == LinkPolicy::refuse) throw Error("is not a regular file");
+  if (links == LinkPolicy::refuse && std::uintmax_t(st.st_size) > kMaxRobotFileBytes) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%.1f GB", double(st.st_size) / double(kMaxRobotFileBytes));
+    throw Error(std::string("is too large (") + size + "; robot files are read up to 1 GB)");
+  }
 
   std::string bytes;
   if (regular) {

@@ -1,4 +1,5 @@
-// Reading files whole: regular files in one piece, links and special files refused where asked.
+// Reading files whole: regular files in one piece; links, special files and oversized robot files
+// refused where asked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +49,14 @@ TEST_F(DiskFile, RefusesLinksAndSpecialFilesWhenAsked) {
   EXPECT_EQ(failure(dir / "fifo", LinkPolicy::refuse), "is not a regular file");
   EXPECT_EQ(failure(dir / "missing", LinkPolicy::follow), "No such file or directory");
   EXPECT_EQ(failure(dir, LinkPolicy::refuse), "is not a regular file");
+}
+
+TEST_F(DiskFile, ARobotFileOverTheLimitIsRefusedUnread) {
+  // A sparse 2 GB mesh: it takes no disk, and reading it would take 2 GB of memory.
+  const fs::path huge = dir / "huge.stl";
+  path("huge.stl", "");
+  fs::resize_file(huge, std::uintmax_t(2) << 30);
+  EXPECT_EQ(failure(huge, LinkPolicy::refuse), "is too large (2.0 GB; robot files are read up to 1 GB)");
 }
 
 }  // namespace

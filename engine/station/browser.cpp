@@ -147,6 +147,7 @@ void Browser::setSearch(std::string_view text) {
 }
 
 void Browser::toggle(const std::string& fold) {
+  all();  // a folder not yet seen would open on its first showing
   if (!open.erase(fold)) open.insert(fold);
   if (changed) changed();
 }

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include <set>
+
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -198,8 +201,12 @@ ScriptAction parseLine(int line, std::string_view s) {
     if (w.size() != 2) fail(line, "expected \"path-menu <path>\", e.g. \"path-menu Path_10\" or \"path-menu main\"");
     a.kind = ScriptAction::Kind::pathMenu;
     a.text = std::string(w[1]);
+  } else if (verb == "select" || verb == "search") {
+    a.kind = verb == "select" ? ScriptAction::Kind::select : ScriptAction::Kind::search;
+    a.text = std::string(trim(s.substr(verb.size())));
+    if (a.kind == ScriptAction::Kind::select && a.text.empty()) fail(line, "expected \"select <row key>\", e.g. \"select tgt:P1\"");
   } else {
-    fail(line, "unknown action \"" + std::string(s) + "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, scene, tool, configs, path-menu)");
+    fail(line, "unknown action \"" + std::string(s) + "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, scene, tool, configs, path-menu, select, search)");
   }
   a.line = line;
   return a;
@@ -318,6 +325,21 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
           return;
         }
       fail(a.line, "the program panel shows no path " + a.text + " (open it with --panel program)");
+    }
+    case ScriptAction::Kind::select: {
+      static const std::set<std::string> pathKinds{"tool", "wobj", "tgt", "ins", "proc"};
+      e.browser.setTab(pathKinds.count(Browser::kindOf(a.text)) ? Browser::pathsTab : Browser::layoutTab);
+      if (!e.browser.row(a.text)) fail(a.line, "the station tree has no row " + a.text);
+      e.browser.revealKey(a.text);
+      e.browser.pickKey(a.text);
+      return;
+    }
+    case ScriptAction::Kind::search: {
+      if (QLineEdit* field = window ? window->findChild<QLineEdit*>("browserSearch") : nullptr)
+        field->setText(QString::fromStdString(a.text));
+      else
+        e.browser.setSearch(a.text);
+      return;
     }
   }
 }

@@ -24,6 +24,8 @@
 //                  selected (drawn as the ghost robot)
 //   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
 //                  for a following menu action to choose in
+//   select tgt:P1  picks that row of the station tree (its tab shown, the folders down to it open)
+//   search P1      types the text into the station tree's search field
 // The station actions wait for their storage and robot builds; a failure stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
@@ -41,7 +43,7 @@ struct Engine;
 struct ScriptAction {
   enum class Kind {
     jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open, scene, tool, configs,
-    pathMenu
+    pathMenu, select, search
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -49,7 +51,7 @@ struct ScriptAction {
   std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
                         // save-as: the name; open: the station id
                         // scene, tool: the file (tool: or "pointer")
-                        // configs: the target; path-menu: the path
+                        // configs: the target; path-menu: the path; select: the row key; search: the text
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button

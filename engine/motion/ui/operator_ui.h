@@ -22,6 +22,7 @@ struct Engine;
 class RobotControls;
 class TemplateChips;
 class Shell;
+class BrowserView;
 
 class OperatorUi {
 public:
@@ -39,6 +40,7 @@ public:
   AlignView align;
   RobotControls* controls;  // owned by the window
   TemplateChips* templateChips;  // owned by the status bar
+  BrowserView* browser;          // owned by the side pane
 };
 
 }  // namespace vantor

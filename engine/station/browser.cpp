@@ -167,6 +167,7 @@ void Browser::revealKey(const std::string& key) {
 }
 
 void Browser::collapseAll() {
+  all();
   std::erase_if(open, [](const std::string& f) { return !rootFolder(f); });
   if (changed) changed();
 }

@@ -274,7 +274,7 @@ BrowserView::BrowserView(Engine& e, const IconSet& icons, const PathPanels& pane
   auto* tabs = new QHBoxLayout;
   layoutTab_ = new QPushButton("Layout", this);
   layoutTab_->setObjectName("browserTabLayout");
-  pathsTab_ = new QPushButton("Paths & Targets", this);
+  pathsTab_ = new QPushButton("Paths && Targets", this);
   pathsTab_->setObjectName("browserTabPaths");
   for (QPushButton* t : {layoutTab_, pathsTab_}) {
     t->setCheckable(true);
@@ -327,6 +327,11 @@ void BrowserView::sync() {
   Browser& b = e_.browser;
   layoutTab_->setChecked(b.tab == Browser::layoutTab);
   pathsTab_->setChecked(b.tab == Browser::pathsTab);
+  for (QPushButton* t : {layoutTab_, pathsTab_}) {
+    QFont f = t->font();
+    f.setBold(t->isChecked());
+    t->setFont(f);
+  }
   const int y = scroll_->verticalScrollBar()->value();
   rows_->sync();
   scroll_->verticalScrollBar()->setValue(y);

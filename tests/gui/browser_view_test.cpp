@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "engine/app/engine.h"
+#include "engine/core/bus_events.h"
 #include "engine/program/ui/path_menu.h"
 #include "engine/station/ui/browser_view.h"
 #include "tests/gui/gui_suite.h"
@@ -91,6 +92,25 @@ private Q_SLOTS:
     QVERIFY(t.view->rows()->rectOf("proc:Path_10").isNull());
     QCOMPARE(before["tgt:P7"], nullptr);
     QCOMPARE(t.e.browser.row("proc:")->label, std::string("main"));
+  }
+
+  void aRobotSwitchRedrawsOnlyTheRobotRows() {
+    TreeFixture t;
+    const std::string first = *t.e.library.currentKey;
+    const std::string second = t.e.app.addRobot(mx58(), false);
+    t.e.bus.emit(ev::station);  // as the station's Add robot does
+    t.view->sync();
+    std::map<std::string, const BrowserRow*> before;
+    for (const RowPtr& r : t.view->rows()->shown()) before[r->key] = r.get();
+    QVERIFY(t.e.browser.row("robot:" + first)->marked);
+    t.e.robotOps.switchRobot(second, true, nullptr);
+    QTRY_VERIFY(t.e.browser.row("robot:" + second)->marked);
+    t.view->sync();
+    for (const RowPtr& r : t.view->rows()->shown()) {
+      const bool robotRow = r->key == "robot:" + first || r->key == "robot:" + second;
+      if (!robotRow && before.count(r->key)) QCOMPARE(before[r->key], r.get());
+    }
+    QVERIFY(before["robot:" + second] != t.e.browser.row("robot:" + second));
   }
 
   void searchOpensAndRestores() {

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <memory>
 
+#include <set>
+
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -221,10 +224,14 @@ ScriptAction parseLine(int line, std::string_view s) {
     if (w.size() != 2) fail(line, "expected \"panel <id>\", e.g. \"panel cell\"");
     a.kind = ScriptAction::Kind::panel;
     a.text = std::string(w[1]);
-  } else if (verb == "select" || verb == "object-menu") {
-    a.kind = verb == "select" ? ScriptAction::Kind::select : ScriptAction::Kind::objectMenu;
+  } else if (verb == "select" || verb == "object-menu" || verb == "search") {
+    a.kind = verb == "select"   ? ScriptAction::Kind::select
+             : verb == "search" ? ScriptAction::Kind::search
+                                : ScriptAction::Kind::objectMenu;
     a.text = std::string(trim(s.substr(verb.size())));
-    if (a.text.empty()) fail(line, "expected \"" + std::string(verb) + " <name>\"");
+    if (a.text.empty() && a.kind == ScriptAction::Kind::select)
+      fail(line, "expected \"select <row key>\", e.g. \"select tgt:P1\", or \"select <name>\"");
+    if (a.text.empty() && a.kind == ScriptAction::Kind::objectMenu) fail(line, "expected \"object-menu <name>\"");
   } else if (verb == "create-tool") {
     a.kind = ScriptAction::Kind::createTool;
     for (size_t i = 1; i < w.size(); ++i) a.path.emplace_back(w[i]);
@@ -249,7 +256,7 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
-    "select", "object-menu", "create-tool"};
+    "select", "search", "object-menu", "create-tool"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -380,6 +387,14 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       e.app.shell.showPanel(a.text);
       return;
     case ScriptAction::Kind::select: {
+      if (a.text.find(':') != std::string::npos) {
+        static const std::set<std::string> pathKinds{"tool", "wobj", "tgt", "ins", "proc"};
+        e.browser.setTab(pathKinds.count(Browser::kindOf(a.text)) ? Browser::pathsTab : Browser::layoutTab);
+        if (!e.browser.row(a.text)) fail(a.line, "the station tree has no row " + a.text);
+        e.browser.revealKey(a.text);
+        e.browser.pickKey(a.text);
+        return;
+      }
       for (const auto& o : e.sceneObjs.list)
         if (o->name == a.text) return e.sceneObjs.select(o.get());
       for (Tool& t : e.endEffector.tools)
@@ -405,6 +420,13 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       if (a.path.empty())
         for (const SceneObject* o : e.sceneObjs.picked()) ids.push_back(o->id);
       e.app.shell.createTool(ids);
+      return;
+    }
+    case ScriptAction::Kind::search: {
+      if (QLineEdit* field = window ? window->findChild<QLineEdit*>("browserSearch") : nullptr)
+        field->setText(QString::fromStdString(a.text));
+      else
+        e.browser.setSearch(a.text);
       return;
     }
   }

@@ -31,10 +31,13 @@
 //   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
 //                  for a following menu action to choose in
 //   panel cell     shows that side panel (its id, as --panel takes it)
-//   select Belt    selects the scene object, or else the loose tool, of that name
 //   object-menu Belt    opens the 3D view's right-click menu on that scene object, at its place in
 //                  the view, for a following menu action to choose in
 //   create-tool Shank Tip   opens Create tool with those scene objects as the tool's parts
+//   select tgt:P1  picks that row of the station tree (its tab shown, the folders down to it open);
+//                  a name without a kind ("select Belt") selects the scene object, or else the loose
+//                  tool, of that name
+//   search P1      types the text into the station tree's search field
 // The station actions wait for their storage and robot builds; a failure stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
@@ -53,7 +56,7 @@ struct ScriptAction {
   enum class Kind {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
-    scene, tool, configs, pathMenu, panel, select, objectMenu, createTool
+    scene, tool, configs, pathMenu, panel, select, search, objectMenu, createTool
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -63,8 +66,8 @@ struct ScriptAction {
                         // remove-robot: the robot's key; desc: the description;
                         // file: the page
                         // scene, tool: the file (tool: or "pointer")
-                        // configs: the target; path-menu: the path; panel: its id;
-                        // select, object-menu: the name
+                        // configs: the target; path-menu: the path; panel: its id; select: the row key or
+                        // the name; search: the text; object-menu: the name
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button

@@ -45,7 +45,7 @@ SidePane::SidePane(QWidget* parent) : QWidget(parent) {
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setFrameShape(QFrame::NoFrame);
-  column->addWidget(scroll_, 1);
+  column->addWidget(scroll_, 2);
   setBody(newBody());
 }
 
@@ -90,6 +90,19 @@ void SidePane::setPanelWidth(int px) {
 void SidePane::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (event->size().width() != event->oldSize().width()) placeActions();
+}
+
+void SidePane::setTree(QWidget* tree) {
+  if (tree_ || !tree) return;
+  tree_ = tree;
+  tree_->setParent(this);
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, tree_, 1);
+}
+
+void SidePane::showPanel(bool on) {
+  header_->setVisible(on);
+  scroll_->setVisible(on);
+  setVisible(on || tree_);
 }
 
 QString SidePane::heading() const { return heading_->text(); }

@@ -18,6 +18,11 @@ public:
 
   // Sets the header; actions (may be null) replaces the previous ones.
   void setHeader(const QString& heading, QWidget* actions);
+  // Puts the station tree above the panel (once), sharing the pane's height with it.
+  void setTree(QWidget* tree);
+  QWidget* tree() const { return tree_; }
+  // Shows or hides the panel part; the pane itself stays while it holds the tree.
+  void showPanel(bool on);
   // Widens the pane for a panel that needs the room; 0 gives back the width the window gave it.
   void setPanelWidth(int px);
   // A new empty body for a redraw to fill; setBody then puts it in place of the old one (which is
@@ -45,6 +50,7 @@ private:
   bool below_ = false;
   QScrollArea* scroll_;
   QWidget* body_ = nullptr;
+  QWidget* tree_ = nullptr;
   int standardWidth_ = 0;
 };
 

@@ -68,7 +68,7 @@ void UI::show(std::optional<std::string> id) {
   if (onShow) onShow(id);
   if (pane_) {
     pane_->setPanelWidth(id ? panels.at(*id).paneWidth : 0);
-    pane_->setVisible(id.has_value());
+    pane_->showPanel(id.has_value());
   }
   renderPanel();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The station floor of the engine context: where stations are stored and the open station.
 #include "engine/program/program_context.h"
+#include "engine/station/browser.h"
 #include "engine/station/station.h"
 #include "engine/station/station_store.h"
 
@@ -11,6 +12,7 @@ struct StationContext : ProgramContext {
 
   StationStore stations{executor};
   Station station{*this};
+  Browser browser{*this};
 };
 
 }  // namespace vantor

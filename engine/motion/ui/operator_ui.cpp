@@ -11,6 +11,8 @@
 #include "engine/shell/status_bar.h"
 #include "engine/shell/top_bar.h"
 #include "engine/shell/view_widget.h"
+#include "engine/shell/side_pane.h"
+#include "engine/station/ui/browser_view.h"
 
 namespace vantor {
 
@@ -50,6 +52,9 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   e.pathTools.openForm = [&e, &shell](const std::string& kind, const std::string& name) {
     openPathForm(e, *shell.window.modal(), shell.ui.f, kind, name);
   };
+  browser = new BrowserView(e, shell.icons, program.panels);
+  browser->rows()->popup = program.openMenu;
+  shell.window.sidePane()->setTree(browser);
   if (ViewWidget* view = shell.window.view()) {
     view->ghost = [this] { return configs.ghost(); };
     view->previewFrames = [this] {

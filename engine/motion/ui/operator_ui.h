@@ -23,6 +23,7 @@ struct Engine;
 class RobotControls;
 class TemplateChips;
 class Shell;
+class BrowserView;
 
 class OperatorUi {
 public:
@@ -41,6 +42,7 @@ public:
   AlignView align;
   RobotControls* controls;  // owned by the window
   TemplateChips* templateChips;  // owned by the status bar
+  BrowserView* browser;          // owned by the side pane
 };
 
 }  // namespace vantor

@@ -1,0 +1,153 @@
+#pragma once
+// The station tree: its two tabs as flat lists of rows (Layout: robots, components, work objects;
+// Paths & Targets: the active robot's tools, work objects with their targets and paths with their
+// instructions), which folders are open, what is picked, the search, and the edits its menus, drags
+// and renames make. No widgets: the studio draws the rows this answers and passes clicks back.
+//
+//   browser_rows.cpp  the rows of both tabs built from the engine's state
+//   browser_edit.cpp  rename rules, drop places and drops, deletes, the row and group menus
+//
+// Row keys are kind ":" identity (robot, link, rtool, comp, lwobj, wobj, tgt, ins, proc, tool);
+// folders without a kind of their own use their folder key as their row key.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/bus.h"
+#include "engine/program/menu_entry.h"
+
+namespace vantor {
+
+struct StationContext;
+struct SceneObject;
+struct Tool;
+
+struct BrowserRow {
+  std::string key, kind, label, tag, tip, icon;
+  std::string fold;    // the folder key when the row holds others, else empty
+  std::string parent;  // the row key of the row it sits under, empty at the top
+  int depth = 0;
+  bool bold = false, dim = false, marked = false;
+  bool closedFirst = false;  // a folder that stays closed the first time it is shown
+  int ln = -1;               // instructions: the program line
+  std::string path;          // instructions and paths: the path name ("" main)
+  bool operator==(const BrowserRow&) const = default;
+};
+using RowPtr = std::shared_ptr<const BrowserRow>;
+
+struct PickMods {
+  bool ctrl = false, shift = false;
+};
+
+// Where a drop lands: between rows (before the row, at its depth) or onto the row.
+struct DropPlace {
+  enum class Kind { none, before, after, onto };
+  Kind kind = Kind::none;
+  std::string key;  // the row it is next to or onto
+  int depth = 0;    // the depth the line is drawn at
+};
+
+class Browser {
+public:
+  static constexpr std::string_view layoutTab = "layout", pathsTab = "paths";
+
+  explicit Browser(StationContext& e);
+  Browser(const Browser&) = delete;
+  Browser& operator=(const Browser&) = delete;
+
+  std::string tab{layoutTab};
+  std::set<std::string> open{"station", "mech", "comp", "wobj", "pt:root"};
+  std::set<std::string> seen;
+  std::string sel;              // the anchor
+  std::set<std::string> multi;  // picked rows, all of one kind
+  std::string cur;              // the keyboard row
+  std::string q;                // the search text, lower case
+
+  // Told whenever the rows may have changed (the studio redraws on it).
+  std::function<void()> changed;
+  // Opens a row's view in the studio (settings pages, properties, the editor); filled by the studio.
+  std::function<void(const BrowserRow&)> openRow;
+
+  static std::string kindOf(std::string_view key);
+
+  // Every row of the current tab, in screen order, folders open or not; refreshed when stale.
+  const std::vector<RowPtr>& all();
+  // The rows shown: under open folders, or while searching the matches and the folders down to them.
+  std::vector<RowPtr> rows();
+  const BrowserRow* row(const std::string& key);
+  // Builds the rows again; rows equal to the ones before are kept as they were. Answers how many
+  // rows were new or changed.
+  size_t refresh();
+  size_t lastRebuilt() const { return rebuilt_; }
+
+  void setTab(std::string_view t);
+  void setSearch(std::string_view text);
+  bool isOpen(const BrowserRow& r) const;
+  void toggle(const std::string& fold);
+  // Opens the active robot's "tools", "wobjs" or "procs" folder (on the Paths & Targets tab).
+  void reveal(const std::string& part);
+  // Opens the tree down to a row and makes it the keyboard row.
+  void revealKey(const std::string& key);
+  void collapseAll();
+
+  void pickKey(const std::string& key, PickMods mods = {});
+  bool picked(const std::string& key) const { return multi.count(key) > 0; }
+  void dropMulti();
+  // The scene object or standing tool a "comp:" key names.
+  struct Comp {
+    SceneObject* obj = nullptr;
+    Tool* tool = nullptr;
+  };
+  Comp compOf(const std::string& key) const;
+  // The picked rows in screen order.
+  std::vector<std::string> pickedKeys();
+
+  // Keys: "Up", "Down", "Left", "Right", "Home", "End", "Escape", "CtrlA"; shift extends.
+  void key(std::string_view name, bool shift = false);
+
+  // Menus: the picked group's when several rows of the row's kind are picked, else the row's.
+  std::vector<MenuEntry> menu(const std::string& key);
+  std::vector<MenuEntry> rowMenu(const BrowserRow& r);
+  std::vector<MenuEntry> groupMenu(const std::string& kind, const std::vector<std::string>& keys);
+
+  // Rename in place: whether a row can be renamed, and the reason a new name is refused.
+  bool renamable(const BrowserRow& r) const;
+  std::optional<std::string> renameProblem(const BrowserRow& r, const std::string& name) const;
+  // Throws Error with the refusal; nothing when it is the old name.
+  void rename(const std::string& key, const std::string& name);
+  static std::optional<std::string> robotNameProblem(const std::vector<std::string>& others, const std::string& name);
+
+  // What dragging the picked rows (or key alone) to a point of row `over` would do; frac is the
+  // pointer's height within that row, 0 top … 1 bottom.
+  std::vector<std::string> dragKeys(const std::string& key);
+  DropPlace dropPlace(const std::vector<std::string>& dragged, const std::string& over, double frac, bool copy = false);
+  // Carries the drop out; throws Error with the refusal.
+  void drop(const std::vector<std::string>& dragged, const DropPlace& at, bool copy = false);
+
+  // Deletes the rows (components, targets, paths, work objects) without asking.
+  void remove(const std::vector<std::string>& keys);
+
+private:
+  void build(std::vector<BrowserRow>& out);
+  void buildLayout(std::vector<BrowserRow>& out);
+  void buildPaths(std::vector<BrowserRow>& out);
+  void stale();
+  void select3d();
+  void clicked(const BrowserRow& r);
+  std::vector<std::string> visibleKeys();
+
+  StationContext& e_;
+  std::vector<RowPtr> rows_;
+  std::map<std::string, size_t> index_;
+  bool stale_ = true;
+  size_t rebuilt_ = 0;
+  bool quiet_ = false;  // picking from the view: no echo back to it
+  std::vector<ScopedSubscription> subs_;
+};
+
+}  // namespace vantor

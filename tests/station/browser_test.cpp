@@ -1,0 +1,185 @@
+// The station tree without widgets: its rows and keys on both tabs, search opening folders and
+// giving them back, the picking rules, the robot name rules, drops and how a change keeps the rows
+// it did not touch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/bus_events.h"
+#include "engine/core/error.h"
+#include "support/ctl_robots.h"
+
+namespace vantor::test {
+
+namespace {
+
+struct TreeRig {
+  Engine e;
+  std::string first, second;
+  Browser& b = e.browser;
+
+  TreeRig() {
+    first = e.app.addRobot(planarArm(), true);
+    second = e.app.addRobot(planarArm(), false);
+    e.sceneObjs.add("box");
+    e.sceneObjs.add("cylinder");
+    e.sceneObjs.add("sphere");
+    e.program.teach(*e.library.active(), "P1");
+    e.program.teach(*e.library.active(), "P2");
+    e.paths.create("Path_10");
+    e.paths.addMoves({"P1"}, PathDest::inPath("Path_10"));
+    e.paths.addMoves({"P2"}, PathDest::inPath("Path_10"));
+  }
+  std::vector<std::string> shown() {
+    std::vector<std::string> out;
+    for (const RowPtr& r : b.rows()) out.push_back(r->key);
+    return out;
+  }
+  bool has(const std::string& key) {
+    std::vector<std::string> s = shown();
+    return std::find(s.begin(), s.end(), key) != s.end();
+  }
+  const BrowserRow& ins(int nth) {
+    int n = 0;
+    for (const RowPtr& r : b.all())
+      if (r->kind == "ins" && n++ == nth) return *r;
+    throw Error("no instruction row");
+  }
+};
+
+}  // namespace
+
+TEST(Browser, bothTabsShowEveryKindWithItsKey) {
+  TreeRig t;
+  for (const std::string& k : std::vector<std::string>{"station", "mech", "robot:" + t.first, "link:" + t.first + "|l1", "rtool:" + t.first, "comp",
+                               std::string("comp:o1"), std::string("lwobj:wobj0")})
+    EXPECT_TRUE(t.has(k)) << k;
+  EXPECT_EQ(t.b.row("rtool:" + t.first)->label, "Tool: Flange");
+  EXPECT_TRUE(t.b.row("robot:" + t.first)->marked);  // active among several
+  t.b.setTab(Browser::pathsTab);
+  for (const char* k : {"pt:root", "tool:tool0", "wobj:wobj0", "of:wobj0", "tgt:P1", "tgt:P2", "proc:", "proc:Path_10"})
+    EXPECT_TRUE(t.has(k)) << k;
+  EXPECT_EQ(t.b.row("of:wobj0")->label, "wobj0_of");
+  EXPECT_TRUE(t.b.row("proc:")->bold);
+  // The robot that is not active is a closed folder naming how to open it.
+  const BrowserRow* other = t.b.row("robot:" + t.second);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(t.b.isOpen(*other));
+  EXPECT_EQ(t.ins(0).path, "Path_10");
+  EXPECT_TRUE(t.has("ins:" + std::to_string(t.ins(1).ln)));
+}
+
+TEST(Browser, searchOpensTheWayDownAndClearingRestoresTheFolders) {
+  TreeRig t;
+  t.b.setTab(Browser::pathsTab);
+  t.b.toggle("wobjs");  // the user closed it
+  const std::set<std::string> before = t.b.open;
+  EXPECT_FALSE(t.has("tgt:P2"));
+  t.b.setSearch("P2");
+  std::vector<std::string> s = t.shown();
+  // The target, and the move to it in Path_10, each with the folders down to it.
+  const std::string move = "ins:" + std::to_string(t.ins(1).ln);
+  EXPECT_EQ(s, (std::vector<std::string>{"pt:root", "wobjs", "wobj:wobj0", "of:wobj0", "tgt:P2", "procs", "proc:Path_10", move}));
+  t.b.setSearch("");
+  EXPECT_EQ(t.b.open, before);
+  EXPECT_FALSE(t.has("tgt:P2"));
+}
+
+TEST(Browser, pickingKeepsToOneKind) {
+  TreeRig t;
+  t.b.setTab(Browser::pathsTab);
+  // Shift from a target to an instruction picks only the instruction.
+  t.b.pickKey("tgt:P1");
+  const std::string ins = t.ins(0).key;
+  t.b.pickKey(ins, {false, true});
+  EXPECT_EQ(t.b.multi, std::set<std::string>{ins});
+  // Ctrl adds a row of the same kind; of another kind it starts again.
+  t.b.pickKey("tgt:P1");
+  t.b.pickKey("tgt:P2", {true, false});
+  EXPECT_EQ(t.b.multi, (std::set<std::string>{"tgt:P1", "tgt:P2"}));
+  t.b.pickKey("proc:Path_10", {true, false});
+  EXPECT_EQ(t.b.multi, std::set<std::string>{"proc:Path_10"});
+  // Shift picks the range in screen order, skipping the rows of other kinds between.
+  t.b.setTab(Browser::layoutTab);
+  t.b.pickKey("comp:o1");
+  t.b.pickKey("comp:o3", {false, true});
+  EXPECT_EQ(t.b.multi, (std::set<std::string>{"comp:o1", "comp:o2", "comp:o3"}));
+  // The view highlights them all.
+  EXPECT_EQ(t.e.sceneObjs.picked().size(), 3u);
+  // A change to the program drops the multi-pick back to the anchor.
+  t.e.bus.emit(ev::programText);
+  EXPECT_EQ(t.b.multi.size(), 1u);
+}
+
+TEST(Browser, robotNamesMustBeToldApartInPrograms) {
+  struct Case {
+    std::string name;
+    std::string error;  // empty: allowed
+  } cases[] = {
+      {"Robot-1", "There is already a robot called robot 1: robot = \u2026 blocks in programs couldn\u2019t tell them apart"},
+      {"ROBOT_1", "There is already a robot called robot 1: robot = \u2026 blocks in programs couldn\u2019t tell them apart"},
+      {"--", "A robot\u2019s name needs at least one letter or digit"},
+      {"Robot 2", ""},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string> why = Browser::robotNameProblem({"robot 1"}, c.name);
+    EXPECT_EQ(why.value_or(""), c.error) << c.name;
+  }
+  TreeRig t;
+  t.e.library.entry(t.second)->name = "robot 1";
+  EXPECT_THROW(t.b.rename("robot:" + t.first, "Robot-1"), Error);
+  t.b.rename("robot:" + t.first, "Left arm");
+  EXPECT_EQ(t.e.library.entry(t.first)->name, "Left arm");
+}
+
+TEST(Browser, dropsInsertMovesAndMoveTargetsIntoWorkObjects) {
+  TreeRig t;
+  t.b.setTab(Browser::pathsTab);
+  const BrowserRow first = t.ins(0);
+  // Dropped on the upper half of the first instruction of Path_10: the move goes before it.
+  DropPlace at = t.b.dropPlace({"tgt:P2"}, first.key, 0.2);
+  ASSERT_EQ(at.kind, DropPlace::Kind::before);
+  t.b.drop({"tgt:P2"}, at);
+  const std::vector<OutlineItem> items = t.e.pathTools.items("Path_10");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].tg, std::vector<std::string>{"P2"});
+  EXPECT_EQ(items[1].tg, std::vector<std::string>{"P1"});
+  // A path can't call itself.
+  EXPECT_EQ(t.b.dropPlace({"proc:Path_10"}, t.ins(0).key, 0.8).kind, DropPlace::Kind::none);
+  // Targets dropped on a work object move into it.
+  t.e.frames.user.push_back(WorkObject{"table"});
+  t.e.bus.emit(ev::wobj3);
+  at = t.b.dropPlace({"tgt:P1"}, "wobj:table", 0.5);
+  ASSERT_EQ(at.kind, DropPlace::Kind::onto);
+  t.b.drop({"tgt:P1"}, at);
+  EXPECT_EQ(t.e.program.target("P1")->wobj, "table");
+  EXPECT_EQ(t.b.row("tgt:P1")->parent, "of:table");
+}
+
+TEST(Browser, aChangeRebuildsOnlyTheRowsItTouched) {
+  TreeRig t;
+  t.b.setTab(Browser::pathsTab);
+  std::map<std::string, const BrowserRow*> before;
+  for (const RowPtr& r : t.b.all()) before[r->key] = r.get();
+  t.e.program.teach(*t.e.library.active(), "P3");
+  t.b.all();
+  EXPECT_EQ(t.b.lastRebuilt(), 1u);  // the new target's row
+  for (const RowPtr& r : t.b.all())
+    if (r->key != "tgt:P3") EXPECT_EQ(before[r->key], r.get()) << r->key;
+}
+
+TEST(Browser, deletingPickedComponentsRemovesExactlyThem) {
+  TreeRig t;
+  t.e.sceneObjs.add("box");
+  t.b.pickKey("comp:o1");
+  t.b.pickKey("comp:o3", {true, false});
+  t.b.pickKey("comp:o4", {true, false});
+  std::vector<MenuEntry> m = t.b.menu("comp:o3");
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m.back().label, "Delete 3 components");
+  t.b.remove(t.b.pickedKeys());
+  ASSERT_EQ(t.e.sceneObjs.list.size(), 1u);
+  EXPECT_EQ(t.e.sceneObjs.list.front()->id, 2);
+}
+
+}  // namespace vantor::test

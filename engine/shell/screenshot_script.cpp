@@ -13,6 +13,7 @@
 #include "engine/core/error.h"
 #include "engine/core/pose.h"
 #include "engine/program/ui/teach_move.h"
+#include "engine/robot/ui/import_script.h"
 #include "engine/shell/script_input.h"
 
 namespace vantor {
@@ -171,9 +172,22 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.kind = ScriptAction::Kind::open;
     if (w.size() != 2) fail(line, "expected \"open <station id>\"");
     a.text = std::string(w[1]);
+  } else if (verb == "import") {
+    a.kind = ScriptAction::Kind::importDirs;
+    if (w.size() < 2) fail(line, "expected \"import <folder> …\"");
+    a.path.assign(w.begin() + 1, w.end());
+  } else if (verb == "tick" || verb == "arg") {
+    a.kind = verb == "tick" ? ScriptAction::Kind::tick : ScriptAction::Kind::arg;
+    a.text = std::string(trim(s.substr(verb.size())));
+    if (a.text.empty() || (verb == "arg" && w.size() < 3))
+      fail(line, verb == "tick" ? "expected \"tick <robot file>\"" : "expected \"arg <robot file> <name> <value>\"");
+  } else if (verb == "import-load") {
+    if (w.size() != 1) fail(line, "\"import-load\" takes nothing after it");
+    a.kind = ScriptAction::Kind::importLoad;
   } else {
     fail(line, "unknown action \"" + std::string(s) +
-                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open)");
+                   "\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, "
+                   "import, tick, arg, import-load)");
   }
   a.line = line;
   return a;
@@ -230,6 +244,10 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       e.app.setTheme(a.text);
       return;
     case ScriptAction::Kind::wait:
+    case ScriptAction::Kind::importDirs:
+    case ScriptAction::Kind::tick:
+    case ScriptAction::Kind::arg:
+    case ScriptAction::Kind::importLoad:
     case ScriptAction::Kind::newStation:
     case ScriptAction::Kind::save:
     case ScriptAction::Kind::saveAs:
@@ -302,8 +320,9 @@ void playScreenshotScript(Engine& e, QWidget* window, std::vector<ScriptAction> 
       if (p->next == p->actions.size()) return p->done({});
       const ScriptAction& a = p->actions[p->next++];
       int delayMs = 0;
-      if (isStationAction(a)) {
-        return runStationAction(p->e, a, [p](const std::string& error) {
+      if (isStationAction(a) || isImportAction(a)) {
+        auto run = isStationAction(a) ? runStationAction : runImportAction;
+        return run(p->e, a, [p](const std::string& error) {
           if (!error.empty()) return p->done(error);
           QTimer::singleShot(0, p->window, [p] { step(p); });
         });

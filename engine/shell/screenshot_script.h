@@ -18,7 +18,12 @@
 //   save           saves the station (the session becomes a new station when none is open)
 //   save-as NAME   saves it under a new id with that name
 //   open ID        opens the stored station with that id
-// The station actions wait for their storage and robot builds; a failure stops the script.
+//   import DIR…    what a drop of those folders on the window does (relative to the working folder)
+//   tick PATH      ticks a candidate robot file of the import, as the Import panel shows its path
+//   arg PATH NAME VALUE   the value of a xacro argument of a ticked file (VALUE may hold blanks)
+//   import-load    loads the ticked files, as "Load robot" does
+// The station and import actions wait for their storage, reading and robot builds; a failure
+// (other than a load the importer reports in its panel) stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
 #include <functional>
@@ -33,16 +38,19 @@ namespace vantor {
 struct Engine;
 
 struct ScriptAction {
-  enum class Kind { jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open };
+  enum class Kind {
+    jog, teach, type, run, theme, wait, click, drag, key, menu, newStation, save, saveAs, open,
+    importDirs, tick, arg, importLoad
+  };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain
   double amount = 0;    // jog: degrees or mm
   std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
-                        // save-as: the name; open: the station id
+                        // save-as: the name; open: the station id; tick, arg: the rest of the line
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button
-  std::vector<std::string> path;  // menu: the labels in order
+  std::vector<std::string> path;  // menu: the labels in order; import: the folders
   int line = 0;         // 1-based line of the script, for messages
 };
 

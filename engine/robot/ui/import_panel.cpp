@@ -83,6 +83,14 @@ Panel ImportPanel::record() {
   return p;
 }
 
+// Pasting and picking keep their own input; an error of the other one is not shown there.
+void ImportPanel::setMode(ImportMode mode) {
+  im_.mode = mode;
+  im_.error.clear();
+  im_.errorTitle.clear();
+  if (im_.seams.changed) im_.seams.changed();
+}
+
 void ImportPanel::render(Body& b) {
   switch (importView(im_)) {
     case ImportView::loading:
@@ -146,12 +154,7 @@ void ImportPanel::emptyView(Body& b) {
   pad.add(zone);
   pad.add(hint(f, T::filesHint));
   if (!im_.error.empty()) pad.add(errorCard());
-  pad.add(buttonRow({named(f.btn(T::pasteInstead, [this] {
-                               im_.mode = ImportMode::paste;
-                               im_.error.clear();
-                               im_.errorTitle.clear();
-                               if (im_.seams.changed) im_.seams.changed();
-                             }, "ghost", "code"),
+  pad.add(buttonRow({named(f.btn(T::pasteInstead, [this] { setMode(ImportMode::paste); }, "ghost", "code"),
                              "pasteInstead")}));
   if (actions_.argsDialog && e_.library.active() && !im_.argsOf(*e_.library.active()).empty())
     pad.add(buttonRow({named(f.btn(std::string(T::argsTitle) + "\u2026", actions_.argsDialog, "", "settings"), "openArgs")}));
@@ -180,12 +183,7 @@ void ImportPanel::pasteView(Body& b) {
   });
   pad.add(buttonRow({load}));
   if (!im_.error.empty()) pad.add(errorCard());
-  pad.add(buttonRow({named(f.btn(T::backToFolders, [this] {
-                               im_.mode = ImportMode::files;
-                               im_.error.clear();
-                               im_.errorTitle.clear();
-                               if (im_.seams.changed) im_.seams.changed();
-                             }, "ghost"),
+  pad.add(buttonRow({named(f.btn(T::backToFolders, [this] { setMode(ImportMode::files); }, "ghost"),
                              "backToFolders")}));
   b.add(pad.widget);
 }

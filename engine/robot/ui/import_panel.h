@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/robot/importer.h"
 #include "engine/shell/panel.h"
 
 class QWidget;
@@ -14,8 +15,6 @@ namespace vantor {
 
 struct Engine;
 class F;
-class Importer;
-struct ImportCandidate;
 
 class ImportPanel {
 public:
@@ -29,6 +28,7 @@ public:
 
 private:
   void render(Body& b);
+  void setMode(ImportMode mode);
   void emptyView(Body& b);
   void pasteView(Body& b);
   void filesView(Body& b, bool oneFailed);

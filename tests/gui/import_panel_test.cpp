@@ -4,6 +4,7 @@
 // filled in, the UR comes in too, both with all their meshes, and a saved station opens in a fresh
 // engine with the folders gone.
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <QCheckBox>
@@ -20,11 +21,13 @@
 #include "engine/app/engine.h"
 #include "engine/core/dev_console.h"
 #include "engine/core/queue_executor.h"
+#include "engine/robot/ui/import_script.h"
 #include "engine/robot/ui/import_ui.h"
 #include "engine/robot/ui/picked_reader.h"
 #include "engine/shell/boot_screen.h"
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/qt_executor.h"
+#include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/side_pane.h"
 #include "host/command_table.h"
@@ -92,6 +95,10 @@ struct ImportStudio {
     return nullptr;
   }
 };
+
+void writeFile(const fs::path& file, const std::string& text) {
+  std::ofstream(file) << text;
+}
 
 std::size_t visualCount(const RobotInstance& rb) {
   std::size_t n = 0;
@@ -228,6 +235,42 @@ private Q_SLOTS:
       QVERIFY2(rb->missing.empty(), rb->missing.empty() ? "" : rb->missing.front().c_str());
       QCOMPARE(visualCount(*rb), count);
     }
+  }
+
+  // The screenshot script's import actions do what the drop and the panel do, and name what they
+  // could not find.
+  void scriptActionsImportTickArgAndLoad() {
+    QTemporaryDir dir;
+    const fs::path pkg = fs::path(dir.path().toStdString()) / "arm_pkg";
+    fs::create_directories(pkg / "urdf");
+    const std::string body = "<link name=\"base\"/><link name=\"tip\"/><joint name=\"j\" type=\"fixed\">"
+                             "<parent link=\"base\"/><child link=\"tip\"/></joint></robot>";
+    writeFile(pkg / "urdf/arm.urdf.xacro",
+              "<robot xmlns:xacro=\"http://ros.org/wiki/xacro\" name=\"$(arg model)\"><xacro:arg name=\"model\"/>" + body);
+    writeFile(pkg / "urdf/other.urdf.xacro", "<robot xmlns:xacro=\"http://ros.org/wiki/xacro\" name=\"other\">" + body);
+    ImportStudio s(fs::path(dir.path().toStdString()) / "stations");
+    s.start();
+    auto run = [&](const std::string& line) {
+      std::vector<ScriptAction> actions = parseScreenshotScript(line);
+      std::optional<std::string> error;
+      runImportAction(s.e, actions.at(0), [&](const std::string& e) { error = e; });
+      if (!QTest::qWaitFor([&] { return error.has_value(); }, 30000)) return std::string("no answer");
+      return *error;
+    };
+    const std::string arm = "arm_pkg/urdf/arm.urdf.xacro";
+    QCOMPARE(run("import " + (fs::path(dir.path().toStdString()) / "gone").string()),
+             "Script line 1: no folder or file " + (fs::path(dir.path().toStdString()) / "gone").string());
+    QCOMPARE(run("import " + pkg.string()), std::string());
+    QVERIFY(s.e.importer.files && s.e.library.entries.empty());  // two equal files: it asks
+    QCOMPARE(run("tick arm_pkg/urdf/none.urdf"),
+             "Script line 1: no robot file \"arm_pkg/urdf/none.urdf\" to tick (candidates: " + arm +
+                 ", arm_pkg/urdf/other.urdf.xacro)");
+    QCOMPARE(run("arg " + arm + " size 3"), "Script line 1: " + arm + " has no xacro argument \"size\" (tick it first)");
+    QCOMPARE(run("arg " + arm + " model my arm"), std::string());
+    QCOMPARE(s.find<QLineEdit>("arg:" + arm + ":model")->text(), QString("my arm"));
+    QCOMPARE(run("tick arm_pkg/urdf/other.urdf.xacro"), std::string());
+    QCOMPARE(run("import-load"), std::string());
+    QVERIFY(s.robot("my arm") && s.robot("other"));
   }
 };
 

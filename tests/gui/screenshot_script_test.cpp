@@ -214,6 +214,10 @@ private Q_SLOTS:
         {"key Ctrl+Nonsense", "Script line 1: " + keyUsage},
         {"menu", "Script line 1: " + menuUsage},
         {"menu Settings > > Show TCP frame", "Script line 1: " + menuUsage},
+        {"import", "Script line 1: expected \"import <folder> …\""},
+        {"tick", "Script line 1: expected \"tick <robot file>\""},
+        {"arg pkg/robot.urdf.xacro", "Script line 1: expected \"arg <robot file> <name> <value>\""},
+        {"import-load now", "Script line 1: \"import-load\" takes nothing after it"},
     };
     for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);

@@ -27,6 +27,8 @@
 #include "engine/core/error.h"
 #include "engine/core/host_file_offer.h"
 #include "engine/motion/ui/operator_ui.h"
+#include "engine/robot/ui/import_ui.h"
+#include "engine/robot/ui/picked_reader.h"
 #include "engine/robot/worker_pool.h"
 #include "engine/core/bus_events.h"
 #include "engine/shell/dialogs_relay.h"
@@ -238,6 +240,8 @@ int main(int argc, char** argv) {
 
   vantor::applyStudioStyle("light");
   vantor::Shell shell(engine, host, windowState, dialogs, vantor::ViewWidget::canDraw());
+  // First, so that Import leads the panels.
+  vantor::ImportUi importUi(engine, shell, host, vantor::pickedFileReader(commands));
   vantor::OperatorUi operatorUi(engine, shell);
   vantor::StationUi stationUi(engine, shell);
   vantor::FrameTimes frameTimes;

@@ -12,8 +12,8 @@ struct Engine : StationContext {
   using StationContext::StationContext;
 
   App app{*this};
-  // Imported robots join the station through App, like every other robot.
-  Importer importer{*this, [this](std::unique_ptr<RobotInstance> rb, bool go) { return app.addRobot(std::move(rb), go); }};
+  // Imported robots join the station, which saves them with their files; App activates them.
+  Importer importer{*this, [this](std::unique_ptr<RobotInstance> rb, bool go) { return station.addImported(std::move(rb), go); }};
 };
 
 }  // namespace vantor

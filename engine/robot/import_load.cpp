@@ -239,4 +239,26 @@ void Importer::loaded(const std::vector<const RobotInstance*>& robots) {
   ctx_.toast.show(msg, notes > 0 ? "warn" : "ok");
 }
 
+std::vector<ImportArg> Importer::argsOf(const RobotInstance& rb) const {
+  std::vector<ImportArg> out;
+  if (!rb.source || rb.source->kind != RobotSource::Kind::files) return out;
+  for (const ArgDecl& d : rb.source->argDefs) {
+    auto given = rb.source->args.find(d.name);
+    out.push_back({d.name, d.def, given != rb.source->args.end() ? given->second : d.value, false});
+  }
+  return out;
+}
+
+void Importer::rebuild(const RobotInstance& rb, std::map<std::string, std::string> values, RobotReady done) {
+  if (!rb.source || rb.source->kind != RobotSource::Kind::files || !rb.source->files)
+    throw Error("This robot was not imported from files.");
+  const Pose placement = rb.placement;
+  ctx_.robots.buildFromFiles(rb.source->files, rb.source->mainPath, std::move(values), nullptr,
+                             [placement, done = std::move(done)](std::unique_ptr<RobotInstance> built) {
+                               built->placement = placement;
+                               built->applyPlacement();
+                               done(std::move(built));
+                             });
+}
+
 }  // namespace vantor

@@ -15,6 +15,7 @@ struct Importer::Reading {
   std::vector<PickedEntry> list;
   bool add = false;
   std::size_t other = 0;
+  std::shared_ptr<const FileSet::Reader> reader;  // null: the disk
   std::vector<std::optional<std::string>> texts;  // by entry; none where unread or unreadable
   std::vector<std::string> errors;                // by entry: why a text could not be read
   std::size_t pending = 0;
@@ -52,32 +53,55 @@ void Importer::quick() {
 void Importer::pick(bool folders, bool add) {
   const std::function<void(PickDone)>& dialog = folders ? seams.pickFolders : seams.pickFiles;
   if (!dialog) return;
-  dialog([this, add, alive = std::weak_ptr<char>(alive_)](std::vector<PickedEntry> list, std::string err) {
+  dialog([this, folders, add, alive = std::weak_ptr<char>(alive_)](std::vector<PickedEntry> list, std::string err) {
     if (alive.expired()) return;
     if (!err.empty()) {
       ctx_.toast.show(err, "error");
       return;
     }
-    if (!list.empty()) setFiles(std::move(list), add);
+    // Only the folder dialog's files are the host's to read; chosen files are the user's own.
+    if (!list.empty()) setFilesReadBy(std::move(list), add, 0, folders ? seams.read : nullptr);
   });
 }
 
 void Importer::fromDrop(const std::vector<std::filesystem::path>& dropped) {
-  FolderWalk walk;
-  try {
-    walk = collectDropped(dropped);
-  } catch (const Error& e) {
-    ctx_.toast.show(e.what(), "error");
-    return;
-  }
-  open(std::move(walk.files), walk.other);
+  walking = true;
+  changed();
+  pool().run([this, dropped, alive = std::weak_ptr<char>(alive_)] {
+    auto walk = std::make_shared<FolderWalk>();
+    std::string why;
+    try {
+      *walk = collectDropped(dropped);
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    ctx_.executor.post([this, walk, why, alive] {
+      if (alive.expired()) return;
+      walking = false;
+      if (!why.empty()) {
+        ctx_.toast.show(why, "error");
+        changed();
+        return;
+      }
+      panelOpen = true;
+      if (seams.showPanel) seams.showPanel(true);
+      setFilesReadBy(std::move(walk->files), files != nullptr, walk->other, nullptr);
+      changed();
+    });
+  });
 }
 
 void Importer::setFiles(std::vector<PickedEntry> list, bool add, std::size_t other) {
+  setFilesReadBy(std::move(list), add, other, seams.read);
+}
+
+void Importer::setFilesReadBy(std::vector<PickedEntry> list, bool add, std::size_t other,
+                              std::shared_ptr<const FileSet::Reader> reader) {
   auto r = std::make_shared<Reading>();
   r->list = std::move(list);
   r->add = add;
   r->other = other;
+  r->reader = std::move(reader);
   queue_.push_back(std::move(r));
   if (queue_.size() == 1) readNext();
 }
@@ -109,7 +133,7 @@ void Importer::readNext() {
   changed();
   for (std::size_t i = 0; i < r->list.size(); ++i) {
     if (importKind(r->list[i].path) != ImportKind::text) continue;
-    pool().run([this, r, i, abs = std::filesystem::path(r->list[i].abs), reader = seams.read,
+    pool().run([this, r, i, abs = std::filesystem::path(r->list[i].abs), reader = r->reader,
                 alive = std::weak_ptr<char>(alive_)] {
       std::optional<std::string> text;
       std::string why;
@@ -148,7 +172,7 @@ void Importer::addRead(Reading& read) {
           ctx_.log.warn("Could not read " + e.path + ": " + r->errors[i]);
         break;
       case ImportKind::mesh:
-        files->add(e.path, FileSet::Entry::handle(e.abs, seams.read));
+        files->add(e.path, FileSet::Entry::handle(e.abs, r->reader));
         break;
       case ImportKind::other:
         ++other_;

@@ -45,7 +45,8 @@ using AddRobot = std::function<std::string(std::unique_ptr<RobotInstance> rb, bo
 struct ImporterSeams {
   std::function<void(PickDone)> pickFolders;  // the host's multi-folder dialog (pick_robot_folders)
   std::function<void(PickDone)> pickFiles;    // the platform's multi-file chooser
-  // Reads picked files (read_picked_file in the studio); null: the disk, symbolic links refused.
+  // Reads the files the folder dialog picked (read_picked_file in the studio); null: the disk,
+  // symbolic links refused. Dropped files and those of the file chooser are read from the disk.
   std::shared_ptr<const FileSet::Reader> read;
   std::function<void(bool open)> showPanel;  // the Import panel
   std::function<void()> changed;             // the state moved: the panel redraws
@@ -73,6 +74,7 @@ public:
   ImportCounts counts;
   ImportMode mode = ImportMode::files;
   std::string pasteText;
+  bool walking = false;  // dropped folders are being listed
   bool reading = false;  // text files are being read
   bool loading = false;
   double pct = 0;
@@ -97,10 +99,13 @@ public:
   // folders: the host's folder dialog, else the file chooser; add keeps the current set.
   void pick(bool folders, bool add);
   // Dropped paths: folders walked (their files under "{folder name}/…"), files under their names.
+  // The walk runs off the engine's thread (a dropped disk takes a while to reach the file limit);
+  // then its files are opened as open() does, read from the disk.
   void fromDrop(const std::vector<std::filesystem::path>& dropped);
   // Adds the files (a new set unless add): texts are read, meshes entered as handles, other files
   // counted (other counts files the list left out). A folder given again whole adds nothing;
   // another folder of the same name comes in as "{name} (2)", "{name} (3)" …
+  // The files are read through seams.read.
   void setFiles(std::vector<PickedEntry> list, bool add, std::size_t other = 0);
   // Candidates, groups, counts and the default ticks from the current set.
   void survey();
@@ -119,14 +124,25 @@ public:
   // The report toast of a load.
   void loaded(const std::vector<const RobotInstance*>& robots);
 
+  // What the arguments dialog of a loaded robot shows: every argument its main file declares, each
+  // valued as the robot was built (else its default). Empty for a robot not built from files.
+  std::vector<ImportArg> argsOf(const RobotInstance& rb) const;
+  // Builds rb again from its file set and main file with these argument values, placed where rb
+  // is. A model that cannot be made throws vantor::Error from the call, and nothing changes; done
+  // gets the new robot once its meshes are in.
+  void rebuild(const RobotInstance& rb, std::map<std::string, std::string> values, RobotReady done);
+
   std::string rootOf(const std::string& path) const;
   int score(const std::string& path) const;
-  bool busy() const { return reading || loading; }
+  bool busy() const { return walking || reading || loading; }
 
 private:
   struct Reading;
   struct LoadRun;
 
+  // setFiles with the reader the files are read through (null: the disk).
+  void setFilesReadBy(std::vector<PickedEntry> list, bool add, std::size_t other,
+                      std::shared_ptr<const FileSet::Reader> reader);
   void readNext();
   void finishReading(const std::shared_ptr<Reading>& r);
   void addRead(Reading& r);

@@ -22,6 +22,7 @@
 #include "engine/scene/scene_object_json.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
+#include "engine/robot/ui/import_script.h"
 #include "engine/shell/script_input.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/start_page_model.h"
@@ -235,6 +236,18 @@ ScriptAction parseLine(int line, std::string_view s) {
   } else if (verb == "create-tool") {
     a.kind = ScriptAction::Kind::createTool;
     for (size_t i = 1; i < w.size(); ++i) a.path.emplace_back(w[i]);
+  } else if (verb == "import") {
+    a.kind = ScriptAction::Kind::importDirs;
+    if (w.size() < 2) fail(line, "expected \"import <folder> …\"");
+    a.path.assign(w.begin() + 1, w.end());
+  } else if (verb == "tick" || verb == "arg") {
+    a.kind = verb == "tick" ? ScriptAction::Kind::tick : ScriptAction::Kind::arg;
+    a.text = std::string(trim(s.substr(verb.size())));
+    if (a.text.empty() || (verb == "arg" && w.size() < 3))
+      fail(line, verb == "tick" ? "expected \"tick <robot file>\"" : "expected \"arg <robot file> <name> <value>\"");
+  } else if (verb == "import-load") {
+    if (w.size() != 1) fail(line, "\"import-load\" takes nothing after it");
+    a.kind = ScriptAction::Kind::importLoad;
   } else {
     std::string known;
     for (std::string_view k : SCRIPT_ACTIONS) known += (known.empty() ? "" : ", ") + std::string(k);
@@ -256,7 +269,7 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
-    "select", "search", "object-menu", "create-tool"};
+    "select", "search", "object-menu", "create-tool", "import", "tick", "arg", "import-load"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -309,6 +322,10 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       e.app.setTheme(a.text);
       return;
     case ScriptAction::Kind::wait:
+    case ScriptAction::Kind::importDirs:
+    case ScriptAction::Kind::tick:
+    case ScriptAction::Kind::arg:
+    case ScriptAction::Kind::importLoad:
     case ScriptAction::Kind::newStation:
     case ScriptAction::Kind::save:
     case ScriptAction::Kind::saveAs:
@@ -509,8 +526,9 @@ void playScreenshotScript(Engine& e, QWidget* window, std::vector<ScriptAction> 
       if (p->next == p->actions.size()) return p->done({});
       const ScriptAction& a = p->actions[p->next++];
       int delayMs = 0;
-      if (isStationAction(a)) {
-        return runStationAction(p->e, a, [p](const std::string& error) {
+      if (isStationAction(a) || isImportAction(a)) {
+        auto run = isStationAction(a) ? runStationAction : runImportAction;
+        return run(p->e, a, [p](const std::string& error) {
           if (!error.empty()) return p->done(error);
           QTimer::singleShot(0, p->window, [p] { step(p); });
         });

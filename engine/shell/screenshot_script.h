@@ -38,7 +38,12 @@
 //                  a name without a kind ("select Belt") selects the scene object, or else the loose
 //                  tool, of that name
 //   search P1      types the text into the station tree's search field
-// The station actions wait for their storage and robot builds; a failure stops the script.
+//   import DIR…    what a drop of those folders on the window does (relative to the working folder)
+//   tick PATH      ticks a candidate robot file of the import, as the Import panel shows its path
+//   arg PATH NAME VALUE   the value of a xacro argument of a ticked file (VALUE may hold blanks)
+//   import-load    loads the ticked files, as "Load robot" does
+// The station and import actions wait for their storage, reading and robot builds; a failure
+// (other than a load the importer reports in its panel) stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
 // lets frames pass, so a motion that must end before the next action wants a wait after it.
 #include <functional>
@@ -56,7 +61,8 @@ struct ScriptAction {
   enum class Kind {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
-    scene, tool, configs, pathMenu, panel, select, search, objectMenu, createTool
+    scene, tool, configs, pathMenu, panel, select, search, objectMenu, createTool,
+    importDirs, tick, arg, importLoad
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -67,11 +73,12 @@ struct ScriptAction {
                         // file: the page
                         // scene, tool: the file (tool: or "pointer")
                         // configs: the target; path-menu: the path; panel: its id; select: the row key or
-                        // the name; search: the text; object-menu: the name
+                        // the name; search: the text; object-menu: the name; tick, arg: the rest of the line
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button
-  std::vector<std::string> path;  // menu: the labels in order; create-tool: the parts' names
+  std::vector<std::string> path;  // menu: the labels in order; create-tool: the parts' names;
+                                  // import: the folders
   int line = 0;         // 1-based line of the script, for messages
 };
 

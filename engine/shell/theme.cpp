@@ -318,6 +318,12 @@ QToolButton[role="chip"] { background: @sunken; border: 1px solid @border; borde
                            font-size: 12px; }
 QToolButton[role="chip"]:hover { border-color: @accent; }
 QPushButton[size="small"] { padding: 2px 10px; font-size: 12px; }
+QLabel[role="groupTitle"] { color: @muted; font-weight: 600; }
+QFrame#dropZone { border: 2px dashed @border; border-radius: 10px; background: @sunken; }
+QFrame#dropZone:hover, QFrame#dropZone:focus { border-color: @accent; }
+QFrame#dropZone[over="true"] { border-color: @accent; background: @accentSoft; }
+QLabel[role="code"] { font-family: "DejaVu Sans Mono", monospace; font-size: 12px; background: @sunken;
+                      border: 1px solid @border; border-radius: 4px; padding: 4px 6px; }
 )";
   auto hex = [](const QColor& col) { return col.name(QColor::HexRgb); };
   QColor tipSolid = t.tip;

@@ -83,6 +83,10 @@ public:
   std::string uniqueName(const std::string& base) const;
   std::string uniqueKey(const std::string& base) const;
   void addRobot(const CatalogEntry& cat, StationDone done = {});
+  // A robot the importer built joins the station: placed beside the others, its files in the
+  // catalogue and saved with the station, under a free key and name; go: it becomes the active
+  // robot, the camera left where it is (the studio frames the view once it is drawn). Answers its key.
+  std::string addImported(std::unique_ptr<RobotInstance> rb, bool go);
   // Unless sure, asks "Remove robot" first; done(true) when it was removed.
   void removeRobot(const std::string& key, bool sure, std::function<void(bool removed)> done = {});
   void setHome(LibraryEntry& entry);

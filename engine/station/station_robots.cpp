@@ -106,6 +106,22 @@ void Station::addRobot(const CatalogEntry& cat, StationDone done) {
   });
 }
 
+std::string Station::addImported(std::unique_ptr<RobotInstance> rb, bool go) {
+  if (!rb) throw Error("no robot to add");
+  if (e_.robotOps.reach) rb->reach = e_.robotOps.reach(*rb);
+  place(*rb);
+  registerImported(*rb);
+  const std::string key = uniqueKey(rb->id);
+  const std::string shown = uniqueName(rb->name);
+  if (e_.robotOps.report) e_.robotOps.report(*rb);
+  e_.library.entries.push_back({key, shown, nullptr, std::move(rb), {}, false});
+  if (go && e_.robotOps.switchRobot) e_.robotOps.switchRobot(key, true, nullptr);
+  if (e_.robotOps.refreshSelector) e_.robotOps.refreshSelector();
+  markDirty();
+  e_.bus.emit(ev::station);
+  return key;
+}
+
 void Station::removeRobot(const std::string& key, bool sure, std::function<void(bool)> done) {
   const LibraryEntry* en = e_.library.entry(key);
   if (!en) {

@@ -121,9 +121,10 @@ private Q_SLOTS:
     QCOMPARE(studio.exitCode(), 0);
     QImage image(shot);
     QCOMPARE(image.size(), QSize(1440, 900));
-    // The top bar is a white strip with a border under it; the boot screen has gone, so the view
-    // below shows something other than its flat background.
-    QCOMPARE(image.pixelColor(700, 10), QColor("#ffffff"));
+    // The top bar is a white strip with a border under it (seen between its controls and the window
+    // buttons); the boot screen has gone, so the view below shows something other than its flat
+    // background.
+    QCOMPARE(image.pixelColor(1280, 10), QColor("#ffffff"));
     QSet<QRgb> viewColours;
     for (int y = 100; y < 800; y += 20)
       for (int x = 300; x < 1200; x += 20) viewColours.insert(image.pixel(x, y));

@@ -10,6 +10,7 @@ void Wobj3::changed() { e_.bus.emit(ev::wobj3); }
 void Wobj3::start(std::optional<std::string> target) {
   const WorkObject* u = target ? e_.frames.byName(*target) : nullptr;
   open_ = true;
+  tcp_ = false;
   target_ = u ? std::optional<std::string>(u->name) : std::nullopt;
   pts = {};
   attach = u ? e_.frames.objOf(*u) : e_.sceneObjs.sel ? std::optional<int>(e_.sceneObjs.sel->id) : std::nullopt;
@@ -17,12 +18,32 @@ void Wobj3::start(std::optional<std::string> target) {
   changed();
 }
 
-void Wobj3::cancel() {
-  if (!open_) return;
+bool Wobj3::startTcp() {
+  RobotInstance* rb = e_.library.active();
+  if (!rb || !e_.endEffector.tool(*rb)) {
+    e_.toast.show("Fit an imported tool first", "warn");
+    return false;
+  }
+  open_ = true;
+  tcp_ = true;
+  target_.reset();
+  pts = {};
+  attach.reset();
+  picking = 0;
+  changed();
+  return true;
+}
+
+void Wobj3::close() {
   open_ = false;
+  tcp_ = false;
   picking.reset();
   target_.reset();
   changed();
+}
+
+void Wobj3::cancel() {
+  if (open_) close();
 }
 
 void Wobj3::pick(int i) {
@@ -70,6 +91,7 @@ std::optional<std::string> Wobj3::apply() {
     e_.toast.show(f.err.empty() ? "Set all three points first" : f.err, "warn");
     return std::nullopt;
   }
+  if (tcp_) return applyTcp(*f.M);
   WorkObject* u = target_ ? e_.frames.byName(*target_) : nullptr;
   const bool made = u == nullptr;
   if (made) {
@@ -85,10 +107,24 @@ std::optional<std::string> Wobj3::apply() {
                      : name + " redefined from 3 points",
                 "ok");
   if (e_.frames.useForTeaching) e_.frames.useForTeaching(name);
-  open_ = false;
-  picking.reset();
-  target_.reset();
-  changed();
+  close();
+  e_.bus.emit(ev::viewChanged);
+  return name;
+}
+
+std::optional<std::string> Wobj3::applyTcp(const M4& M) {
+  // The tool may have come off since the points were picked: check it again.
+  RobotInstance* rb = e_.library.active();
+  Tool* t = rb ? e_.endEffector.tool(*rb) : nullptr;
+  if (!t) {
+    e_.toast.show("Fit an imported tool first", "warn");
+    return std::nullopt;
+  }
+  e_.endEffector.setTcpFrame(*rb, *t, M);
+  const std::string name = t->name;
+  e_.toast.show("TCP of " + name + " set from 3 points", "ok");
+  close();
+  e_.bus.emit(ev::station);
   e_.bus.emit(ev::viewChanged);
   return name;
 }

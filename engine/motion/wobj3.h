@@ -3,7 +3,8 @@
 // X axis and a point in its XY plane (frame_from3.h). Points are picked in the view one after
 // another (each click moves picking on to the next empty point), taken from the active robot's TCP
 // or typed; apply creates or redefines the work object, attached to an object or fixed, and makes
-// it the one teaching uses. Every change emits "wobj3".
+// it the one teaching uses. The same points can instead set the TCP of the active robot's imported
+// tool (origin at the TCP, Z normal to their plane). Every change emits "wobj3".
 #include <array>
 #include <optional>
 #include <string>
@@ -24,11 +25,15 @@ public:
   // Opens the tool for target (a work object to redefine) or for a new one: clears the points, takes
   // target's attachment (the selected object for a new one) and starts picking the origin.
   void start(std::optional<std::string> target);
+  // Opens the tool for the TCP of the active robot's imported tool; false (with a warning) without one.
+  bool startTcp();
   // Closes the tool without changing any work object.
   void cancel();
   bool open() const { return open_; }
   // The work object being redefined; none for a new one.
   const std::optional<std::string>& target() const { return target_; }
+  // The points set a tool's TCP rather than a work object.
+  bool forTcp() const { return open_ && tcp_; }
 
   std::array<std::optional<V3>, 3> pts;
   std::optional<int> attach;   // the scene object the work object will ride on
@@ -46,15 +51,19 @@ public:
   void setAttach(std::optional<int> obj);
 
   Frame3 frame() const { return frameFrom3(pts[0], pts[1], pts[2]); }
-  // Creates or redefines the work object and closes the tool; without a frame it warns with the
-  // reason (or "Set all three points first") and changes nothing. Answers the work object's name.
+  // Creates or redefines the work object (or sets the TCP) and closes the tool; without a frame it
+  // warns with the reason (or "Set all three points first") and changes nothing. Answers the work
+  // object's name, or the tool's.
   std::optional<std::string> apply();
 
 private:
   void changed();
+  void close();
+  std::optional<std::string> applyTcp(const M4& M);
 
   MotionContext& e_;
   bool open_ = false;
+  bool tcp_ = false;
   std::optional<std::string> target_;
 };
 

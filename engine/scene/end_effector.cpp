@@ -282,6 +282,16 @@ void EndEffector::setTcpWorld(RobotInstance& rb, Tool& t, const V3& p) {
   refresh(rb);
 }
 
+void EndEffector::setTcpFrame(RobotInstance& rb, Tool& t, const M4& M) {
+  const M4 W = toolWorld(rb, t);
+  const double k = 1 / t.scale();
+  // The position in file units through the scaled frame, the axes through the unscaled one.
+  t.tcp = {M4::transformPoint(M4::invert(W), M4::getTranslation(M)), matToRpy(M4::invert(W * M4::scale(k, k, k)) * M)};
+  t.pick.reset();
+  t.offW = {};
+  refresh(rb);
+}
+
 void EndEffector::applyPickOffset(RobotInstance& rb, Tool& t) {
   if (!t.pick) return;
   if (t.offRef == "world") {

@@ -78,6 +78,9 @@ public:
   M4 toolWorld(const RobotInstance& rb, const Tool& t) const;
   V3 tcpWorld(const RobotInstance& rb, const Tool& t) const;
   void setTcpWorld(RobotInstance& rb, Tool& t, const V3& p);
+  // A world frame becomes the TCP (position and axes); the picked point is forgotten, since the
+  // offset from it no longer says where the TCP is.
+  void setTcpFrame(RobotInstance& rb, Tool& t, const M4& M);
   void applyPickOffset(RobotInstance& rb, Tool& t);
   void setOffsetRef(RobotInstance& rb, Tool& t, std::string_view ref);
 

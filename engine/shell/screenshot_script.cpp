@@ -236,6 +236,8 @@ ScriptAction parseLine(int line, std::string_view s) {
   } else if (verb == "create-tool") {
     a.kind = ScriptAction::Kind::createTool;
     for (size_t i = 1; i < w.size(); ++i) a.path.emplace_back(w[i]);
+  } else if (verb == "tcp-from-3") {
+    a.kind = ScriptAction::Kind::tcpFrom3;
   } else if (verb == "import") {
     a.kind = ScriptAction::Kind::importDirs;
     if (w.size() < 2) fail(line, "expected \"import <folder> …\"");
@@ -269,7 +271,7 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
-    "select", "search", "object-menu", "create-tool", "import", "tick", "arg", "import-load"};
+    "select", "search", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -439,6 +441,9 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       e.app.shell.createTool(ids);
       return;
     }
+    case ScriptAction::Kind::tcpFrom3:
+      if (!e.wobj3.startTcp()) fail(a.line, "no imported tool on the active robot");
+      return;
     case ScriptAction::Kind::search: {
       if (QLineEdit* field = window ? window->findChild<QLineEdit*>("browserSearch") : nullptr)
         field->setText(QString::fromStdString(a.text));

@@ -34,6 +34,8 @@
 //   object-menu Belt    opens the 3D view's right-click menu on that scene object, at its place in
 //                  the view, for a following menu action to choose in
 //   create-tool Shank Tip   opens Create tool with those scene objects as the tool's parts
+//   tcp-from-3     starts setting the fitted tool's TCP from three points; the next three clicks in
+//                  the view set them
 //   select tgt:P1  picks that row of the station tree (its tab shown, the folders down to it open);
 //                  a name without a kind ("select Belt") selects the scene object, or else the loose
 //                  tool, of that name
@@ -61,7 +63,7 @@ struct ScriptAction {
   enum class Kind {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
-    scene, tool, configs, pathMenu, panel, select, search, objectMenu, createTool,
+    scene, tool, configs, pathMenu, panel, select, search, objectMenu, createTool, tcpFrom3,
     importDirs, tick, arg, importLoad
   };
   Kind kind = Kind::wait;

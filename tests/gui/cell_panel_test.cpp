@@ -1,5 +1,6 @@
 // The Cell panel as a user works it: the line without conveyors, how the belt runs and its start
-// button, the end sensor, tracking switched on from the panel, and a sensor box's live state.
+// button, the end sensor, tracking switched on from the panel, a sensor box's live state, tools made
+// of parts and a fitted tool's TCP set from three points.
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -178,6 +179,31 @@ private Q_SLOTS:
     QVERIFY(robot);
     robot->run();
     QCOMPARE(p.e.endEffector.holder(t), p.e.library.active());
+  }
+
+  // The TCP group's three points: the editor opens in the Cell panel (not the Work objects panel)
+  // and applying it moves the robot's TCP to the picked origin.
+  void tcpFromThreePoints() {
+    CellFixture p;
+    SceneObject& shank = p.e.sceneObjs.add("cylinder", {.name = "Shank", .size = V3{0.03, 0.03, 0.1}, .xyz = V3{0.4, 0, 0.05}});
+    createTool(p.e, {.parts = {shank.id}});
+    RobotInstance& rb = *p.e.library.active();
+    QVERIFY(p.e.endEffector.tool(rb));
+    p.ui.renderPanel();
+    p.find<QPushButton>("tcpFrom3")->click();
+    QVERIFY(p.e.wobj3.forTcp());
+    QPushButton* apply = p.find<QPushButton>("wobj3Apply");
+    QVERIFY(apply);
+    QVERIFY(!apply->isEnabled());
+    const V3 o = M4::getTranslation(rb.tcp()) + V3{0, 0, 0.02};
+    for (const V3& q : {o, o + V3{0.05, 0, 0}, o + V3{0, 0.05, 0}}) p.e.wobj3.set(*p.e.wobj3.picking, q);
+    p.ui.renderPanel();
+    apply = p.find<QPushButton>("wobj3Apply");
+    QVERIFY(apply->isEnabled());
+    apply->click();
+    QVERIFY(!p.e.wobj3.open());
+    QVERIFY(V3::dist(M4::getTranslation(rb.tcp()), o) < 1e-6);
+    QCOMPARE(QString::fromStdString(p.e.toast.items().back().text), QString("TCP of Tool set from 3 points"));
   }
 };
 

@@ -188,7 +188,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, object-menu, create-tool, import, tick, arg, import-load)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load)"},
         {"file", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"file settings", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"jog", "Script line 1: " + jogUsage},
@@ -294,6 +294,12 @@ private Q_SLOTS:
       QFAIL("a missing tool file was read");
     } catch (const Error& ex) {
       QVERIFY(std::string(ex.what()).rfind("Script line 1: Could not read the tool: ", 0) == 0);
+    }
+    try {
+      m.play("tcp-from-3");  // the pointer is no imported tool
+      QFAIL("three points started without an imported tool");
+    } catch (const Error& ex) {
+      QCOMPARE(std::string(ex.what()), std::string("Script line 1: no imported tool on the active robot"));
     }
   }
 

@@ -1,6 +1,6 @@
 // Work objects from three points: the frame against what the three points mean, the messages when
 // they make none, picking one point after another, creating and redefining (attached or fixed) and
-// the other ways of making a work object.
+// the other ways of making a work object; the same points setting a fitted tool's TCP.
 #include "engine/motion/wobj3.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "engine/motion/wobj_create.h"
 #include "engine/scene/scene_objects.h"
 #include "support/ctl_robots.h"
+#include "support/math_expect.h"
+#include "support/tool_meshes.h"
 
 namespace vantor {
 namespace {
@@ -150,6 +152,84 @@ TEST(WobjCreate, AtTheOriginOnATopCornerOfThePartAndAtTheTcp) {
   ASSERT_TRUE(c.e.ctl.rb);
   EXPECT_EQ(createWobjAtTcp(c.e), "wobj3");
   EXPECT_LT(V3::dist(c.e.frames.user[2].xyz, M4::getTranslation(c.e.ctl.rb->tcp())), 1e-6);
+}
+
+// The built-in arm carrying a torch read in millimetres, so file units and world units differ.
+struct TorchArm {
+  Engine e;
+  RobotInstance* rb = nullptr;
+  Tool* torch = nullptr;
+  TorchArm() {
+    e.app.addRobot(test::loadMx58(), true);
+    rb = e.library.active();
+    torch = &e.endEffector.importFile("torch.stl", test::binaryStl(test::scaled(test::torch({0, 0, 1}), 1000)));
+  }
+  void fit() { e.endEffector.set(*rb, "tool:" + std::to_string(torch->id)); }
+  void pickThree(const V3& o, const V3& x, const V3& y) {
+    for (const V3& p : {o, x, y}) e.wobj3.set(*e.wobj3.picking, p);
+  }
+};
+
+TEST(Wobj3, ThreePointsSetTheFittedToolsTcpPositionAndAxes) {
+  TorchArm r;
+  EXPECT_FALSE(r.e.wobj3.startTcp());
+  EXPECT_FALSE(r.e.wobj3.open());
+  EXPECT_EQ(r.e.toast.items().back().text, "Fit an imported tool first");
+
+  r.fit();
+  r.torch->pick = V3{30, 0, 20};  // a picked point the new TCP makes stale
+  r.torch->offW = {0, 0, 0.01};
+  ASSERT_TRUE(r.e.wobj3.startTcp());
+  EXPECT_TRUE(r.e.wobj3.forTcp());
+  EXPECT_FALSE(r.e.wobj3.attach);
+  const V3 o = r.e.endEffector.tcpWorld(*r.rb, *r.torch) + V3{0.01, 0.02, -0.005};
+  const V3 x = o + V3{0.03, 0.04, 0}, y = o + V3{0, 0.01, 0.05};
+  r.pickThree(o, x, y);
+  const Frame3 f = r.e.wobj3.frame();
+  ASSERT_TRUE(f.M) << f.err;
+  EXPECT_EQ(r.e.wobj3.apply(), "torch");
+  EXPECT_FALSE(r.e.wobj3.open());
+  EXPECT_EQ(r.e.toast.items().back().text, "TCP of torch set from 3 points");
+  EXPECT_FALSE(r.torch->pick);
+  EXPECT_EQ(r.torch->offW, V3{});
+  EXPECT_TRUE(test::m4Near(r.rb->tcp(), *f.M, 1e-6));
+  // Stored in file units at size 1, so the TCP keeps its place on the tool when it is resized.
+  const V3 onTool = M4::transformPoint(M4::invert(r.e.endEffector.toolWorld(*r.rb, *r.torch)), o);
+  EXPECT_TRUE(test::v3Near(r.torch->tcp.xyz, onTool, 1e-3));  // a micrometre
+  EXPECT_GT(V3::len(r.torch->tcp.xyz), 10);  // millimetres, not metres
+
+  // A work object afterwards is no TCP: the mode does not linger.
+  r.e.wobj3.start(std::nullopt);
+  EXPECT_FALSE(r.e.wobj3.forTcp());
+}
+
+TEST(Wobj3, PointsThatMakeNoFrameOrAToolThatCameOffLeaveTheTcpAlone) {
+  TorchArm r;
+  r.fit();
+  const V3 o = r.e.endEffector.tcpWorld(*r.rb, *r.torch) + V3{0.02, 0, 0};
+  struct Case {
+    V3 x, y;
+    const char* err;
+  } cases[] = {
+      {o + V3{0.0005, 0, 0}, o + V3{0, 0.05, 0}, "Points 1 and 2 are less than 1 mm apart."},
+      {o + V3{0.05, 0, 0}, o + V3{0.1, 0, 0}, "The three points are in a line, so the plane is undefined."},
+  };
+  const Pose before = r.torch->tcp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    ASSERT_TRUE(r.e.wobj3.startTcp());
+    r.pickThree(o, c.x, c.y);
+    EXPECT_FALSE(r.e.wobj3.apply());
+    EXPECT_EQ(r.e.toast.items().back().text, c.err);
+    EXPECT_TRUE(r.e.wobj3.forTcp());  // still open to mend a point
+    EXPECT_EQ(r.torch->tcp.xyz, before.xyz);
+  }
+  r.e.wobj3.edit(2, o + V3{0, 0.05, 0});
+  r.e.wobj3.edit(1, o + V3{0.05, 0, 0});
+  r.e.endEffector.set(*r.rb, "gripper");
+  EXPECT_FALSE(r.e.wobj3.apply());
+  EXPECT_EQ(r.e.toast.items().back().text, "Fit an imported tool first");
+  EXPECT_EQ(r.torch->tcp.xyz, before.xyz);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // vantor-cli scene FILE: scene objects as a station takes them in (a JSON array of scene-object
 // records), each with its defaults, id and name filled, as the station file would store it, with
 // its class; --tcp X,Y,Z also tells which part a gripper closing at that point would take.
-#include <cstdlib>
-
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/scene/modeling.h"
@@ -11,36 +9,16 @@
 #include "engine/scene/scene_objects.h"
 #include "tools/cli/command.h"
 #include "tools/cli/kin_args.h"
+#include "tools/cli/scene_input.h"
 
 namespace vantor::cli {
 namespace {
 
-V3 point(const std::string& text) {
-  V3 p;
-  double* out[] = {&p.x, &p.y, &p.z};
-  const char* at = text.c_str();
-  for (int i = 0; i < 3; ++i) {
-    char* end = nullptr;
-    *out[i] = std::strtod(at, &end);
-    if (end == at || *end != (i < 2 ? ',' : '\0')) throw UsageError("--tcp: expected X,Y,Z, got " + text);
-    at = end + 1;
-  }
-  return p;
-}
-
 int run(const Args& args, std::ostream& out) {
   args.expectPositional(1, "FILE");
   const std::string& path = args.positional[0];
-  nlohmann::json file = readJsonFile(path);
-  std::vector<SceneObject> records;
-  try {
-    records = sceneFromJson(file);
-  } catch (const Error& err) {
-    throw Error(path + ": " + err.what());
-  }
   Engine e;
-  for (SceneObject& r : records) e.sceneObjs.add(std::move(r));
-  e.sceneObjs.loaded();
+  loadSceneFile(e, path);
 
   auto objects = nlohmann::ordered_json::array();
   for (const auto& o : e.sceneObjs.list) {
@@ -51,7 +29,7 @@ int run(const Args& args, std::ostream& out) {
   }
   nlohmann::ordered_json result = {{"objects", objects}, {"nextId", e.sceneObjs.nid}};
   if (args.has("tcp")) {
-    const SceneObject* o = e.sceneObjs.graspCandidate(point(args.value("tcp")));
+    const SceneObject* o = e.sceneObjs.graspCandidate(pointArg(args.value("tcp"), "tcp"));
     result["grasps"] = o ? nlohmann::ordered_json(o->name) : nlohmann::ordered_json(nullptr);
   }
   printJson(out, result);

@@ -1,6 +1,7 @@
 #include "tools/cli/kin_args.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/error.h"
 #include "engine/robot/robot_load.h"
@@ -41,6 +42,19 @@ std::unique_ptr<RobotInstance> loadKinRobot(const Args& args) {
   auto rb = std::make_unique<RobotInstance>(std::make_shared<RobotModel>(modelOf(choice, args)), std::move(cfg));
   if (args.has("base")) rb->setGroup(args.value("base"), args.value("tip"));
   return rb;
+}
+
+V3 pointArg(const std::string& text, const std::string& option) {
+  V3 p;
+  double* out[] = {&p.x, &p.y, &p.z};
+  const char* at = text.c_str();
+  for (int i = 0; i < 3; ++i) {
+    char* end = nullptr;
+    *out[i] = std::strtod(at, &end);
+    if (end == at || *end != (i < 2 ? ',' : '\0')) throw UsageError("--" + option + ": expected X,Y,Z, got " + text);
+    at = end + 1;
+  }
+  return p;
 }
 
 nlohmann::json parseJsonArg(const std::string& text, const std::string& what) {

@@ -35,6 +35,8 @@ std::vector<std::vector<double>> jointVectors(const Args& args, const RobotInsta
 // A JSON array of exactly n numbers; UsageError naming what otherwise.
 std::vector<double> numbers(const nlohmann::json& value, size_t n, const std::string& what);
 nlohmann::json parseJsonArg(const std::string& text, const std::string& what);
+// "X,Y,Z" as three numbers; UsageError naming option otherwise.
+V3 pointArg(const std::string& text, const std::string& option);
 // The whole file as JSON; vantor::Error when it cannot be read or parsed.
 nlohmann::json readJsonFile(const std::string& path);
 

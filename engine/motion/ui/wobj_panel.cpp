@@ -12,6 +12,7 @@
 #include "engine/core/bus_events.h"
 #include "engine/core/pose.h"
 #include "engine/motion/ui/pad.h"
+#include "engine/motion/ui/three_point_editor.h"
 #include "engine/motion/ui/wobj_panel_text.h"
 #include "engine/motion/wobj_create.h"
 #include "engine/scene/scene_objects.h"
@@ -23,27 +24,6 @@ namespace vantor {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// The number badges of the three points, in the colours the view previews them in.
-constexpr const char* BADGE_COLOURS[3] = {"#2e6bff", "#e6383a", "#33b34d"};
-
-QLabel* badge(int i) {
-  auto* b = new QLabel(QString::number(i + 1));
-  b->setAlignment(Qt::AlignCenter);
-  b->setFixedSize(20, 20);
-  b->setStyleSheet(QString("background: %1; color: white; border-radius: 10px; font-weight: 600;").arg(BADGE_COLOURS[i]));
-  return b;
-}
-
-QWidget* hrow(std::initializer_list<QWidget*> items, int stretchAt = -1) {
-  auto* w = new QWidget;
-  auto* row = new QHBoxLayout(w);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(6);
-  int i = 0;
-  for (QWidget* c : items) row->addWidget(c, i++ == stretchAt ? 1 : 0);
-  return w;
-}
 
 }  // namespace
 
@@ -76,7 +56,8 @@ void WobjPanel::made(const std::string& name) {
 void WobjPanel::render(Body& b) {
   const F& f = b.f;
   b.add(createButtons(f));
-  if (e_.wobj3.open() && !e_.wobj3.target()) {
+  // A TCP from three points is edited in the Cell panel.
+  if (e_.wobj3.open() && !e_.wobj3.target() && !e_.wobj3.forTcp()) {
     b.add(threePointEditor(f));
     return;
   }
@@ -92,7 +73,7 @@ void WobjPanel::render(Body& b) {
   chosen = e_.frames.user[*index].name;
   b.add(card(f, *index));
   b.add(toolFold(f, *index));
-  if (e_.wobj3.open()) b.add(threePointEditor(f));
+  if (e_.wobj3.open() && e_.wobj3.target()) b.add(threePointEditor(f));
 }
 
 QWidget* WobjPanel::createButtons(const F& f) {
@@ -261,57 +242,13 @@ QWidget* WobjPanel::toolFold(const F& f, size_t index) {
 }
 
 QWidget* WobjPanel::threePointEditor(const F& f) {
-  Wobj3& t = e_.wobj3;
-  const Units& u = e_.units;
-  Pad pad;
-  auto* title = new QLabel(qs(threePointTitle(t.target())));
-  title->setProperty("role", "cardTitle");
-  pad.add(title);
-  QLabel* hint = f.hint(THREE_POINT_HINT, true);
-  hint->setWordWrap(true);
-  pad.add(hint);
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(Wobj3::POINTS[i]);
-    QPushButton* pick = f.btn(t.picking == i ? "Picking\u2026" : "Pick", [this, i] {
-      if (e_.wobj3.picking == i)
-        e_.wobj3.stopPicking();
-      else
-        e_.wobj3.pick(i);
-    }, t.picking == i ? "primary" : "");
-    pick->setObjectName(qs("wobj3Pick" + std::to_string(i)));
-    QPushButton* tcp = f.btn("TCP", [this, i] { e_.wobj3.useTCP(i); });
-    tcp->setEnabled(e_.ctl.rb != nullptr);
-    tcp->setToolTip("Take the active robot's TCP position");
-    pad.add(hrow({badge(i), label, pick, tcp}, 1));
-    if (t.pts[i]) {
-      const V3 p = *t.pts[i];
-      VecOpts lin;
-      lin.num.dp = u.linDp();
-      lin.pre = {"X", "Y", "Z"};
-      pad.add(f.vec({u.lin(p.x), u.lin(p.y), u.lin(p.z)}, [this, i](std::vector<double> v, std::size_t) {
-        e_.wobj3.edit(i, {e_.units.linIn(v[0]), e_.units.linIn(v[1]), e_.units.linIn(v[2])});
-      }, lin));
-    } else {
-      pad.add(f.hint("Not set", true));
-    }
-  }
-  if (t.picking) pad.add(f.hint(PICK_HINT, true));
-  pad.add(f.row("Attach to", {attachSelect(f, t.attach, [this](std::optional<int> id) { e_.wobj3.setAttach(id); })}));
-  const Frame3 frame = t.frame();
-  if (!frame.err.empty()) {
-    auto* err = new QLabel(qs(frame.err));
-    err->setObjectName("wobj3Error");
-    err->setWordWrap(true);
-    err->setProperty("role", "warnCard");
-    pad.add(err);
-  }
-  QPushButton* apply = f.btn(t.target() ? "Apply" : "Create work object", [this] {
-    if (std::optional<std::string> name = e_.wobj3.apply()) made(*name);
-  }, "primary");
-  apply->setObjectName("wobj3Apply");
-  apply->setEnabled(frame.M.has_value());
-  pad.add(hrow({apply, f.btn("Cancel", [this] { e_.wobj3.cancel(); }, "ghost")}));
-  return pad.widget;
+  const std::optional<std::string>& target = e_.wobj3.target();
+  ThreePointEditor ed;
+  ed.title = threePointTitle(target);
+  ed.attach = f.row("Attach to", {attachSelect(f, e_.wobj3.attach, [this](std::optional<int> id) { e_.wobj3.setAttach(id); })});
+  ed.applyLabel = target ? "Apply" : "Create work object";
+  ed.applied = [this](const std::string& name) { made(name); };
+  return threePointEditorWidget(e_, f, ed);
 }
 
 }  // namespace vantor

@@ -29,6 +29,7 @@ using namespace cell_form;
 CellPanel::CellPanel(Engine& e, UI& ui) : e_(e), ui_(ui) {
   sceneSub_ = ScopedSubscription(e_.bus.on(ev::scene, [this] { ui_.refreshPanel("cell"); }));
   stationSub_ = ScopedSubscription(e_.bus.on(ev::station, [this] { ui_.refreshPanel("cell"); }));
+  wobj3Sub_ = ScopedSubscription(e_.bus.on(ev::wobj3, [this] { ui_.refreshPanel("cell"); }));
   e_.cell.openSettings = [this](SceneObject& o) {
     chosen = o.id;
     ui_.show("cell");

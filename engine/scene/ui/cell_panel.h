@@ -44,6 +44,8 @@ private:
   void endEffector(Body& b);
   QWidget* toolRows(const F& f, RobotInstance& rb, Tool& t);
   QWidget* tcpRows(const F& f, RobotInstance& rb, Tool& t);
+  // Starts (or cancels) setting the TCP from three points picked in the view.
+  QWidget* threePoints(const F& f);
   // The object's name with the button that opens its menu.
   QWidget* heading(const F& f, SceneObject& o);
   std::vector<MenuItem> attachItems(int toolId);
@@ -52,7 +54,7 @@ private:
 
   Engine& e_;
   UI& ui_;
-  ScopedSubscription sceneSub_, stationSub_;
+  ScopedSubscription sceneSub_, stationSub_, wobj3Sub_;
 };
 
 }  // namespace vantor

@@ -9,6 +9,7 @@
 #include "engine/core/error.h"
 #include "engine/core/file_pick.h"
 #include "engine/motion/ui/pad.h"
+#include "engine/motion/ui/three_point_editor.h"
 #include "engine/scene/create_tool.h"
 #include "engine/scene/end_effector_texts.h"
 #include "engine/scene/ui/cell_form.h"
@@ -149,7 +150,8 @@ QWidget* CellPanel::tcpRows(const F& f, RobotInstance& rb, Tool& t) {
                    e_.endEffector.guess(t);
                    e_.endEffector.refresh(rb);
                    redraw();
-                 })}),
+                 }),
+                 threePoints(f)}),
       f.row("Reference", {f.seg({{"world", "World", ""}, {"flange", "Flange", ""}}, ee.tcpRef, [this, redraw](const std::string& v) {
               e_.endEffector.tcpRef = v;
               redraw();
@@ -179,7 +181,25 @@ QWidget* CellPanel::tcpRows(const F& f, RobotInstance& rb, Tool& t) {
       e_.bus.emit(ev::station);
     }));
   }
+  if (e_.wobj3.forTcp()) {
+    ThreePointEditor ed;
+    ed.title = "TCP of " + t.name + " from 3 points";
+    ed.applyLabel = "Set TCP";
+    ed.applied = [redraw](const std::string&) { redraw(); };
+    rows.push_back(threePointEditorWidget(e_, f, ed));
+  }
   return f.sec("TCP", rows);
+}
+
+QWidget* CellPanel::threePoints(const F& f) {
+  QPushButton* three = f.btn("From 3 points", [this] {
+    if (e_.wobj3.forTcp()) return e_.wobj3.cancel();
+    e_.tcpPick.cancel();  // one way of setting the TCP at a time
+    e_.wobj3.startTcp();
+  }, e_.wobj3.forTcp() ? "primary" : "", "frame");
+  three->setObjectName("tcpFrom3");
+  three->setToolTip("Click the TCP, a point on its X axis and a point in its XY plane; Z points out of that plane");
+  return three;
 }
 
 void CellPanel::tool(Body& b, Tool& t) {

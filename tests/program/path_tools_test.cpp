@@ -154,14 +154,14 @@ TEST_F(PathToolsTest, CheckingAllPathsNamesWhatStopsEachAndHighlightsItsTargets)
   far.pose = Pose{{3, 0, 0.2}, {3.14159, 0, 0}};
   e.program.targets.push_back(far);
   // Q has no moves to targets: it can always be run.
-  e.program.text = "movej A\nmovel B\n\nproc P\n  movej C\n  movel A\nendproc\n\nproc Q\n  wait 0.5\nendproc\n";
+  e.program.text = "movej A\nmovel B\n\nproc P\n  movej B\n  movel A\nendproc\n\nproc Q\n  wait 0.5\nendproc\n";
   const ReachCheck good = tools().checkAll();
   EXPECT_EQ(good.message, "Every path can be run");
   EXPECT_FALSE(good.warn);
   EXPECT_EQ(good.count, 2u);
   EXPECT_TRUE(tools().highlighted.empty());
 
-  e.program.text = "movej A\nmovel Far\n\nproc P\n  movej C\n  movel offs(Far, 0, 0, 10)\nendproc\n";
+  e.program.text = "movej A\nmovel Far\n\nproc P\n  movej B\n  movel offs(Far, 0, 0, 10)\nendproc\n";
   const ReachCheck bad = tools().checkAll();
   EXPECT_TRUE(bad.warn);
   EXPECT_EQ(bad.message, "main: Far out of reach; P: Far out of reach");
@@ -172,7 +172,7 @@ TEST_F(PathToolsTest, CheckingAllPathsNamesWhatStopsEachAndHighlightsItsTargets)
 
   // Picked paths: only those are checked, and the message names them.
   EXPECT_EQ(tools().checkPaths({"P"}, "P can be run").message, "P: Far out of reach");
-  e.program.text = "movej Far\n\nproc P\n  movej C\nendproc\n";
+  e.program.text = "movej Far\n\nproc P\n  movej B\nendproc\n";
   EXPECT_EQ(tools().checkPaths({"P"}, "P can be run").message, "P can be run");
   EXPECT_THROW(tools().checkPaths({"Nope"}, ""), Error);
 }

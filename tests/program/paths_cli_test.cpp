@@ -108,5 +108,29 @@ TEST_F(PathsCli, AutoconfigGivesTheRecordWithNewJointsOrTheFailure) {
               HasSubstr("Auto configuration of main failed: no configuration can run line 2 (movel Far)"));
 }
 
+TEST_F(PathsCli, CheckTellsWhetherThePathsCanBeRun) {
+  const nlohmann::json record = {{"text", kText}, {"targets", nlohmann::json::parse(kTargets)}};
+  const test::CliRun all = cli("paths", file("cell.program.json", record.dump()), "check");
+  ASSERT_EQ(all.code, 0) << all.err << all.out;
+  const nlohmann::json a = nlohmann::json::parse(all.out);
+  EXPECT_TRUE(a["ok"]);
+  EXPECT_EQ(a["message"], "Every path can be run");
+  EXPECT_EQ(a["checked"], 2);
+
+  const nlohmann::json far = {{"text", "movel A\n\nproc Edge\n  movel Far\nendproc\n"},
+                              {"targets", nlohmann::json::parse(R"([
+    {"name": "A", "pose": {"xyz": [0.45, 0.2, 0.15], "rpy": [3.14159265358979, 0, 0]}},
+    {"name": "Far", "pose": {"xyz": [3, 0, 0.15], "rpy": [3.14159265358979, 0, 0]}}])")}};
+  const std::string prog = file("far.program.json", far.dump());
+  const test::CliRun bad = cli("paths", prog, "check main,Edge");
+  EXPECT_EQ(bad.code, 1);
+  const nlohmann::json b = nlohmann::json::parse(bad.out);
+  EXPECT_FALSE(b["ok"]);
+  EXPECT_EQ(b["message"], "Edge: Far out of reach");
+  EXPECT_EQ(b["outOfReach"], nlohmann::json::parse(R"(["Far"])"));
+  const nlohmann::json m = nlohmann::json::parse(cli("paths", prog, "check main").out);
+  EXPECT_EQ(m["message"], "main can be run");
+}
+
 }  // namespace
 }  // namespace vantor

@@ -1,7 +1,8 @@
 // vantor-cli paths PROGRAM (--builtin ID | --robot FILE)... COMMAND: the path and target commands on
 // a program file, printing the new program in the file's form (its text, or its record for a
 // .program.json) and each report on standard error. NAME "main" is the main program. outline
-// prints the paths tree as JSON instead.
+// prints the paths tree as JSON instead, and check the reachability of paths (exit 1 when one
+// can't be run).
 #include <cstdlib>
 #include <iostream>
 
@@ -38,19 +39,42 @@ ordered_json outlineJson(const std::vector<PathOutline>& tree) {
   return {{"main", items(tree.front().items)}, {"paths", paths}};
 }
 
-// The move lines of the named paths ("a,b", main among them).
-std::vector<int> moveLinesOf(PathTools& tools, const std::string& names) {
-  std::vector<int> lns;
+// The named paths ("a,b", main among them), main as "".
+std::vector<std::string> pathNames(const std::string& names) {
+  std::vector<std::string> out;
   size_t at = 0;
   while (at <= names.size()) {
     const size_t comma = names.find(',', at);
-    const std::string name = trimmed(names.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    for (const OutlineItem& it : tools.items(pathName(name)))
-      if (it.kind == "move") lns.push_back(it.ln);
+    out.push_back(pathName(trimmed(names.substr(at, comma == std::string::npos ? std::string::npos : comma - at))));
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
+  return out;
+}
+
+// The move lines of the named paths.
+std::vector<int> moveLinesOf(PathTools& tools, const std::string& names) {
+  std::vector<int> lns;
+  for (const std::string& name : pathNames(names))
+    for (const OutlineItem& it : tools.items(name))
+      if (it.kind == "move") lns.push_back(it.ln);
   return lns;
+}
+
+// check [NAMES]: the reachability of the named paths, else of main and every path.
+int check(const Args& args, PathTools& tools, std::ostream& out) {
+  if (args.positional.size() > 3) throw UsageError("check takes [NAMES]");
+  ReachCheck r;
+  if (args.positional.size() == 3) {
+    const std::vector<std::string> names = pathNames(args.positional[2]);
+    std::string labels;
+    for (const std::string& n : names) labels += (labels.empty() ? "" : ", ") + PathTools::label(n);
+    r = tools.checkPaths(names, labels + " can be run");
+  } else {
+    r = tools.checkAll();
+  }
+  printJson(out, {{"ok", !r.warn}, {"message", r.message}, {"checked", r.count}, {"outOfReach", r.bad}});
+  return r.warn ? 1 : 0;
 }
 
 int run(const Args& args, std::ostream& out) {
@@ -67,6 +91,7 @@ int run(const Args& args, std::ostream& out) {
     printJson(out, outlineJson(e.paths.outline()));
     return 0;
   }
+  if (cmd == "check") return check(args, tools, out);
   if (cmd == "reverse") {
     operands(1, "NAME");
     tools.reverse(pathName(args.positional[2]));
@@ -122,7 +147,8 @@ const CommandRegistration registration(
     {"paths",
      std::string("PROGRAM ") + kStationUsage +
          " (outline | reverse NAME | translate NAME DX DY DZ | rotate NAME --axis X|Y|Z --deg D [--through first|centre|origin]"
-         " | rename NAME --prefix P --start N --step K | speed NAMES V | zone NAMES Z | remove-unused)",
+         " | rename NAME --prefix P --start N --step K | speed NAMES V | zone NAMES Z | remove-unused"
+         " | check [NAMES])",
      "edit a program's paths and targets and print the new program (NAME main: the main program)", options(), run});
 
 }  // namespace

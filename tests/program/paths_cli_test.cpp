@@ -1,5 +1,5 @@
 // vantor-cli configs, autoconfig and paths on the built-in MX58: what each prints, the program file
-// given back in its own form, and refusals as errors.
+// given back in its own form, refusals as errors, path checks and a move along a path.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +26,10 @@ class PathsCli : public test::CliFiles {
 protected:
   test::CliRun cli(const std::string& command, const std::string& program, const std::string& rest) {
     return test::runCli(command + " " + program + " --builtin mx58_2 " + rest);
+  }
+  // The cell program and its targets as a .program.json file.
+  std::string cellRecord() {
+    return file("cell.program.json", nlohmann::json({{"text", kText}, {"targets", nlohmann::json::parse(kTargets)}}).dump());
   }
 };
 
@@ -85,9 +89,7 @@ TEST_F(PathsCli, PathsPrintsTheNewTextOrTheRecord) {
 }
 
 TEST_F(PathsCli, AutoconfigGivesTheRecordWithNewJointsOrTheFailure) {
-  const nlohmann::json record = {{"text", kText}, {"targets", nlohmann::json::parse(kTargets)}};
-  const std::string prog = file("cell.program.json", record.dump());
-  const test::CliRun r = cli("autoconfig", prog, "--mode all");
+  const test::CliRun r = cli("autoconfig", cellRecord(), "--mode all");
   ASSERT_EQ(r.code, 0) << r.err << r.out;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_TRUE(j["ok"]);
@@ -109,8 +111,7 @@ TEST_F(PathsCli, AutoconfigGivesTheRecordWithNewJointsOrTheFailure) {
 }
 
 TEST_F(PathsCli, CheckTellsWhetherThePathsCanBeRun) {
-  const nlohmann::json record = {{"text", kText}, {"targets", nlohmann::json::parse(kTargets)}};
-  const test::CliRun all = cli("paths", file("cell.program.json", record.dump()), "check");
+  const test::CliRun all = cli("paths", cellRecord(), "check");
   ASSERT_EQ(all.code, 0) << all.err << all.out;
   const nlohmann::json a = nlohmann::json::parse(all.out);
   EXPECT_TRUE(a["ok"]);
@@ -130,6 +131,18 @@ TEST_F(PathsCli, CheckTellsWhetherThePathsCanBeRun) {
   EXPECT_EQ(b["outOfReach"], nlohmann::json::parse(R"(["Far"])"));
   const nlohmann::json m = nlohmann::json::parse(cli("paths", prog, "check main").out);
   EXPECT_EQ(m["message"], "main can be run");
+}
+
+TEST_F(PathsCli, MoveAlongEndsAtThePathsLastTarget) {
+  const std::string prog = cellRecord();
+  const test::CliRun r = cli("paths", prog, "move-along Edge");
+  ASSERT_EQ(r.code, 0) << r.err << r.out;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_TRUE(j["ok"]);
+  EXPECT_GT(j["time"].get<double>(), 0);
+  const std::vector<double> tcp = j["tcp"], a{0.45, 0.2, 0.15};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(tcp[k], a[k], 1e-4) << k;
+  EXPECT_EQ(cli("paths", prog, "move-along").code, 2);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ std::vector<MenuEntry> PathTools::pathSub(const std::string& name) {
 
 std::vector<MenuEntry> PathTools::pathMenu(const std::string& name) {
   std::vector<MenuEntry> out;
+  out.push_back({"Move along path", [this, name] { e_.paths.guarded([&] { moveAlong(name); }); }});
   if (!name.empty()) out.push_back({"Run path", [this, name] { e_.paths.guarded([&] { e_.paths.runPath(name); }); }});
   for (MenuEntry& m : insertMenu(name)) out.push_back(std::move(m));
   out.push_back({"Path", {}, pathSub(name)});
@@ -95,11 +96,7 @@ std::vector<MenuEntry> PathTools::pathMenu(const std::string& name) {
 ReachCheck PathTools::checkTargets(const std::vector<std::string>& list, const std::string& what) {
   ReachCheck out;
   out.count = list.size();
-  const RobotInstance* rb = e_.ctl.rb;
-  for (const std::string& name : list) {
-    const Target* t = e_.program.target(name);
-    if (!t || !rb || !targetQ(*t, std::nullopt, e_.frames, *rb, e_.ctl.ref.q)) out.bad.push_back(name);
-  }
+  out.bad = outOfReach(list);
   std::string names;
   for (const std::string& n : out.bad) names += (names.empty() ? "" : ", ") + n;
   if (list.empty()) {
@@ -121,12 +118,7 @@ ReachCheck PathTools::checkTargets(const std::vector<std::string>& list, const s
 std::vector<std::string> PathTools::checkPath(const std::string& name) {
   std::vector<std::string> out;
   const std::string what = label(name);
-  const RobotInstance* rb = e_.ctl.rb;
-  std::vector<std::string> bad;
-  for (const std::string& n : targets(name)) {
-    const Target* t = e_.program.target(n);
-    if (!rb || !targetQ(*t, std::nullopt, e_.frames, *rb, e_.ctl.ref.q)) bad.push_back(n);
-  }
+  const std::vector<std::string> bad = outOfReach(targets(name));
   highlighted = {bad.begin(), bad.end()};
   if (!bad.empty()) {
     std::string names;
@@ -136,6 +128,54 @@ std::vector<std::string> PathTools::checkPath(const std::string& name) {
   }
   out.push_back(e_.configs.autoConfigure(name, "linear", {false, true}).message);
   return out;
+}
+
+std::vector<std::string> PathTools::outOfReach(const std::vector<std::string>& list) const {
+  std::vector<std::string> out;
+  const RobotInstance* rb = e_.ctl.rb;
+  for (const std::string& name : list) {
+    const Target* t = e_.program.target(name);
+    if (!t || !rb || !targetQ(*t, std::nullopt, e_.frames, *rb, e_.ctl.ref.q)) out.push_back(name);
+  }
+  return out;
+}
+
+ReachCheck PathTools::checkPaths(const std::vector<std::string>& names, const std::string& okMessage) {
+  ReachCheck out;
+  std::vector<std::string> stops;
+  std::string far;
+  for (const std::string& name : names) {
+    const std::vector<OutlineItem> its = items(name);
+    if (std::none_of(its.begin(), its.end(), [](const OutlineItem& it) { return it.kind == "move" && !it.tg.empty(); }))
+      continue;
+    ++out.count;
+    const std::vector<std::string> bad = outOfReach(targets(name));
+    if (!bad.empty()) {
+      std::string list;
+      for (const std::string& n : bad) {
+        list += (list.empty() ? "" : ", ") + n;
+        if (std::find(out.bad.begin(), out.bad.end(), n) == out.bad.end()) out.bad.push_back(n);
+      }
+      stops.push_back(label(name) + ": " + list + " out of reach");
+      continue;  // the dry run would only fail on the same targets
+    }
+    const AutoResult dry = e_.configs.autoConfigure(name, "linear", {true, true});
+    if (!dry.ok) stops.push_back(dry.message);
+  }
+  for (const std::string& n : out.bad) far += (far.empty() ? "" : ", ") + n;
+  if (!far.empty()) e_.log.warn("Out of reach (all paths): " + far);
+  out.warn = !stops.empty();
+  for (const std::string& m : stops) out.message += (out.message.empty() ? "" : "; ") + m;
+  if (!out.warn) out.message = okMessage;
+  highlighted = {out.bad.begin(), out.bad.end()};
+  e_.toast.show(out.message, out.warn ? "warn" : "ok");
+  return out;
+}
+
+ReachCheck PathTools::checkAll() {
+  std::vector<std::string> names{""};
+  for (const std::string& p : e_.paths.list()) names.push_back(p);
+  return checkPaths(names, "Every path can be run");
 }
 
 std::vector<std::string> PathTools::unused() const {

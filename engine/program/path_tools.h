@@ -6,6 +6,7 @@
 // user's message when it refuses.
 //
 //   path_transform.cpp  reverse, translate, rotate, renameTargets
+//   path_move_along.cpp moveAlong
 #include <functional>
 #include <set>
 #include <string>
@@ -65,6 +66,15 @@ public:
   ReachCheck checkTargets(const std::vector<std::string>& list, const std::string& what);
   // The targets, then a dry run of Auto configuration in mode "linear"; the messages shown.
   std::vector<std::string> checkPath(const std::string& name);
+  // Several paths ("" is main) checked as checkPath does, with one message for them all: okMessage
+  // when every one can be run, else what stops each. Paths without moves to targets pass.
+  ReachCheck checkPaths(const std::vector<std::string>& names, const std::string& okMessage);
+  // Main and every path: "Every path can be run".
+  ReachCheck checkAll();
+  // Runs the robot through the moves of a path (or main) alone, on the controller's move queue: no
+  // calls, waits or I/O, and the program stays as it is. Only while the program is stopped; every
+  // move is planned before the robot starts, so a move that can't be planned leaves it still.
+  void moveAlong(const std::string& name);
   // Targets found out of reach, highlighted in the view until the pointer moves on.
   std::set<std::string> highlighted;
 
@@ -91,6 +101,8 @@ private:
   void commit(const std::string& report);
   // The reach check after translate and rotate, with new joints for the targets still reachable.
   void recheck(const std::vector<std::string>& names);
+  // The names of list whose targets can't be reached with their stored configuration (unknown ones too).
+  std::vector<std::string> outOfReach(const std::vector<std::string>& list) const;
   ProgramContext& e_;
 };
 

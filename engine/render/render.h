@@ -98,6 +98,7 @@ struct TriadButton {
 struct RenderHighlight {
   std::set<std::string> tg;  // lower case
   std::set<int> lns;  // 0-based, as the compiled program counts them
+  std::set<std::string> far;  // lower case: targets a reachability check found out of reach
 };
 
 class Render {

@@ -110,7 +110,8 @@ void Render::drawZones(const RenderRobots& robots, const Engine& e, double R) {
 void Render::drawTargets(const RobotInstance& rb, const Engine& e, bool visible) {
   const double len = targetLen(&rb);
   for (const Target& t : e.program.targets) {
-    const bool lit = lowerEquals(hl.tg, t.name);
+    const bool far = lowerEquals(hl.far, t.name);
+    const bool lit = far || lowerEquals(hl.tg, t.name);
     if (!show.targets && !lit) continue;
     std::optional<M4> W;
     if (t.pose) {
@@ -123,7 +124,7 @@ void Render::drawTargets(const RobotInstance& rb, const Engine& e, bool visible)
     if (!W) continue;  // a pose that cannot be computed is skipped
     const double l = lit ? len * 1.6 : len;
     frame(*W, l, l * (lit ? 0.05 : 0.035));
-    ball(M4::getTranslation(*W), l * (lit ? 0.16 : 0.09), accent, 1, lit ? 0.6f : 0.55f);
+    ball(M4::getTranslation(*W), l * (lit ? 0.16 : 0.09), far ? COLLISION : accent, 1, lit ? 0.6f : 0.55f);
     if (visible) addLabel(RenderLabel::Kind::target, t.name, M4::getTranslation(*W), false);
   }
 }

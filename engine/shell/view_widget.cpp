@@ -243,6 +243,8 @@ void ViewWidget::drawScene() {
   render_->snapMarker = marker(RenderMarker::Kind::snapSurface, input_->hoverPoint);
   render_->clickedMarker = marker(RenderMarker::Kind::clicked, input_->clicked);
   render_->ghost = ghost ? ghost() : std::nullopt;
+  render_->hl.far.clear();
+  for (const std::string& n : e_.pathTools.highlighted) render_->hl.far.insert(lowerName(n));
   const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
   overlay_->sync(*render_, *camera_, *gizmo_, lastPointer_);

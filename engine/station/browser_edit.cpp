@@ -283,6 +283,11 @@ std::vector<MenuEntry> Browser::groupMenu(const std::string& kind, const std::ve
     std::vector<std::string> paths;
     for (const std::string& k : keys)
       if (!identity(k).empty()) paths.push_back(identity(k));
+    std::vector<std::string> checked;
+    for (const std::string& k : keys) checked.push_back(identity(k));
+    out.push_back({"Check reachability", [this, checked, names] {
+                     e_.paths.guarded([&] { e_.pathTools.checkPaths(checked, joinNames(names) + " can be run"); });
+                   }});
     out.push_back({"Insert calls in main", [this, paths] {
                      for (const std::string& p : paths) e_.paths.guarded([&] { e_.paths.insertCall(p); });
                    }});

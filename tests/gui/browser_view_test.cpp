@@ -1,6 +1,9 @@
 // The station tree as a user drives it: a target dragged onto a path, three components picked and
-// deleted with the Delete key, and the tree following changes made elsewhere.
+// deleted with the Delete key, the tree following changes made elsewhere, and targets lit after a
+// reachability check until the pointer moves on.
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "engine/app/engine.h"
@@ -111,6 +114,29 @@ private Q_SLOTS:
       if (!robotRow && before.count(r->key)) QCOMPARE(before[r->key], r.get());
     }
     QVERIFY(before["robot:" + second] != t.e.browser.row("robot:" + second));
+  }
+
+  void targetsFoundOutOfReachStayLitUntilThePointerMovesToAnotherRow() {
+    TreeFixture t;
+    t.e.program.teach(*t.e.ctl.rb, "P1");
+    t.e.program.teach(*t.e.ctl.rb, "P2");
+    for (Target& tg : t.e.program.targets)
+      if (tg.name == "P1") tg.pose->xyz = {3, 0, 0.2};
+    t.e.browser.setTab(Browser::pathsTab);
+    t.e.pathTools.checkTargets({"P1", "P2"}, "P1, P2");
+    QCOMPARE(t.e.pathTools.highlighted, std::set<std::string>{"P1"});
+    BrowserRows* rows = t.view->rows();
+    // Hover moves, no button held.
+    auto hover = [rows](QPoint p) {
+      QMouseEvent move(QEvent::MouseMove, p, rows->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(rows, &move);
+    };
+    const QPoint on = t.at("tgt:P1");
+    hover(on);
+    hover(on + QPoint(6, 2));  // within the row the pointer was on
+    QCOMPARE(t.e.pathTools.highlighted.size(), size_t(1));
+    hover(t.at("tgt:P2"));
+    QVERIFY(t.e.pathTools.highlighted.empty());
   }
 
   void searchOpensAndRestores() {

@@ -148,6 +148,65 @@ TEST_F(PathToolsTest, ReachabilityNamesTheTargetsOutOfReach) {
   EXPECT_THAT(bad.back(), HasSubstr("main can't be run: "));
 }
 
+TEST_F(PathToolsTest, CheckingAllPathsNamesWhatStopsEachAndHighlightsItsTargets) {
+  Target far;
+  far.name = "Far";
+  far.pose = Pose{{3, 0, 0.2}, {3.14159, 0, 0}};
+  e.program.targets.push_back(far);
+  // Q has no moves to targets: it can always be run.
+  e.program.text = "movej A\nmovel B\n\nproc P\n  movej B\n  movel A\nendproc\n\nproc Q\n  wait 0.5\nendproc\n";
+  const ReachCheck good = tools().checkAll();
+  EXPECT_EQ(good.message, "Every path can be run");
+  EXPECT_FALSE(good.warn);
+  EXPECT_EQ(good.count, 2u);
+  EXPECT_TRUE(tools().highlighted.empty());
+
+  e.program.text = "movej A\nmovel Far\n\nproc P\n  movej B\n  movel offs(Far, 0, 0, 10)\nendproc\n";
+  const ReachCheck bad = tools().checkAll();
+  EXPECT_TRUE(bad.warn);
+  EXPECT_EQ(bad.message, "main: Far out of reach; P: Far out of reach");
+  EXPECT_EQ(bad.bad, (std::vector<std::string>{"Far"}));
+  EXPECT_EQ(tools().highlighted, (std::set<std::string>{"Far"}));
+  EXPECT_EQ(e.toast.items().back().text, bad.message);
+  EXPECT_EQ(e.log.items().back().msg, "Out of reach (all paths): Far");
+
+  // Picked paths: only those are checked, and the message names them.
+  EXPECT_EQ(tools().checkPaths({"P"}, "P can be run").message, "P: Far out of reach");
+  e.program.text = "movej Far\n\nproc P\n  movej B\nendproc\n";
+  EXPECT_EQ(tools().checkPaths({"P"}, "P can be run").message, "P can be run");
+  EXPECT_THROW(tools().checkPaths({"Nope"}, ""), Error);
+}
+
+TEST_F(PathToolsTest, MoveAlongPathRunsOnlyItsMovesWithoutTheProgram) {
+  e.program.text = "movej A\n\nproc P\n  movej B\n  wait 5\n  set_do 1 1\n  movel C speed=300 fine\nendproc\n";
+  const std::string text = e.program.text;
+  bool passedB = false;
+  each = [&] { passedB = passedB || V3::dist(tcp(), at("B")) < 1e-3; };
+  tools().moveAlong("P");
+  EXPECT_EQ(e.toast.items().back().text, "Moving along P");
+  EXPECT_EQ(e.exec.state, RunState::stopped);
+  runWhile([&] { return e.ctl.busy(); }, 10);
+  EXPECT_FALSE(e.ctl.busy());
+  EXPECT_LT(t, 5.0);  // the wait is not run
+  EXPECT_TRUE(passedB);
+  EXPECT_LT(V3::dist(tcp(), at("C")), 1e-4);
+  EXPECT_EQ(e.io.dout[1], 0);
+  EXPECT_EQ(e.program.text, text);
+}
+
+TEST_F(PathToolsTest, MoveAlongPathRefusesWithoutStartingTheRobot) {
+  Target far;
+  far.name = "Far";
+  far.pose = Pose{{3, 0, 0.2}, {3.14159, 0, 0}};
+  e.program.targets.push_back(far);
+  e.program.text = "movej A\n\nproc P\n  movej B\n  movel Far\nendproc\n\nproc Q\n  wait 1\nendproc\n";
+  EXPECT_THAT([&] { tools().moveAlong("P"); }, ::testing::ThrowsMessage<Error>(HasSubstr("P, line 5: ")));
+  EXPECT_FALSE(e.ctl.busy());
+  expectRefused([&] { tools().moveAlong("Q"); }, "Q has no moves");
+  start(e.program.text);
+  expectRefused([&] { tools().moveAlong(""); }, "Stop the program first");
+}
+
 TEST_F(PathToolsTest, InsertMenusAddAtTheEndOfThePath) {
   e.program.text = "movel A\n\nproc P\n  movel B\nendproc\n\nproc Q\nendproc\n";
   std::vector<MenuEntry> menu = tools().insertMenu("P");
@@ -170,16 +229,16 @@ TEST_F(PathToolsTest, ThePathMenuRunsTheCommandsOfThatPath) {
   std::vector<MenuEntry> menu = tools().pathMenu("P");
   std::vector<std::string> labels;
   for (const MenuEntry& m : menu) labels.push_back(m.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Run path", "Insert move instruction", "Insert action instruction",
+  EXPECT_EQ(labels, (std::vector<std::string>{"Move along path", "Run path", "Insert move instruction", "Insert action instruction",
                                               "Insert procedure call", "Path", "Check reachability",
                                               "Auto configuration", "Auto configuration of all paths", "Delete path"}));
-  menu[4].sub[0].run();  // Reverse path
+  menu[5].sub[0].run();  // Reverse path
   EXPECT_EQ(e.program.text, "movel A\n\nproc P\n  movel C\n  movel B\nendproc\n");
-  menu[0].run();
+  menu[1].run();
   EXPECT_EQ(e.exec.state, RunState::running);
-  menu[0].run();  // a second run while the first one goes on is refused with a warning
+  menu[1].run();  // a second run while the first one goes on is refused with a warning
   EXPECT_EQ(e.toast.items().back().text, "Stop the program first");
-  EXPECT_EQ(tools().pathMenu("")[0].label, "Insert move instruction");
+  EXPECT_EQ(tools().pathMenu("")[1].label, "Insert move instruction");
 }
 
 TEST_F(PathToolsTest, JumpHomeOnlyWhileStopped) {

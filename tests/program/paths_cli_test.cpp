@@ -1,5 +1,5 @@
 // vantor-cli configs, autoconfig and paths on the built-in MX58: what each prints, the program file
-// given back in its own form, and refusals as errors.
+// given back in its own form, refusals as errors, path checks and a move along a path.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +26,10 @@ class PathsCli : public test::CliFiles {
 protected:
   test::CliRun cli(const std::string& command, const std::string& program, const std::string& rest) {
     return test::runCli(command + " " + program + " --builtin mx58_2 " + rest);
+  }
+  // The cell program and its targets as a .program.json file.
+  std::string cellRecord() {
+    return file("cell.program.json", nlohmann::json({{"text", kText}, {"targets", nlohmann::json::parse(kTargets)}}).dump());
   }
 };
 
@@ -85,9 +89,7 @@ TEST_F(PathsCli, PathsPrintsTheNewTextOrTheRecord) {
 }
 
 TEST_F(PathsCli, AutoconfigGivesTheRecordWithNewJointsOrTheFailure) {
-  const nlohmann::json record = {{"text", kText}, {"targets", nlohmann::json::parse(kTargets)}};
-  const std::string prog = file("cell.program.json", record.dump());
-  const test::CliRun r = cli("autoconfig", prog, "--mode all");
+  const test::CliRun r = cli("autoconfig", cellRecord(), "--mode all");
   ASSERT_EQ(r.code, 0) << r.err << r.out;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_TRUE(j["ok"]);
@@ -106,6 +108,41 @@ TEST_F(PathsCli, AutoconfigGivesTheRecordWithNewJointsOrTheFailure) {
   EXPECT_FALSE(b["ok"]);
   EXPECT_THAT(b["message"].get<std::string>(),
               HasSubstr("Auto configuration of main failed: no configuration can run line 2 (movel Far)"));
+}
+
+TEST_F(PathsCli, CheckTellsWhetherThePathsCanBeRun) {
+  const test::CliRun all = cli("paths", cellRecord(), "check");
+  ASSERT_EQ(all.code, 0) << all.err << all.out;
+  const nlohmann::json a = nlohmann::json::parse(all.out);
+  EXPECT_TRUE(a["ok"]);
+  EXPECT_EQ(a["message"], "Every path can be run");
+  EXPECT_EQ(a["checked"], 2);
+
+  const nlohmann::json far = {{"text", "movel A\n\nproc Edge\n  movel Far\nendproc\n"},
+                              {"targets", nlohmann::json::parse(R"([
+    {"name": "A", "pose": {"xyz": [0.45, 0.2, 0.15], "rpy": [3.14159265358979, 0, 0]}},
+    {"name": "Far", "pose": {"xyz": [3, 0, 0.15], "rpy": [3.14159265358979, 0, 0]}}])")}};
+  const std::string prog = file("far.program.json", far.dump());
+  const test::CliRun bad = cli("paths", prog, "check main,Edge");
+  EXPECT_EQ(bad.code, 1);
+  const nlohmann::json b = nlohmann::json::parse(bad.out);
+  EXPECT_FALSE(b["ok"]);
+  EXPECT_EQ(b["message"], "Edge: Far out of reach");
+  EXPECT_EQ(b["outOfReach"], nlohmann::json::parse(R"(["Far"])"));
+  const nlohmann::json m = nlohmann::json::parse(cli("paths", prog, "check main").out);
+  EXPECT_EQ(m["message"], "main can be run");
+}
+
+TEST_F(PathsCli, MoveAlongEndsAtThePathsLastTarget) {
+  const std::string prog = cellRecord();
+  const test::CliRun r = cli("paths", prog, "move-along Edge");
+  ASSERT_EQ(r.code, 0) << r.err << r.out;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_TRUE(j["ok"]);
+  EXPECT_GT(j["time"].get<double>(), 0);
+  const std::vector<double> tcp = j["tcp"], a{0.45, 0.2, 0.15};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(tcp[k], a[k], 1e-4) << k;
+  EXPECT_EQ(cli("paths", prog, "move-along").code, 2);
 }
 
 }  // namespace

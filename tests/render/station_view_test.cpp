@@ -1,6 +1,7 @@
 // The station in the view, read back as pixels: parts and their shadows, overlays faded through
 // parts, a hidden robot's overlays, the automatic target size, the trace's bound, and a full frame
-// of the MX58 with scene objects and every overlay allocating nothing.
+// of the MX58 with scene objects and every overlay allocating nothing, and targets lit when hovered or
+// found out of reach.
 #include <numbers>
 
 #include "engine/app/engine.h"
@@ -155,6 +156,33 @@ TEST_F(StationView, TargetFramesAreSizedFromTheArm) {
   // A changed tool is a different arm.
   rb->tool.xyz = {0.1, 0, 0};
   EXPECT_DOUBLE_EQ(render->autoTargetMM(rb.get()), 18);
+}
+
+TEST_F(StationView, TargetsFoundOutOfReachAreLitInTheWarningColour) {
+  auto rb = robotFromUrdf(kBareUrdf);
+  ASSERT_TRUE(rb);
+  render->show.grid = false;
+  render->show.shadows = false;
+  render->show.safety = false;
+  render->show.targetSize = 100;
+  topView(0.3);
+  Target t;
+  t.name = "Far";
+  t.pose = Pose{{0.1, 0.05, 0}, {std::numbers::pi, 0, 0}};  // Z down, below the ball
+  e.program.targets = {t};
+  // Inside the lit ball, away from the frame's arrows; the plain ball is smaller than that.
+  const V3 inBall{0.088, 0.062, 0};
+  frameWith(solo(rb.get()));
+  expectRgbNear(pixelAt(inBall), background(), 1.0 / 255, "a target that is not lit");
+  render->hl.tg = {"far"};
+  frameWith(solo(rb.get()));
+  const Rgb hovered = pixelAt(inBall);
+  EXPECT_GT(hovered[2], hovered[0] + 0.2) << "a hovered target is lit in the accent";
+  render->hl.tg.clear();
+  render->hl.far = {"far"};
+  frameWith(solo(rb.get()));
+  const Rgb far = pixelAt(inBall);
+  EXPECT_GT(far[0], far[2] + 0.2) << "an unreachable target is lit in the warning colour";
 }
 
 TEST_F(StationView, TheTraceKeepsTheLatest2000PointsAndEmptiesWhenTurnedOff) {

@@ -182,4 +182,22 @@ TEST(Browser, deletingPickedComponentsRemovesExactlyThem) {
   EXPECT_EQ(t.e.sceneObjs.list.front()->id, 2);
 }
 
+TEST(Browser, checkingPickedPathsNamesThemOrWhatStopsThem) {
+  TreeRig t;
+  t.b.setTab(Browser::pathsTab);
+  t.b.pickKey("proc:");
+  t.b.pickKey("proc:Path_10", {true, false});
+  auto check = [&] {
+    for (const MenuEntry& m : t.b.menu("proc:Path_10"))
+      if (m.label == "Check reachability") return m.run();
+    FAIL() << "no Check reachability in the menu of the picked paths";
+  };
+  check();
+  EXPECT_EQ(t.e.toast.items().back().text, "main, Path_10 can be run");
+  for (Target& tg : t.e.program.targets)
+    if (tg.name == "P2") tg.pose->xyz = {30, 0, 0};
+  check();
+  EXPECT_EQ(t.e.toast.items().back().text, "Path_10: P2 out of reach");
+}
+
 }  // namespace vantor::test

@@ -1,7 +1,8 @@
 // vantor-cli paths PROGRAM (--builtin ID | --robot FILE)... COMMAND: the path and target commands on
 // a program file, printing the new program in the file's form (its text, or its record for a
 // .program.json) and each report on standard error. NAME "main" is the main program. outline
-// prints the paths tree as JSON instead.
+// prints the paths tree as JSON instead, check the reachability of paths (exit 1 when one can't
+// be run), and move-along where the robot ends after running a path's moves alone.
 #include <cstdlib>
 #include <iostream>
 
@@ -38,19 +39,66 @@ ordered_json outlineJson(const std::vector<PathOutline>& tree) {
   return {{"main", items(tree.front().items)}, {"paths", paths}};
 }
 
-// The move lines of the named paths ("a,b", main among them).
-std::vector<int> moveLinesOf(PathTools& tools, const std::string& names) {
-  std::vector<int> lns;
+// The named paths ("a,b", main among them), main as "".
+std::vector<std::string> pathNames(const std::string& names) {
+  std::vector<std::string> out;
   size_t at = 0;
   while (at <= names.size()) {
     const size_t comma = names.find(',', at);
-    const std::string name = trimmed(names.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    for (const OutlineItem& it : tools.items(pathName(name)))
-      if (it.kind == "move") lns.push_back(it.ln);
+    out.push_back(pathName(trimmed(names.substr(at, comma == std::string::npos ? std::string::npos : comma - at))));
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
+  return out;
+}
+
+// The move lines of the named paths.
+std::vector<int> moveLinesOf(PathTools& tools, const std::string& names) {
+  std::vector<int> lns;
+  for (const std::string& name : pathNames(names))
+    for (const OutlineItem& it : tools.items(name))
+      if (it.kind == "move") lns.push_back(it.ln);
   return lns;
+}
+
+// check [NAMES]: the reachability of the named paths, else of main and every path.
+int check(const Args& args, PathTools& tools, std::ostream& out) {
+  if (args.positional.size() > 3) throw UsageError("check takes [NAMES]");
+  ReachCheck r;
+  if (args.positional.size() == 3) {
+    const std::vector<std::string> names = pathNames(args.positional[2]);
+    std::string labels;
+    for (const std::string& n : names) labels += (labels.empty() ? "" : ", ") + PathTools::label(n);
+    r = tools.checkPaths(names, labels + " can be run");
+  } else {
+    r = tools.checkAll();
+  }
+  printJson(out, {{"ok", !r.warn}, {"message", r.message}, {"checked", r.count}, {"outOfReach", r.bad}});
+  return r.warn ? 1 : 0;
+}
+
+// move-along NAME: the robot runs through the path's moves alone, frame by frame until it stands.
+int moveAlong(const Args& args, Engine& e, std::ostream& out) {
+  if (args.positional.size() != 3) throw UsageError("move-along takes NAME");
+  const double dt = numberOption(args, "dt", 0.0166, 0.001, 0.05);
+  const double maxTime = numberOption(args, "max-time", 600, 0, 1e6);
+  const std::string name = pathName(args.positional[2]);
+  e.pathTools.moveAlong(name);
+  double t = 0;
+  while (e.ctl.busy() && t < maxTime) {
+    e.ctl.update(dt);
+    if (e.steps.afterUpdate) e.steps.afterUpdate(dt);
+    t += dt;
+  }
+  const bool done = !e.ctl.busy() && !e.ctl.fault;
+  const V3 tcp = M4::getTranslation(e.ctl.rb->tcp(e.ctl.rb->q));
+  printJson(out, {{"path", PathTools::label(name)},
+                  {"ok", done},
+                  {"time", t},
+                  {"fault", e.ctl.fault ? e.ctl.fault->msg : ""},
+                  {"q", e.ctl.rb->q},
+                  {"tcp", {tcp.x, tcp.y, tcp.z}}});
+  return done ? 0 : 1;
 }
 
 int run(const Args& args, std::ostream& out) {
@@ -67,6 +115,8 @@ int run(const Args& args, std::ostream& out) {
     printJson(out, outlineJson(e.paths.outline()));
     return 0;
   }
+  if (cmd == "check") return check(args, tools, out);
+  if (cmd == "move-along") return moveAlong(args, e, out);
   if (cmd == "reverse") {
     operands(1, "NAME");
     tools.reverse(pathName(args.positional[2]));
@@ -112,6 +162,8 @@ std::vector<OptionSpec> options() {
   o.push_back({"axis", "X|Y|Z", "rotate: the axis of each target's work object (default Z)"});
   o.push_back({"deg", "D", "rotate: the angle in degrees"});
   o.push_back({"through", "WHERE", "rotate: first (the first target, default), centre (of the targets) or origin"});
+  o.push_back({"dt", "S", "move-along: frame time in seconds, 0.001 … 0.05 (default 0.0166)"});
+  o.push_back({"max-time", "S", "move-along: simulated seconds before giving up (default 600)"});
   o.push_back({"prefix", "P", "rename: the new names' prefix (default Target_)"});
   o.push_back({"start", "N", "rename: the first number (default 10)"});
   o.push_back({"step", "K", "rename: the step between numbers (default 10)"});
@@ -122,7 +174,8 @@ const CommandRegistration registration(
     {"paths",
      std::string("PROGRAM ") + kStationUsage +
          " (outline | reverse NAME | translate NAME DX DY DZ | rotate NAME --axis X|Y|Z --deg D [--through first|centre|origin]"
-         " | rename NAME --prefix P --start N --step K | speed NAMES V | zone NAMES Z | remove-unused)",
+         " | rename NAME --prefix P --start N --step K | speed NAMES V | zone NAMES Z | remove-unused"
+         " | check [NAMES] | move-along NAME [--dt S] [--max-time S])",
      "edit a program's paths and targets and print the new program (NAME main: the main program)", options(), run});
 
 }  // namespace

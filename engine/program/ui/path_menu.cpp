@@ -52,6 +52,7 @@ std::vector<MenuItem> pathsMenuItems(Engine& e, const PathPanels& panels) {
     if (m.label == "Auto configuration of all paths" || (m.label == "Undo auto configuration" && e.configs.undo &&
                                                           e.configs.undo->path == "all paths"))
       out.push_back(std::move(m));
+  out.push_back(MenuItem::action("Check reachability of all paths", guarded(e, [&e] { e.pathTools.checkAll(); })));
   out.push_back(MenuItem::action("Align orientation\u2026", [align = panels.align] { align(""); }));
   out.push_back(MenuItem::action("Remove unused targets", [&e] { e.pathTools.removeUnused(); }));
   out.push_back(MenuItem::action("Jump home", guarded(e, [&e] { e.pathTools.jumpHome(); })));

@@ -22,11 +22,11 @@ struct PathPanels {
 // The engine's entries as menu items, submenus and disabled entries kept.
 std::vector<MenuItem> menuItems(const std::vector<MenuEntry>& entries);
 
-// A path's menu ("" is main): open it in the editor, run it, call it from main, the insert menus,
+// A path's menu ("" is main): open it in the editor, move along it, run it, call it from main, the insert menus,
 // the Path submenu, reachability, Auto configuration, rename, rename its targets and delete.
 std::vector<MenuItem> pathMenuItems(Engine& e, const std::string& name);
-// The paths list's menu: create an empty path, AutoPath, Auto configuration of all paths, align
-// orientation, remove unused targets, jump home.
+// The paths list's menu: create an empty path, AutoPath, Auto configuration of all paths, check the
+// reachability of all paths, align orientation, remove unused targets, jump home.
 std::vector<MenuItem> pathsMenuItems(Engine& e, const PathPanels& panels);
 // A target's menu: its configurations, alignment, reachability and where it is.
 std::vector<MenuItem> targetMenuItems(Engine& e, const PathPanels& panels, const std::string& name);

@@ -122,6 +122,16 @@ void BrowserRows::mousePressEvent(QMouseEvent* event) {
 
 void BrowserRows::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  // Targets a check found out of reach stay lit in the view until the pointer moves on to another row.
+  std::set<std::string>& far = e_.pathTools.highlighted;
+  if (far.empty()) {
+    farRow_.reset();
+  } else if (!farRow_) {
+    farRow_ = rowAt(at.y());
+  } else if (*farRow_ != rowAt(at.y())) {
+    far.clear();
+    farRow_.reset();
+  }
   if (pressed_ && dragging_.empty() && (at - pressAt_).manhattanLength() >= dragStart) {
     dragging_ = b_.dragKeys(pressKey_);
     dragLabel_ = new QLabel(window());

@@ -3,6 +3,7 @@
 // search field with Collapse all, and the rows the engine's Browser answers, drawn in one widget.
 // Clicks, keys, right-clicks, drags and in-place renames go back to the Browser.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ private:
   QPoint pressAt_;
   std::string pressKey_;
   bool pressed_ = false;
+  std::optional<int> farRow_;  // the row under the pointer when out-of-reach targets were lit
   std::vector<std::string> dragging_;
   DropPlace place_;
   QPointer<QLabel> dragLabel_;

@@ -127,3 +127,29 @@ TEST(WholeCell, PicksTenPartsFromTheRunningBeltOntoTheTableTheSameWayTwice) {
 
 }  // namespace
 }  // namespace vantor::test
+
+namespace vantor::test {
+namespace {
+
+// A sensor that names a path runs it, its name in any case, when something comes inside while no
+// program runs; a path that is not there runs nothing.
+TEST(SensorPath, SomethingComingInsideRunsTheSensorsPath) {
+  for (const auto& [proc, runs] : {std::pair{"station_b", true}, {"NoSuchPath", false}}) {
+    SCOPED_TRACE(proc);
+    Engine e;
+    auto arm = loadMx58();
+    arm->q = arm->home;
+    e.app.addRobot(std::move(arm), true);
+    e.program.text = "proc Station_B\n  wait 0.2\nendproc\n";
+    SceneObject& sensor = e.sceneObjs.add(
+        "sensor", {.size = V3{0.1, 0.1, 0.1}, .xyz = V3{2, 2, 0.05}, .props = {{"sv", {{"proc", proc}}}}});
+    e.sceneObjs.update(DT);  // the first look: empty
+    ASSERT_EQ(e.exec.state, RunState::stopped);
+    e.sceneObjs.add("box", {.size = V3{0.04, 0.04, 0.04}, .xyz = sensor.xyz});
+    e.sceneObjs.update(DT);
+    EXPECT_EQ(e.exec.state == RunState::running, runs);
+  }
+}
+
+}  // namespace
+}  // namespace vantor::test

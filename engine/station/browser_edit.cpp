@@ -286,6 +286,21 @@ std::vector<MenuEntry> Browser::groupMenu(const std::string& kind, const std::ve
                        if (LibraryEntry* en = e_.library.entry(identity(k))) en->hidden = !en->hidden;
                      e_.bus.emit(ev::station);
                    }});
+    out.push_back({"Set current pose as home", [this, keys] {
+                     for (const std::string& k : keys)
+                       if (LibraryEntry* en = e_.library.entry(identity(k))) e_.station.setHome(*en);
+                   }});
+  } else if (kind == "rtool") {
+    std::vector<std::string> holding;
+    for (const std::string& k : keys)
+      if (LibraryEntry* en = e_.library.entry(identity(k)); en && en->rb && e_.endEffector.tool(*en->rb)) holding.push_back(en->key);
+    if (holding.empty())
+      out.push_back({"No imported tool to detach", {}, {}, true});
+    else
+      out.push_back({"Detach (leave them in the station)", [this, holding] {
+                       for (const std::string& k : holding)
+                         if (LibraryEntry* en = e_.library.entry(k)) e_.looseTools.detach(*en);
+                     }});
   }
   return out;
 }

@@ -1,5 +1,6 @@
 // The station tree as a user drives it: a target dragged onto a path, three components picked and
-// deleted with the Delete key, and the tree following changes made elsewhere.
+// deleted with the Delete key, the tree following changes made elsewhere, and an instruction's
+// speed and zone changed from its menu.
 #include <QLineEdit>
 #include <QTest>
 
@@ -111,6 +112,27 @@ private Q_SLOTS:
       if (!robotRow && before.count(r->key)) QCOMPARE(before[r->key], r.get());
     }
     QVERIFY(before["robot:" + second] != t.e.browser.row("robot:" + second));
+  }
+
+  void anInstructionsSpeedAndZoneChangeFromItsMenu() {
+    TreeFixture t;
+    t.e.program.teach(*t.e.ctl.rb, "P1");
+    t.e.paths.create("Path_10");
+    t.e.paths.addMoves({"P1"}, PathDest::inPath("Path_10"));
+    t.e.browser.setTab(Browser::pathsTab);
+    const int ln = t.e.pathTools.items("Path_10").front().ln;
+    auto find = [](const std::vector<MenuItem>& m, const std::string& label) -> const MenuItem& {
+      for (const MenuItem& x : m)
+        if (x.label == label) return x;
+      qFatal("no menu item %s", label.c_str());
+    };
+    const std::vector<MenuItem> menu = t.view->menuFor("ins:" + std::to_string(ln));
+    const MenuItem& modify = find(menu, "Modify instruction");
+    QCOMPARE(QString::fromStdString(menu[menu.size() - 2].label), QString("Modify instruction"));
+    find(find(modify.sub, "Speed").sub, "200 mm/s").run();
+    find(find(modify.sub, "Zone").sub, "z10").run();
+    QCOMPARE(t.e.paths.argOf(ln, MoveArg::speed).value_or(""), std::string("200"));
+    QCOMPARE(t.e.paths.argOf(ln, MoveArg::zone).value_or(""), std::string("z10"));
   }
 
   void searchOpensAndRestores() {

@@ -250,6 +250,12 @@ TEST(Browser, eachKindOfRowOffersItsItems) {
   t.b.setTab(Browser::layoutTab);
   EXPECT_GT(belt.size(), 3u) << "the belt's own items come from the view's object menu";
   EXPECT_EQ(labels(item(t.b.menu("rtool:" + t.first), "Attach to another robot").sub), std::vector<std::string>{t.e.library.entry(t.second)->name});
+  // Picked together: only the first robot holds an imported tool, so detaching lets only that go.
+  t.b.pickKey("rtool:" + t.second);
+  t.b.pickKey("rtool:" + t.first, {true, false});
+  item(t.b.menu("rtool:" + t.first), "Detach (leave them in the station)").run();
+  EXPECT_EQ(t.e.looseTools.list().size(), 2u);
+  t.b.dropMulti();
 }
 
 TEST(Browser, menuItemsRunTheirOperations) {

@@ -363,6 +363,8 @@ std::vector<MenuItem> BrowserView::menuFor(const std::string& key) {
     }
     if (!group && r.kind == "tgt")
       for (MenuItem& m : targetMenuItems(e_, panels_, r.label)) out.insert(out.end() - 1, std::move(m));
+    if (!group && r.kind == "ins" && r.icon == "move")
+      out.insert(out.end() - 1, modifyInstructionItem(e_, r.ln));
   }
   if (group) {
     static const std::map<std::string, std::string> words{{"robot", "robots"},   {"link", "links"},  {"rtool", "robot tools"},

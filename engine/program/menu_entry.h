@@ -15,6 +15,7 @@ struct MenuEntry {
   bool disabled = false;
   bool heading = false;
   bool checkable = false, checked = false;
+  std::string desc{};  // a line under the label
 };
 
 }  // namespace vantor

@@ -16,6 +16,7 @@ std::vector<MenuEntry> entriesOf(const std::vector<KindMenuItem>& items) {
     m.heading = k.heading;
     m.checkable = k.checkable;
     m.checked = k.checked;
+    m.desc = k.desc;
     out.push_back(std::move(m));
   }
   return out;

@@ -27,6 +27,7 @@ std::vector<MenuItem> menuItems(const std::vector<MenuEntry>& entries) {
                     : m.checkable  ? MenuItem::chosen(m.label, [on = m.checked] { return on; }, m.run)
                                    : MenuItem::action(m.label, m.run);
     item.disabled = m.disabled;
+    item.desc = m.desc;
     out.push_back(std::move(item));
   }
   return out;

@@ -143,6 +143,8 @@ private:
   std::vector<MenuEntry> wobjMenu(const BrowserRow& r);
   // The existing target an instruction row moves to; empty when none.
   std::string targetOf(const BrowserRow& r) const;
+  // A joint move at half speed to the target, or a warning when it is out of reach.
+  void moveTo(const std::string& target);
   // The robots t can be fitted on, but the one named except.
   std::vector<MenuEntry> attachMenu(Tool& t, const std::string& except);
   void suctionItem(Tool& t, std::vector<MenuEntry>& out);

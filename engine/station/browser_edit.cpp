@@ -240,8 +240,11 @@ std::vector<MenuEntry> Browser::rowMenu(const BrowserRow& r) {
   } else if (r.kind == "ins") {
     const int ln = r.ln;
     out.push_back({"Open in the program editor", [this, ln] { e_.paths.showLine(ln); }});
-    if (const std::string t = targetOf(r); !t.empty())
+    if (const std::string t = targetOf(r); !t.empty()) {
+      out.push_back({"Move to (joint move)", [this, t] { moveTo(t); }});
       out.push_back({"Locate target", [this, t] { e_.paths.guarded([&] { e_.pathTools.locate(t); }); }});
+      out.push_back({"Configurations\u2026", [this, t] { e_.configs.open(t); }});
+    }
     out.push_back({"Delete instruction", [this, ln] { e_.paths.guarded([&] { e_.paths.removeLine(ln); }); }});
   } else if (r.kind == "lwobj" || r.kind == "wobj") {
     out = wobjMenu(r);

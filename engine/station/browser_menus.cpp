@@ -1,5 +1,6 @@
 #include "engine/core/bus_events.h"
 #include "engine/motion/planner.h"
+#include "engine/program/target_pose.h"
 #include "engine/scene/cell_texts.h"
 #include "engine/scene/object_menu.h"
 #include "engine/station/browser.h"
@@ -151,6 +152,17 @@ std::string Browser::targetOf(const BrowserRow& r) const {
         return e_.program.target(name) ? name : std::string();
       }
   return {};
+}
+
+void Browser::moveTo(const std::string& target) {
+  const Target* t = e_.program.target(target);
+  if (!t || !e_.ctl.rb) return;
+  const std::optional<std::vector<double>> q = targetQ(*t, std::nullopt, e_.frames, *e_.ctl.rb, e_.ctl.ref.q);
+  if (!q) return e_.toast.show(t->name + " is out of reach", "warn");
+  SegOptions opt;
+  opt.speed = 0.5;
+  opt.label = t->name;
+  moveJ(e_.ctl, *q, opt);
 }
 
 }  // namespace vantor

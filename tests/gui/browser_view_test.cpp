@@ -128,7 +128,8 @@ private Q_SLOTS:
     };
     const std::vector<MenuItem> menu = t.view->menuFor("ins:" + std::to_string(ln));
     const MenuItem& modify = find(menu, "Modify instruction");
-    QCOMPARE(QString::fromStdString(menu[menu.size() - 2].label), QString("Modify instruction"));
+    QCOMPARE(QString::fromStdString(menu[menu.size() - 3].label), QString("Modify instruction"));
+    QCOMPARE(QString::fromStdString(menu[menu.size() - 2].label), QString("Configurations\u2026"));
     find(find(modify.sub, "Speed").sub, "200 mm/s").run();
     find(find(modify.sub, "Zone").sub, "z10").run();
     QCOMPARE(t.e.paths.argOf(ln, MoveArg::speed).value_or(""), std::string("200"));

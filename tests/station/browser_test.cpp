@@ -240,7 +240,7 @@ TEST(Browser, eachKindOfRowOffersItsItems) {
       {"wobj:table", {"Rename", "Set as active work object", "Use as jog frame", "Redefine from 3 points"}, Browser::pathsTab},
       {"wobj:wobj0", {"Set as active work object", "Use as jog frame"}, Browser::pathsTab},
       {"ins:" + std::to_string(t.e.pathTools.items("Path_10").front().ln),
-       {"Open in the program editor", "Locate target", "Delete instruction"},
+       {"Open in the program editor", "Move to (joint move)", "Locate target", "Configurations\u2026", "Delete instruction"},
        Browser::pathsTab},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #pragma once
 // A menu entry as the engine offers it to the shell, which builds its menus from these records:
-// a label with an action, or with a submenu; disabled entries are shown but do nothing.
+// a label with an action, or with a submenu; disabled entries are shown but do nothing, headings
+// only name the entries under them, checkable ones show a tick while checked.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ struct MenuEntry {
   std::function<void()> run{};
   std::vector<MenuEntry> sub{};
   bool disabled = false;
+  bool heading = false;
+  bool checkable = false, checked = false;
+  std::string desc{};  // a line under the label
 };
 
 }  // namespace vantor

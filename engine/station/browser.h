@@ -6,6 +6,7 @@
 //
 //   browser_rows.cpp  the rows of both tabs built from the engine's state
 //   browser_edit.cpp  rename rules, drop places and drops, deletes, the row and group menus
+//   browser_menus.cpp the menus of robots, their tools, standing tools and scene objects
 //
 // Row keys are kind ":" identity (robot, link, rtool, comp, lwobj, wobj, tgt, ins, proc, tool);
 // folders without a kind of their own use their folder key as their row key.
@@ -133,6 +134,20 @@ public:
   void remove(const std::vector<std::string>& keys);
 
 private:
+  // Makes the robot active first where it is not, then runs go, its refusals shown as toasts.
+  void onRobot(const std::string& entry, std::function<void()> go);
+  std::vector<MenuEntry> robotMenu(const std::string& entry);
+  std::vector<MenuEntry> robotToolMenu(const std::string& entry);
+  std::vector<MenuEntry> compMenu(const std::string& key);
+  // Layout ("lwobj") and Paths & Targets ("wobj") work-object rows.
+  std::vector<MenuEntry> wobjMenu(const BrowserRow& r);
+  // The existing target an instruction row moves to; empty when none.
+  std::string targetOf(const BrowserRow& r) const;
+  // A joint move at half speed to the target, or a warning when it is out of reach.
+  void moveTo(const std::string& target);
+  // The robots t can be fitted on, but the one named except.
+  std::vector<MenuEntry> attachMenu(Tool& t, const std::string& except);
+  void suctionItem(Tool& t, std::vector<MenuEntry>& out);
   void build(std::vector<BrowserRow>& out);
   void buildLayout(std::vector<BrowserRow>& out);
   void buildPaths(std::vector<BrowserRow>& out);

@@ -223,21 +223,11 @@ std::vector<MenuEntry> Browser::rowMenu(const BrowserRow& r) {
     for (const CatalogEntry& c : e_.station.catalog()) add.sub.push_back({c.name, [this, c] { e_.station.addRobot(c); }});
     out.push_back(std::move(add));
   } else if (r.kind == "robot") {
-    const std::string entry = identity(key);
-    out.push_back({"Visible", [this, entry] {
-                     if (LibraryEntry* en = e_.library.entry(entry)) en->hidden = !en->hidden;
-                     e_.station.markDirty();
-                     e_.bus.emit(ev::station);
-                   }});
-    out.push_back({"Jump home", [this, entry] {
-                     auto go = [this] { e_.pathTools.jumpHome(); };
-                     if (e_.library.currentKey != entry && e_.robotOps.switchRobot)
-                       e_.robotOps.switchRobot(entry, true, go);
-                     else
-                       go();
-                   }});
-    out.push_back({"Remove from station", [this, entry] { e_.station.removeRobot(entry, false); }});
+    out = robotMenu(identity(key));
+  } else if (r.kind == "rtool") {
+    out = robotToolMenu(identity(key));
   } else if (r.kind == "comp") {
+    out = compMenu(key);
     out.push_back({"Delete", confirmed("Delete", "Delete " + r.label + " from the station?", {key})});
   } else if (r.kind == "tgt") {
     MenuEntry add{"Add to path"};
@@ -250,9 +240,14 @@ std::vector<MenuEntry> Browser::rowMenu(const BrowserRow& r) {
   } else if (r.kind == "ins") {
     const int ln = r.ln;
     out.push_back({"Open in the program editor", [this, ln] { e_.paths.showLine(ln); }});
+    if (const std::string t = targetOf(r); !t.empty()) {
+      out.push_back({"Move to (joint move)", [this, t] { moveTo(t); }});
+      out.push_back({"Locate target", [this, t] { e_.paths.guarded([&] { e_.pathTools.locate(t); }); }});
+      out.push_back({"Configurations\u2026", [this, t] { e_.configs.open(t); }});
+    }
     out.push_back({"Delete instruction", [this, ln] { e_.paths.guarded([&] { e_.paths.removeLine(ln); }); }});
-  } else if (r.kind == "lwobj" && !r.dim && r.label != "wobj0 (world)") {
-    out.push_back({"Use as jog frame", [this, key] { pickKey(key); }});
+  } else if (r.kind == "lwobj" || r.kind == "wobj") {
+    out = wobjMenu(r);
   }
   if (renamable(r) && r.kind != "proc") {
     // The studio renames in place; headless callers use rename().
@@ -299,6 +294,21 @@ std::vector<MenuEntry> Browser::groupMenu(const std::string& kind, const std::ve
                        if (LibraryEntry* en = e_.library.entry(identity(k))) en->hidden = !en->hidden;
                      e_.bus.emit(ev::station);
                    }});
+    out.push_back({"Set current pose as home", [this, keys] {
+                     for (const std::string& k : keys)
+                       if (LibraryEntry* en = e_.library.entry(identity(k))) e_.station.setHome(*en);
+                   }});
+  } else if (kind == "rtool") {
+    std::vector<std::string> holding;
+    for (const std::string& k : keys)
+      if (LibraryEntry* en = e_.library.entry(identity(k)); en && en->rb && e_.endEffector.tool(*en->rb)) holding.push_back(en->key);
+    if (holding.empty())
+      out.push_back({"No imported tool to detach", {}, {}, true});
+    else
+      out.push_back({"Detach (leave them in the station)", [this, holding] {
+                       for (const std::string& k : holding)
+                         if (LibraryEntry* en = e_.library.entry(k)) e_.looseTools.detach(*en);
+                     }});
   }
   return out;
 }

@@ -1,6 +1,7 @@
 // The station tree as a user drives it: a target dragged onto a path, three components picked and
-// deleted with the Delete key, the tree following changes made elsewhere, and targets lit after a
-// reachability check until the pointer moves on.
+// deleted with the Delete key, the tree following changes made elsewhere, targets lit after a
+// reachability check until the pointer moves on, and an instruction's speed and zone changed from
+// its menu.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -137,6 +138,28 @@ private Q_SLOTS:
     QCOMPARE(t.e.pathTools.highlighted.size(), size_t(1));
     hover(t.at("tgt:P2"));
     QVERIFY(t.e.pathTools.highlighted.empty());
+  }
+
+  void anInstructionsSpeedAndZoneChangeFromItsMenu() {
+    TreeFixture t;
+    t.e.program.teach(*t.e.ctl.rb, "P1");
+    t.e.paths.create("Path_10");
+    t.e.paths.addMoves({"P1"}, PathDest::inPath("Path_10"));
+    t.e.browser.setTab(Browser::pathsTab);
+    const int ln = t.e.pathTools.items("Path_10").front().ln;
+    auto find = [](const std::vector<MenuItem>& m, const std::string& label) -> const MenuItem& {
+      for (const MenuItem& x : m)
+        if (x.label == label) return x;
+      qFatal("no menu item %s", label.c_str());
+    };
+    const std::vector<MenuItem> menu = t.view->menuFor("ins:" + std::to_string(ln));
+    const MenuItem& modify = find(menu, "Modify instruction");
+    QCOMPARE(QString::fromStdString(menu[menu.size() - 3].label), QString("Modify instruction"));
+    QCOMPARE(QString::fromStdString(menu[menu.size() - 2].label), QString("Configurations\u2026"));
+    find(find(modify.sub, "Speed").sub, "200 mm/s").run();
+    find(find(modify.sub, "Zone").sub, "z10").run();
+    QCOMPARE(t.e.paths.argOf(ln, MoveArg::speed).value_or(""), std::string("200"));
+    QCOMPARE(t.e.paths.argOf(ln, MoveArg::zone).value_or(""), std::string("z10"));
   }
 
   void searchOpensAndRestores() {

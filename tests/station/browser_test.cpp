@@ -1,12 +1,14 @@
 // The station tree without widgets: its rows and keys on both tabs, search opening folders and
 // giving them back, the picking rules, the robot name rules, drops and how a change keeps the rows
-// it did not touch.
+// it did not touch, and what each kind of row's menu offers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
+#include "engine/scene/object_menu.h"
+#include "support/belt_pick.h"
 #include "support/ctl_robots.h"
 
 namespace vantor::test {
@@ -198,6 +200,111 @@ TEST(Browser, checkingPickedPathsNamesThemOrWhatStopsThem) {
     if (tg.name == "P2") tg.pose->xyz = {30, 0, 0};
   check();
   EXPECT_EQ(t.e.toast.items().back().text, "Path_10: P2 out of reach");
+}
+
+namespace {
+
+std::vector<std::string> labels(const std::vector<MenuEntry>& m) {
+  std::vector<std::string> out;
+  for (const MenuEntry& x : m) out.push_back(x.label);
+  return out;
+}
+
+const MenuEntry& item(const std::vector<MenuEntry>& m, const std::string& label) {
+  for (const MenuEntry& x : m)
+    if (x.label == label) return x;
+  throw Error("no menu item " + label);
+}
+
+// The first robot holds a suction cup, a second cup stands free, a belt sits in the cell and the
+// station has a work object of its own.
+struct ToolRig : TreeRig {
+  Tool *held = nullptr, *loose = nullptr;
+  SceneObject* belt = nullptr;
+  ToolRig() {
+    held = &e.endEffector.importFile("cup.stl", suctionCupStl());
+    held->grip = "vacuum";
+    e.looseTools.attach(*held, *e.library.entry(first));
+    loose = &e.endEffector.importFile("spare.stl", suctionCupStl());
+    loose->grip = "vacuum";
+    e.looseTools.spawn(*loose);
+    e.frames.user.push_back(WorkObject{"table"});
+    e.bus.emit(ev::wobj3);
+    belt = &e.sceneObjs.add("conveyor", {.name = "Belt"});
+  }
+};
+
+}  // namespace
+
+TEST(Browser, eachKindOfRowOffersItsItems) {
+  ToolRig t;
+  std::vector<std::string> belt{"Rename"};
+  for (const KindMenuItem& k : objectMenu(*t.belt, t.e)) belt.push_back(k.label);
+  belt.push_back("Delete");
+  const struct {
+    std::string key;
+    std::vector<std::string> want;
+    std::string_view tab = Browser::layoutTab;
+  } cases[] = {
+      {"robot:" + t.first,
+       {"Rename", "Visible", "Go home", "Jump home", "Set current pose as home", "Check reachability", "Remove unused targets",
+        "Placement\u2026", "Remove from station"}},
+      {"rtool:" + t.first, {"Tool and TCP settings", "Detach (leave it in the station)", "Attach to another robot", "Suction"}},
+      {"rtool:" + t.second, {"Tool and TCP settings"}},
+      {"comp:t" + std::to_string(t.loose->id), {"Rename", "Attach to", "Suction", "Delete"}},
+      {"comp:o1", {"Rename", DETECTABLE, "Delete"}},
+      {SceneObjs::key(*t.belt), belt},
+      {"lwobj:table", {"Rename", "Use as jog frame", "Redefine from 3 points"}},
+      {"wobj:table", {"Rename", "Set as active work object", "Use as jog frame", "Redefine from 3 points"}, Browser::pathsTab},
+      {"wobj:wobj0", {"Set as active work object", "Use as jog frame"}, Browser::pathsTab},
+      {"ins:" + std::to_string(t.e.pathTools.items("Path_10").front().ln),
+       {"Open in the program editor", "Move to (joint move)", "Locate target", "Configurations\u2026", "Delete instruction"},
+       Browser::pathsTab},
+  };
+  for (const auto& c : cases) {
+    t.b.setTab(c.tab);
+    EXPECT_EQ(labels(t.b.menu(c.key)), c.want) << c.key;
+  }
+  t.b.setTab(Browser::layoutTab);
+  EXPECT_GT(belt.size(), 3u) << "the belt's own items come from the view's object menu";
+  EXPECT_EQ(labels(item(t.b.menu("rtool:" + t.first), "Attach to another robot").sub), std::vector<std::string>{t.e.library.entry(t.second)->name});
+  // Picked together: only the first robot holds an imported tool, so detaching lets only that go.
+  t.b.pickKey("rtool:" + t.second);
+  t.b.pickKey("rtool:" + t.first, {true, false});
+  item(t.b.menu("rtool:" + t.first), "Detach (leave them in the station)").run();
+  EXPECT_EQ(t.e.looseTools.list().size(), 2u);
+  t.b.dropMulti();
+}
+
+TEST(Browser, menuItemsRunTheirOperations) {
+  ToolRig t;
+  RobotInstance& rb = *t.e.library.entry(t.first)->rb;
+  rb.q[0] += 0.3;
+  item(t.b.menu("robot:" + t.first), "Set current pose as home").run();
+  EXPECT_EQ(rb.home, rb.q);
+
+  item(item(t.b.menu("rtool:" + t.first), "Suction").sub, "While DO 2 is 1").run();
+  EXPECT_EQ(t.held->vacDO, 2);
+  item(t.b.menu("rtool:" + t.first), "Detach (leave it in the station)").run();
+  EXPECT_EQ(t.e.looseTools.list().size(), 2u);
+
+  const std::string secondName = t.e.library.entry(t.second)->name;
+  item(item(t.b.menu("comp:t" + std::to_string(t.loose->id)), "Attach to").sub, secondName).run();
+  EXPECT_EQ(t.e.endEffector.tool(*t.e.library.entry(t.second)->rb), t.loose);
+
+  t.b.setTab(Browser::pathsTab);
+  item(t.b.menu("wobj:table"), "Set as active work object").run();
+  EXPECT_EQ(t.e.program.tpl.wobj, "table");
+  EXPECT_TRUE(t.b.row("wobj:table")->bold);
+  t.b.collapseAll();
+  item(t.b.menu("ins:" + std::to_string(t.e.pathTools.items("Path_10").back().ln)), "Locate target").run();
+  EXPECT_EQ(t.b.cur, "tgt:P2");
+  t.b.setTab(Browser::layoutTab);
+
+  SceneObject& box = *t.e.sceneObjs.find(1);
+  const bool seen = detectable(box);
+  item(t.b.menu("comp:o1"), DETECTABLE).run();
+  EXPECT_NE(detectable(box), seen);
 }
 
 }  // namespace vantor::test

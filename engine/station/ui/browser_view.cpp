@@ -1,5 +1,6 @@
 #include "engine/station/ui/browser_view.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QApplication>
@@ -373,6 +374,11 @@ std::vector<MenuItem> BrowserView::menuFor(const std::string& key) {
     }
     if (!group && r.kind == "tgt")
       for (MenuItem& m : targetMenuItems(e_, panels_, r.label)) out.insert(out.end() - 1, std::move(m));
+    if (!group && r.kind == "ins" && r.icon == "move") {
+      // Before "Configurations…" where the move has a target, else before "Delete instruction".
+      auto at = std::find_if(out.begin(), out.end(), [](const MenuItem& m) { return m.label == "Configurations\u2026"; });
+      out.insert(at == out.end() ? out.end() - 1 : at, modifyInstructionItem(e_, r.ln));
+    }
   }
   if (group) {
     static const std::map<std::string, std::string> words{{"robot", "robots"},   {"link", "links"},  {"rtool", "robot tools"},

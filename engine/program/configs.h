@@ -16,7 +16,7 @@
 #include "engine/core/mat4.h"
 #include "engine/description/ordered_map.h"
 #include "engine/program/instruction.h"
-#include "engine/program/menu_entry.h"
+#include "engine/core/menu_entry.h"
 
 namespace vantor {
 

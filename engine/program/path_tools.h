@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/vec3.h"
-#include "engine/program/menu_entry.h"
+#include "engine/core/menu_entry.h"
 #include "engine/program/path_moves.h"
 
 namespace vantor {

@@ -10,7 +10,7 @@ public:
   std::shared_ptr<const TriangleSoup> frameMesh(const SceneObject& o) const override;
   double sdf(const SceneObject& o, const V3& p) const override;
   // "Conveyor" or "Curved conveyor", start or stop by hand, reverse.
-  std::vector<KindMenuItem> menu(SceneObject& o, SceneContext& e) const override;
+  std::vector<MenuEntry> menu(SceneObject& o, SceneContext& e) const override;
   // The box follows the belt's length, width and height.
   void sync(SceneObject& o) const override;
 };
@@ -20,7 +20,7 @@ public:
   std::shared_ptr<const TriangleSoup> frameMesh(const SceneObject& o) const override;
   double sdf(const SceneObject&, const V3&) const override;
   // "Sensor box", the input it sets (and the count), "Reset the count".
-  std::vector<KindMenuItem> menu(SceneObject& o, SceneContext& e) const override;
+  std::vector<MenuEntry> menu(SceneObject& o, SceneContext& e) const override;
 };
 
 inline const ConveyorKind CONVEYOR;

@@ -13,10 +13,10 @@ namespace vantor {
 namespace {
 
 // "Length… (2000 mm)": asks for a number from lo to hi in the unit shown and hands it on.
-KindMenuItem askItem(SceneContext& e, std::string label, double now, double lo, double hi, std::string unit,
+MenuEntry askItem(SceneContext& e, std::string label, double now, double lo, double hi, std::string unit,
                      std::function<void(double)> apply) {
   const std::string shown = label + "\xE2\x80\xA6 (" + fmt(now, 0) + " " + unit + ")";
-  return {shown, false, [&e, label, now, lo, hi, unit, apply] {
+  return {shown, [&e, label, now, lo, hi, unit, apply] {
             NumberRequest q;
             q.title = label;
             q.value = now;
@@ -50,8 +50,8 @@ void reshapeCurve(SceneContext& e, SceneObject& o, const std::function<void(Conv
   e.sceneObjs.place(o, o.xyz + (before - after), o.rpy);
 }
 
-KindMenuItem choice(std::string label, bool checked, std::function<void()> run) {
-  KindMenuItem item{std::move(label), false, std::move(run)};
+MenuEntry choice(std::string label, bool checked, std::function<void()> run) {
+  MenuEntry item{std::move(label), std::move(run)};
   item.checked = checked;
   item.checkable = true;
   return item;
@@ -59,19 +59,19 @@ KindMenuItem choice(std::string label, bool checked, std::function<void()> run) 
 
 }  // namespace
 
-std::vector<KindMenuItem> ConveyorKind::menu(SceneObject& o, SceneContext& e) const {
+std::vector<MenuEntry> ConveyorKind::menu(SceneObject& o, SceneContext& e) const {
   ConveyorData& c = *o.cv;
   const bool curved = c.kind == "curved";
   auto changed = [&e] { e.bus.emit(ev::scene); };
-  std::vector<KindMenuItem> items{{curved ? "Curved conveyor" : "Conveyor", true, {}}};
-  items.push_back({"Conveyor settings\xE2\x80\xA6", false, [&o, &e] {
+  std::vector<MenuEntry> items{{.label = curved ? "Curved conveyor" : "Conveyor", .heading = true}};
+  items.push_back({"Conveyor settings\xE2\x80\xA6", [&o, &e] {
                      if (e.cell.openSettings) e.cell.openSettings(o);
                    }});
 
-  KindMenuItem add{"Add object"};
+  MenuEntry add{"Add object"};
   for (const auto& p : e.sceneObjs.list) {
     SceneObject* part = p.get();
-    if (ridesBelt(*part) && !part->spawned) add.sub.push_back({part->name, false, [&o, &e, part] {
+    if (ridesBelt(*part) && !part->spawned) add.sub.push_back({part->name, [&o, &e, part] {
                                                               try {
                                                                 e.cell.addObject(o, *part);
                                                               } catch (const std::exception& err) {
@@ -84,11 +84,11 @@ std::vector<KindMenuItem> ConveyorKind::menu(SceneObject& o, SceneContext& e) co
     add.sub.back().disabled = true;
   }
   items.push_back(std::move(add));
-  items.push_back({"Feed parts\xE2\x80\xA6", false, [&o, &e] {
+  items.push_back({"Feed parts\xE2\x80\xA6", [&o, &e] {
                      if (e.cell.openSettings) e.cell.openSettings(o);
                    }});
   if (c.run == "manual")
-    items.push_back({c.on ? "Stop the belt" : "Start the belt", false, [&c, changed] {
+    items.push_back({c.on ? "Stop the belt" : "Start the belt", [&c, changed] {
                        c.on = !c.on;
                        changed();
                      }});
@@ -113,7 +113,7 @@ std::vector<KindMenuItem> ConveyorKind::menu(SceneObject& o, SceneContext& e) co
   }));
   items.push_back(askItem(e, "Speed", c.speed, 1, 5000, "mm/s", [&c](double v) { c.speed = clamp(v, 1, 5000); }));
 
-  KindMenuItem runs{"Belt runs"};
+  MenuEntry runs{"Belt runs"};
   auto runMode = [&c, changed](std::string mode) {
     return [&c, changed, mode] {
       c.run = mode;
@@ -123,7 +123,7 @@ std::vector<KindMenuItem> ConveyorKind::menu(SceneObject& o, SceneContext& e) co
   runs.sub.push_back(choice("While a program runs", c.run == "program", runMode("program")));
   runs.sub.push_back(choice("Always", c.run == "always", runMode("always")));
   runs.sub.push_back(choice("By hand (Start / Stop)", c.run == "manual", runMode("manual")));
-  KindMenuItem byOutput{"While a digital output is 1"};
+  MenuEntry byOutput{"While a digital output is 1"};
   for (int i = 0; i < 8; ++i)
     byOutput.sub.push_back(choice("DO " + std::to_string(i), c.run == "do" && c.doOut == i, [&c, changed, i] {
       c.run = "do";
@@ -133,7 +133,7 @@ std::vector<KindMenuItem> ConveyorKind::menu(SceneObject& o, SceneContext& e) co
   runs.sub.push_back(std::move(byOutput));
   items.push_back(std::move(runs));
 
-  KindMenuItem sensor{"End sensor"};
+  MenuEntry sensor{"End sensor"};
   sensor.sub.push_back(choice("None", c.di < 1, [&c, changed] {
     c.di = -1;
     changed();
@@ -152,16 +152,16 @@ std::vector<KindMenuItem> ConveyorKind::menu(SceneObject& o, SceneContext& e) co
   return items;
 }
 
-std::vector<KindMenuItem> SensorKind::menu(SceneObject& o, SceneContext& e) const {
+std::vector<MenuEntry> SensorKind::menu(SceneObject& o, SceneContext& e) const {
   std::string sets = "Sets DI " + std::to_string(o.sv->di);
   if (o.sv->count) sets += " \xC2\xB7 counted " + std::to_string(o.sv->n);
-  std::vector<KindMenuItem> items{{"Sensor box", true, {}},
-                                  {"Sensor settings\xE2\x80\xA6", false, [&o, &e] {
+  std::vector<MenuEntry> items{{.label = "Sensor box", .heading = true},
+                                  {"Sensor settings\xE2\x80\xA6", [&o, &e] {
                                      if (e.cell.openSettings) e.cell.openSettings(o);
                                    }},
                                   {sets}};
   items.back().disabled = true;
-  items.push_back({"Reset the count", false, [&o, &e] {
+  items.push_back({"Reset the count", [&o, &e] {
                      o.sv->n = 0;
                      e.bus.emit(ev::scene);
                    }});

@@ -26,7 +26,7 @@ std::string trackingText(const std::string& wobj, bool connected) {
 
 std::string endSensorText(int di) { return di < 1 ? "None" : "DI " + std::to_string(di); }
 
-std::vector<KindMenuItem> suctionMenu(SceneContext& e, Tool& t) {
+std::vector<MenuEntry> suctionMenu(SceneContext& e, Tool& t) {
   const int id = t.id;
   auto setOutput = [&e, id](std::optional<int> out) {
     return [&e, id, out] {
@@ -39,12 +39,12 @@ std::vector<KindMenuItem> suctionMenu(SceneContext& e, Tool& t) {
       e.bus.emit(ev::station);
     };
   };
-  std::vector<KindMenuItem> items;
-  items.push_back({"Gripper open / close", false, setOutput(std::nullopt)});
+  std::vector<MenuEntry> items;
+  items.push_back({"Gripper open / close", setOutput(std::nullopt)});
   items.back().checked = !t.vacDO;
   items.back().checkable = true;
   for (int n = 1; n <= 7; ++n) {
-    items.push_back({"While DO " + std::to_string(n) + " is 1", false, setOutput(n)});
+    items.push_back({"While DO " + std::to_string(n) + " is 1", setOutput(n)});
     items.back().checked = t.vacDO == n;
     items.back().checkable = true;
   }

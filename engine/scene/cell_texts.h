@@ -22,6 +22,6 @@ std::string trackingText(const std::string& wobj, bool connected);
 std::string endSensorText(int di);
 
 // "Gripper open / close" (the default), then "While DO N is 1" for N from 1 to 7.
-std::vector<KindMenuItem> suctionMenu(SceneContext& e, Tool& t);
+std::vector<MenuEntry> suctionMenu(SceneContext& e, Tool& t);
 
 }  // namespace vantor

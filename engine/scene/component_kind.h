@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/menu_entry.h"
 #include "engine/core/vec3.h"
 #include "engine/description/mesh.h"
 
@@ -14,20 +15,6 @@ namespace vantor {
 
 struct SceneContext;
 struct SceneObject;
-
-// One entry of the view's and the station tree's right-click menus; a heading has no action, an
-// entry with sub opens a submenu, a disabled one only says something. A checkable one shows a tick
-// while checked (one of a set of choices, or a switch).
-struct KindMenuItem {
-  std::string label{};
-  bool heading = false;
-  std::function<void()> run{};
-  std::vector<KindMenuItem> sub{};
-  bool disabled = false;
-  bool checked = false;
-  bool checkable = false;
-  std::string desc{};  // a line under the label
-};
 
 class ComponentKind {
 public:
@@ -37,7 +24,7 @@ public:
   // Signed distance from a point in the object's frame, negative inside.
   virtual double sdf(const SceneObject& o, const V3& p) const = 0;
   // The entries act on o through e; both must outlive the menu.
-  virtual std::vector<KindMenuItem> menu(SceneObject& o, SceneContext& e) const = 0;
+  virtual std::vector<MenuEntry> menu(SceneObject& o, SceneContext& e) const = 0;
   // Recomputes sizes that depend on others after a size change.
   virtual void sync(SceneObject&) const {}
 };

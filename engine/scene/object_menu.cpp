@@ -7,11 +7,11 @@
 
 namespace vantor {
 
-std::vector<KindMenuItem> objectMenu(SceneObject& o, SceneContext& e) {
-  std::vector<KindMenuItem> items;
+std::vector<MenuEntry> objectMenu(SceneObject& o, SceneContext& e) {
+  std::vector<MenuEntry> items;
   if (const ComponentKind* kind = libKind(o.type)) items = kind->menu(o, e);
   if (o.sv || o.type == "curve") return items;
-  KindMenuItem seen{DETECTABLE, false, [&o, &e] {
+  MenuEntry seen{DETECTABLE, [&o, &e] {
                       // The flag is stored from then on, so a part switched off stays off and an
                       // obstacle switched on is seen.
                       o.detectable = !detectable(o);

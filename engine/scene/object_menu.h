@@ -16,6 +16,6 @@ inline constexpr const char* DETECTABLE_DESC = "Enable an object to be detected 
 // The kind's entries (none for plain solids), then "Detectable by sensors" for every object that a
 // sensor can see at all (not sensors, not curves). The entries act on o through e; both must
 // outlive the menu.
-std::vector<KindMenuItem> objectMenu(SceneObject& o, SceneContext& e);
+std::vector<MenuEntry> objectMenu(SceneObject& o, SceneContext& e);
 
 }  // namespace vantor

@@ -105,10 +105,10 @@ std::string pyramidSidesLabel(const SceneObject& o) {
   return "Sides… (" + std::to_string(Pyramid::sideCount(o)) + ")";
 }
 
-std::vector<KindMenuItem> Pyramid::menu(SceneObject& o, SceneContext& e) const {
-  std::vector<KindMenuItem> items;
-  items.push_back({"Pyramid", true, {}});
-  items.push_back({pyramidSidesLabel(o), false, [&o, &e] {
+std::vector<MenuEntry> Pyramid::menu(SceneObject& o, SceneContext& e) const {
+  std::vector<MenuEntry> items;
+  items.push_back({.label = "Pyramid", .heading = true});
+  items.push_back({pyramidSidesLabel(o), [&o, &e] {
                      NumberRequest q;
                      q.title = PYRAMID_SIDES_TITLE;
                      q.value = sideCount(o);

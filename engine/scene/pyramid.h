@@ -25,7 +25,7 @@ public:
   // The largest signed distance to the face planes: exact inside, a lower bound outside.
   double sdf(const SceneObject& o, const V3& p) const override;
   // The heading "Pyramid" and "Sides… (n)", which asks for the number of sides.
-  std::vector<KindMenuItem> menu(SceneObject& o, SceneContext& e) const override;
+  std::vector<MenuEntry> menu(SceneObject& o, SceneContext& e) const override;
 };
 
 inline const Pyramid PYRAMID;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/bus.h"
-#include "engine/program/menu_entry.h"
+#include "engine/core/menu_entry.h"
 
 namespace vantor {
 

@@ -8,23 +8,6 @@
 
 namespace vantor {
 
-namespace {
-
-std::vector<MenuEntry> entriesOf(const std::vector<KindMenuItem>& items) {
-  std::vector<MenuEntry> out;
-  for (const KindMenuItem& k : items) {
-    MenuEntry m{k.label, k.run, entriesOf(k.sub), k.disabled};
-    m.heading = k.heading;
-    m.checkable = k.checkable;
-    m.checked = k.checked;
-    m.desc = k.desc;
-    out.push_back(std::move(m));
-  }
-  return out;
-}
-
-}  // namespace
-
 void Browser::onRobot(const std::string& entry, std::function<void()> go) {
   auto guarded = [this, go] { e_.paths.guarded(go); };
   if (e_.library.currentKey != entry && e_.robotOps.switchRobot)
@@ -85,7 +68,7 @@ std::vector<MenuEntry> Browser::attachMenu(Tool& t, const std::string& except) {
 }
 
 void Browser::suctionItem(Tool& t, std::vector<MenuEntry>& out) {
-  if (t.grip == "vacuum") out.push_back({"Suction", {}, entriesOf(suctionMenu(e_, t))});
+  if (t.grip == "vacuum") out.push_back({"Suction", {}, suctionMenu(e_, t)});
 }
 
 std::vector<MenuEntry> Browser::robotToolMenu(const std::string& entry) {
@@ -117,7 +100,7 @@ std::vector<MenuEntry> Browser::compMenu(const std::string& key) {
   }
   // The very menu the 3D view shows for the object: its kind's entries and the sensor switch.
   if (c.obj)
-    for (MenuEntry& m : entriesOf(objectMenu(*c.obj, e_))) out.push_back(std::move(m));
+    for (MenuEntry& m : objectMenu(*c.obj, e_)) out.push_back(std::move(m));
   return out;
 }
 

@@ -17,10 +17,10 @@ namespace vantor::test {
 namespace {
 
 // The entry whose label starts with prefix, searched through the submenus.
-KindMenuItem* entry(std::vector<KindMenuItem>& items, const std::string& prefix) {
-  for (KindMenuItem& i : items) {
+MenuEntry* entry(std::vector<MenuEntry>& items, const std::string& prefix) {
+  for (MenuEntry& i : items) {
     if (i.label.rfind(prefix, 0) == 0) return &i;
-    if (KindMenuItem* inner = entry(i.sub, prefix)) return inner;
+    if (MenuEntry* inner = entry(i.sub, prefix)) return inner;
   }
   return nullptr;
 }
@@ -30,8 +30,8 @@ struct MenuRig {
   Engine e{EngineSeams{.dialogs = &dialogs}};
   // Runs the entry of a fresh menu of o.
   void choose(SceneObject& o, const std::string& prefix) {
-    std::vector<KindMenuItem> items = libKind(o.type)->menu(o, e);
-    KindMenuItem* it = entry(items, prefix);
+    std::vector<MenuEntry> items = libKind(o.type)->menu(o, e);
+    MenuEntry* it = entry(items, prefix);
     ASSERT_TRUE(it) << prefix;
     ASSERT_TRUE(it->run) << prefix;
     it->run();
@@ -41,7 +41,7 @@ struct MenuRig {
 TEST(ConveyorMenu, SizesKeepTheLowestCornerAndCurvesKeepTheirStart) {
   MenuRig r;
   SceneObject& belt = r.e.sceneObjs.add("conveyor", {.xyz = V3{0, 0, 0.375}});
-  std::vector<KindMenuItem> items = CONVEYOR.menu(belt, r.e);
+  std::vector<MenuEntry> items = CONVEYOR.menu(belt, r.e);
   EXPECT_EQ(items.front().label, "Conveyor");
   ASSERT_TRUE(entry(items, "Length\xE2\x80\xA6 (2000 mm)"));
   r.dialogs.scriptNumber(1000);
@@ -74,7 +74,7 @@ TEST(ConveyorMenu, SizesKeepTheLowestCornerAndCurvesKeepTheirStart) {
   EXPECT_GE(curve.cv->radius, 1.55 - 1e-9);  // the radius grows with the width
 
   // Only parts can be added; with none there is a line saying why.
-  std::vector<KindMenuItem> bare = CONVEYOR.menu(curve, r.e);
+  std::vector<MenuEntry> bare = CONVEYOR.menu(curve, r.e);
   ASSERT_EQ(entry(bare, "Add object")->sub.size(), 1u);
   EXPECT_TRUE(entry(bare, "Add object")->sub.front().disabled);
 }
@@ -105,7 +105,7 @@ TEST(SuctionMenu, TheCupFollowsTheChosenOutput) {
   Tool& t = r.e.endEffector.importFile("cup.stl", binaryStl(cup));
   t.grip = "vacuum";
   r.e.endEffector.set(rb, "tool:" + std::to_string(t.id));
-  std::vector<KindMenuItem> items = suctionMenu(r.e, t);
+  std::vector<MenuEntry> items = suctionMenu(r.e, t);
   ASSERT_EQ(items.size(), 8u);
   EXPECT_TRUE(items[0].checked);
   items[3].run();
@@ -144,7 +144,7 @@ TEST(StartWindow, APartPutThereIsWhereTrackingConnects) {
 TEST(ObjectMenu, DetectableBySensorsSwitchesWhatTheSensorSees) {
   MenuRig r;
   SceneObject& belt = r.e.sceneObjs.add("conveyor", {.name = "Belt"});
-  std::vector<KindMenuItem> menu = objectMenu(belt, r.e);
+  std::vector<MenuEntry> menu = objectMenu(belt, r.e);
   EXPECT_EQ(menu.front().label, "Conveyor");
   EXPECT_EQ(menu.back().label, DETECTABLE);
   EXPECT_EQ(menu.back().desc, DETECTABLE_DESC);
@@ -152,8 +152,8 @@ TEST(ObjectMenu, DetectableBySensorsSwitchesWhatTheSensorSees) {
 
   SceneObject& gate = r.e.sceneObjs.add("sensor", {.name = "Gate", .xyz = V3{2, 0, 0.1}});
   SceneObject& part = r.e.sceneObjs.add("box", {.name = "Part", .xyz = V3{2, 0, 0.1}});
-  for (const KindMenuItem& m : objectMenu(gate, r.e)) EXPECT_NE(m.label, DETECTABLE);
-  std::vector<KindMenuItem> partMenu = objectMenu(part, r.e);
+  for (const MenuEntry& m : objectMenu(gate, r.e)) EXPECT_NE(m.label, DETECTABLE);
+  std::vector<MenuEntry> partMenu = objectMenu(part, r.e);
   ASSERT_EQ(partMenu.size(), 1u);  // a plain solid has no kind entries
   EXPECT_TRUE(partMenu[0].checkable && partMenu[0].checked);
   r.e.cell.update(0.01);

@@ -239,7 +239,7 @@ struct ToolRig : TreeRig {
 TEST(Browser, eachKindOfRowOffersItsItems) {
   ToolRig t;
   std::vector<std::string> belt{"Rename"};
-  for (const KindMenuItem& k : objectMenu(*t.belt, t.e)) belt.push_back(k.label);
+  for (const MenuEntry& k : objectMenu(*t.belt, t.e)) belt.push_back(k.label);
   belt.push_back("Delete");
   const struct {
     std::string key;

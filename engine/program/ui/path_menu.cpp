@@ -16,23 +16,6 @@ std::function<void()> guarded(Engine& e, std::function<void()> edit) {
 
 }  // namespace
 
-std::vector<MenuItem> menuItems(const std::vector<MenuEntry>& entries) {
-  std::vector<MenuItem> out;
-  for (const MenuEntry& m : entries) {
-    if (m.heading) {
-      out.push_back(MenuItem::heading(m.label));
-      continue;
-    }
-    MenuItem item = !m.sub.empty() ? MenuItem::submenu(m.label, menuItems(m.sub))
-                    : m.checkable  ? MenuItem::chosen(m.label, [on = m.checked] { return on; }, m.run)
-                                   : MenuItem::action(m.label, m.run);
-    item.disabled = m.disabled;
-    item.desc = m.desc;
-    out.push_back(std::move(item));
-  }
-  return out;
-}
-
 std::vector<MenuItem> pathMenuItems(Engine& e, const std::string& name) {
   std::vector<MenuItem> out{MenuItem::action("Open in the program editor", guarded(e, [&e, name] { e.paths.show(name); }))};
   for (MenuItem& m : menuItems(e.pathTools.pathMenu(name))) {

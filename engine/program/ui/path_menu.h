@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/program/menu_entry.h"
-#include "engine/shell/menu_item.h"
+#include "engine/core/menu_entry.h"
+#include "engine/shell/menu_entries.h"
 
 namespace vantor {
 
@@ -18,9 +18,6 @@ struct PathPanels {
   std::function<void()> autoPath;
   std::function<void(const std::string& target)> align;
 };
-
-// The engine's entries as menu items, submenus and disabled entries kept.
-std::vector<MenuItem> menuItems(const std::vector<MenuEntry>& entries);
 
 // A path's menu ("" is main): open it in the editor, move along it, run it, call it from main, the insert menus,
 // the Path submenu, reachability, Auto configuration, rename, rename its targets and delete.

@@ -1,5 +1,6 @@
 #pragma once
-// A menu entry as the engine offers it to the shell, which builds its menus from these records:
+// A menu entry as the engine offers it to the shell (the component kinds' menus, the station tree's,
+// the path commands'), which builds its menus from these records:
 // a label with an action, or with a submenu; disabled entries are shown but do nothing, headings
 // only name the entries under them, checkable ones show a tick while checked.
 #include <functional>

@@ -45,25 +45,6 @@ struct CellFixture : OperatorFixture {
       if (m.label == label) return &m;
     return nullptr;
   }
-  QPushButton* button(const QString& text) const {
-    for (QPushButton* b : pane->findChildren<QPushButton*>())
-      if (b->text() == text) return b;
-    return nullptr;
-  }
-  bool shows(const QString& text) const {
-    for (QLabel* l : pane->findChildren<QLabel*>())
-      if (l->text() == text) return true;
-    return false;
-  }
-  QComboBox* choice(const QString& text) const {
-    for (QComboBox* c : pane->findChildren<QComboBox*>())
-      if (c->findText(text) >= 0) return c;
-    return nullptr;
-  }
-  static void choose(QComboBox* box, const QString& text) {
-    box->setCurrentIndex(box->findText(text));
-    Q_EMIT box->activated(box->currentIndex());
-  }
   // The switch on the row labelled text.
   SwitchButton* toggle(const QString& text) const {
     for (QLabel* l : pane->findChildren<QLabel*>())

@@ -3,6 +3,9 @@
 // rail shown in a window, and a frame loop.
 #include <memory>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -68,6 +71,29 @@ struct OperatorFixture {
   template <class W>
   W* find(const char* name) const {
     return pane->findChild<W*>(name);
+  }
+  // The shown button with that text.
+  QPushButton* button(const QString& text) const {
+    for (QPushButton* b : pane->findChildren<QPushButton*>())
+      if (b->text() == text && !b->isHidden()) return b;
+    return nullptr;
+  }
+  // Whether a shown label reads text.
+  bool shows(const QString& text) const {
+    for (QLabel* l : pane->findChildren<QLabel*>())
+      if (l->text() == text && !l->isHidden()) return true;
+    return false;
+  }
+  // The combo box whose options include text.
+  QComboBox* choice(const QString& text) const {
+    for (QComboBox* c : pane->findChildren<QComboBox*>())
+      if (c->findText(text) >= 0) return c;
+    return nullptr;
+  }
+  // Chooses text in box as a user does.
+  static void choose(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(box->findText(text));
+    Q_EMIT box->activated(box->currentIndex());
   }
 };
 

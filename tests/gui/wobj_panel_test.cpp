@@ -25,26 +25,6 @@ struct WobjFixture : OperatorFixture {
     ui.registerPanel(panel.record());
     ui.show("wobjs");
   }
-  QPushButton* button(const QString& text) const {
-    for (QPushButton* b : pane->findChildren<QPushButton*>())
-      if (b->text() == text && !b->isHidden()) return b;
-    return nullptr;
-  }
-  bool shows(const QString& text) const {
-    for (QLabel* l : pane->findChildren<QLabel*>())
-      if (l->text() == text && !l->isHidden()) return true;
-    return false;
-  }
-  // The combo box whose options include text.
-  QComboBox* choice(const QString& text) const {
-    for (QComboBox* c : pane->findChildren<QComboBox*>())
-      if (c->findText(text) >= 0) return c;
-    return nullptr;
-  }
-  static void choose(QComboBox* box, const QString& text) {
-    box->setCurrentIndex(box->findText(text));
-    Q_EMIT box->activated(box->currentIndex());
-  }
 };
 
 }  // namespace

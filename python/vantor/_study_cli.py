@@ -51,6 +51,8 @@ def _beside(spec_path, value):
 def _cell(v):
     if v is None:
         return ""
+    if isinstance(v, bool):
+        return "true" if v else "false"
     if isinstance(v, (list, tuple, dict)):
         return json.dumps(v)
     return v
@@ -118,6 +120,9 @@ def main(argv):
     args = _parser().parse_args(argv)
     if args.workers is not None and args.workers < 1:
         print("vantor.studies: --workers needs at least 1", file=sys.stderr)
+        return 2
+    if Path(f"{args.out}.json").resolve() == Path(args.spec).resolve():
+        print(f"vantor.studies: --out {args.out} would write over {args.spec}", file=sys.stderr)
         return 2
     progress = print_progress(sys.stderr, args.study)
     try:

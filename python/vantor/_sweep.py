@@ -5,7 +5,7 @@ import math
 import re
 
 ZONES = ("fine", "z0", "z1", "z5", "z10", "z15", "z20", "z30", "z40", "z50", "z60", "z80", "z100", "z150", "z200")
-FIELDS = ("robot", "xyz", "rpy", "speed", "zone", "program", "label")
+FIELDS = ("robot", "xyz", "rpy", "speed", "zone", "override", "program", "label")
 _MOVE = re.compile(r"^\s*(movej|movel|movec|home|moveabsj|joint\s+\d)", re.IGNORECASE)
 
 
@@ -42,6 +42,8 @@ def _check(v):
         raise ValueError(f"speed is a TCP speed in mm/s above 0, got {v['speed']!r}")
     if "zone" in v:
         zone_word(v["zone"])
+    if "override" in v and not (isinstance(v["override"], (int, float)) and 0.01 <= v["override"] <= 1):
+        raise ValueError(f"override is a speed scale 0.01 … 1, got {v['override']!r}")
 
 
 def zone_word(zone):
@@ -88,7 +90,10 @@ def apply_variant(station, variant, robot):
 
 
 def failure(result, max_time):
-    """Why a run does not count, or None: a protective stop, or a program still running at the end."""
+    """Why a run does not count, or None: a program that does not compile, a protective stop, or a
+    program still running at the end."""
+    if result.get("errors"):
+        return "does not compile: " + str(result["errors"][0])
     if result.get("stops"):
         return "stopped: " + str(result["stops"][0])
     state = result.get("state")
@@ -110,7 +115,8 @@ def sweep_task(station_bytes, index, variant, robot, max_time, measure):
     try:
         station = vantor.Station(station_bytes)
         name = apply_variant(station, variant, robot)
-        result = station.run(robot=variant.get("robot", robot), max_time=max_time)
+        extra = {"override": float(variant["override"])} if "override" in variant else {}
+        result = station.run(robot=variant.get("robot", robot), max_time=max_time, **extra)
         row.update(robot=name, cycle_time=float(result["cycle_time"]), stops=len(result.get("stops") or []))
         row["error"] = failure(result, max_time)
         value = result["cycle_time"] if measure == "cycle_time" else (

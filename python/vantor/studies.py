@@ -92,12 +92,13 @@ def sweep(station, parameters, measure="cycle_time", client=None, *, robot=None,
     station: a vantor.Station, a station file's path or its bytes. parameters: a list of variants or
     a dict of value lists whose every combination is a variant. A variant's fields: xyz and rpy (the
     robot's placement, metres and radians; the one not given stays), speed (mm/s for every move),
-    zone (fine, z0 … z200, for every move), program (a new program text), robot (whose placement
-    and program change; default the robot argument, else the first robot), label (kept in the row).
-    measure: "cycle_time", another key of the run's answer, or a function of it; lower is better
-    unless maximize. A run with a protective stop or that does not finish within max_time seconds
-    has its reason in "error" and ranks last. Returns a pandas DataFrame when pandas is installed
-    (unless as_frame=False), else a list of dicts; "index" is the variant's place in parameters."""
+    zone (fine, z0 … z200, for every move), override (the run's speed scale, 0.01 … 1), program (a
+    new program text), robot (whose placement and program change; default the robot argument, else
+    the first robot), label (kept in the row). measure: "cycle_time", another key of the run's
+    answer, or a function of it; lower is better unless maximize. A run that does not compile, has a
+    protective stop or does not finish within max_time seconds has its reason in "error" and ranks
+    last. Returns a pandas DataFrame when pandas is installed (unless as_frame=False), else a list
+    of dicts; "index" is the variant's place in parameters."""
     data = _station_bytes(station)
     todo = variants(parameters)
     with study_client(client, scheduler, workers) as c:

@@ -4,6 +4,7 @@
 // console lines, the protective stops, the compile errors, every scene object at the end and the
 // digital inputs and outputs at the end.
 #include "engine/app/engine.h"
+#include "engine/app/headless_run.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
@@ -19,23 +20,9 @@
 namespace vantor::cli {
 namespace {
 
-// The station file's robots, scene and work objects, its active robot with its program; every
-// robot's random source seeded so runs repeat.
+// The station file's robots, scene and work objects, its active robot with its program.
 RobotInstance& openStation(Engine& e, QueueExecutor& executor, const std::string& path) {
-  const nlohmann::json data = stationData(readJsonFile(path));
-  bool over = false;
-  std::optional<std::string> error;
-  e.station.loadData(data, [&](std::optional<std::string> err) {
-    error = std::move(err);
-    over = true;
-  });
-  if (!executor.runUntil([&] { return over; }, std::chrono::minutes(5))) throw Error(path + ": the station did not finish loading");
-  if (error) throw Error(path + ": " + *error);
-  for (LibraryEntry& en : e.library.entries)
-    if (en.rb) en.rb->kin->seedRandom(1);
-  RobotInstance* rb = e.library.active();
-  if (!rb) throw Error(path + ": the station has no robot to run");
-  return *rb;
+  return openStationData(e, executor, stationData(readJsonFile(path)), path);
 }
 
 // Every scene object as the program left it.
@@ -70,54 +57,31 @@ int run(const Args& args, std::ostream& out) {
   RobotInstance* rb = args.has("station") ? &openStation(e, executor, args.value("station"))
                                           : &setupStation(e, args, readProgramFile(args.positional[0]));
   applyCheckOption(args, e);
-  e.ctl.override = override;
-  e.program.loop = e.program.loop || args.has("loop");
-
-  double t = 0;
-  nlohmann::ordered_json log = nlohmann::ordered_json::array(), stops = nlohmann::ordered_json::array();
-  Subscription onLog = e.bus.on(ev::log, [&](const BusArgs& a) {
-    const LogRecord& r = a.get<LogRecord>(0);
-    log.push_back({{"t", t}, {"level", std::string(levelName(r.level))}, {"msg", r.msg}});
-  });
-  Subscription onState = onProtectiveStop(e, [&](std::string msg) { stops.push_back(std::move(msg)); });
+  HeadlessRunOptions options{dt, maxTime, override, args.has("loop")};
 
   std::unique_ptr<AtomicFile> csv = openTraceCsv(args, *rb, "t,line,x,y,z");
-
-  e.exec.run(false);
-  while (e.exec.state == RunState::running && t < maxTime) {
-    e.exec.update(dt);
-    e.ctl.update(dt);
-    if (e.steps.afterUpdate) e.steps.afterUpdate(dt);
-    if (e.steps.sceneObjs) e.steps.sceneObjs(dt);
-    t += dt;
-    if (csv) {
-      // Lines are counted from 1, as in the editor and in the messages; 0 when none is running.
-      const V3 p = M4::getTranslation(rb->tcp(e.ctl.ref.q));
-      std::ostream& row = csv->out();
-      row << nf(t) << ',' << e.exec.line + 1 << ',' << nf(p.x) << ',' << nf(p.y) << ',' << nf(p.z);
-      for (double q : e.ctl.ref.q) row << ',' << nf(q);
-      row << '\n';
-    }
-  }
+  HeadlessRun result = runHeadless(e, options, [&](double t) {
+    if (!csv) return;
+    // Lines are counted from 1, as in the editor and in the messages; 0 when none is running.
+    const V3 p = M4::getTranslation(rb->tcp(e.ctl.ref.q));
+    std::ostream& row = csv->out();
+    row << nf(t) << ',' << e.exec.line + 1 << ',' << nf(p.x) << ',' << nf(p.y) << ',' << nf(p.z);
+    for (double q : e.ctl.ref.q) row << ',' << nf(q);
+    row << '\n';
+  });
   if (csv) csv->commit();
-  // Only a program that started and came to its end (or a stop instruction) is stopped here.
-  const bool started = e.exec.compiled.errors.empty() && !log.empty();
-  const bool finished = started && e.exec.state == RunState::stopped;
-  std::string state = finished ? "finished" : std::string(runStateName(e.exec.state));
-  if (state == "running") {
-    e.exec.stopProg();
-    state = "stopped";
-  }
+  nlohmann::ordered_json log = nlohmann::ordered_json::array();
+  for (const HeadlessLogLine& l : result.log) log.push_back({{"t", l.t}, {"level", l.level}, {"msg", l.msg}});
   nlohmann::ordered_json errors = nlohmann::ordered_json::array();
   for (const CompileError& err : e.exec.compiled.errors) errors.push_back({{"line", err.line + 1}, {"msg", err.msg}});
-  printJson(out, nlohmann::ordered_json{{"state", state},
-                                        {"cycleTime", t},
+  printJson(out, nlohmann::ordered_json{{"state", result.state},
+                                        {"cycleTime", result.cycleTime},
                                         {"log", log},
-                                        {"stops", stops},
+                                        {"stops", result.stops},
                                         {"errors", errors},
                                         {"scene", sceneAtEnd(e)},
                                         {"io", ioAtEnd(e)}});
-  return finished ? 0 : 1;
+  return result.finished() ? 0 : 1;
 }
 
 std::vector<OptionSpec> options() {

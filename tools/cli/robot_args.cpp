@@ -68,12 +68,6 @@ std::unique_ptr<RobotInstance> loadRobot(const Args& args, RobotFile positional,
   return rb;
 }
 
-Subscription onProtectiveStop(Engine& e, std::function<void(std::string)> add) {
-  return e.bus.on(ev::ctlState, [&e, add = std::move(add)](const BusArgs& a) {
-    if (e.ctl.state == CtlState::stopped && a.has(0)) add(a.get<std::string>(0));
-  });
-}
-
 std::unique_ptr<AtomicFile> openTraceCsv(const Args& args, const RobotInstance& rb, const std::string& leadingColumns) {
   if (!args.has("csv")) return nullptr;
   auto csv = std::make_unique<AtomicFile>(args.value("csv"));

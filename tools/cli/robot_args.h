@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/engine.h"
+#include "engine/app/headless_run.h"
 #include "engine/core/atomic_file.h"
 #include "engine/robot/builtin.h"
 #include "engine/robot/robot_instance.h"
@@ -41,9 +42,6 @@ RobotChoice robotChoice(const Args& args, RobotFile positional, const char* fall
 // inertia); vantor::Error when it cannot be loaded.
 std::unique_ptr<RobotInstance> loadRobot(const Args& args, RobotFile positional = RobotFile::option,
                                          const char* fallback = nullptr);
-
-// Calls add with each protective-stop message the controller announces, while the subscription lives.
-Subscription onProtectiveStop(Engine& e, std::function<void(std::string)> add);
 
 // The --csv trace file with its header row: the leading columns, then one per joint of rb; null
 // without --csv. It replaces the file only when committed; vantor::Error when it cannot be written.

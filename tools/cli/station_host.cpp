@@ -36,9 +36,4 @@ void StationHost::finish(const std::function<void(StationDone)>& start) {
   if (error) throw Error(*error);
 }
 
-nlohmann::json stationData(const nlohmann::json& file) {
-  if (file.is_object() && file.contains("data") && !file.contains("format")) return file["data"];
-  return file;
-}
-
 }  // namespace vantor::cli

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app/engine.h"
+#include "engine/app/headless_run.h"
 #include "engine/core/queue_executor.h"
 #include "host/command_table.h"
 #include "host/host_runner.h"
@@ -36,8 +37,5 @@ public:
 private:
   std::unique_ptr<Engine> engine_;
 };
-
-// A station file's data document: the "data" of a { meta, data } file, else the whole value.
-nlohmann::json stationData(const nlohmann::json& file);
 
 }  // namespace vantor::cli

@@ -1,0 +1,111 @@
+"""vantor.Station: reading and editing a station file, runs as vantor-cli runs them, pictures."""
+import json
+import os
+
+import numpy as np
+import pytest
+
+import vantor
+from conftest import cli
+
+PROGRAM = "moveabsj [0.4, -0.3, 0.5, 0, 0.3, 0]\nwait 0.1\nmoveabsj [0, 0, 0, 0, 0, 0]\n"
+
+
+def station_file(program=PROGRAM):
+    return {
+        "meta": {},
+        "data": {
+            "format": "tolvar-station",
+            "name": "Cell",
+            "robots": [
+                {"key": "arm", "name": "Arm", "source": {"kind": "builtin", "id": "mx58_2"}, "prog": {"text": program}},
+                {"key": "other", "name": "Other", "source": {"kind": "builtin", "id": "mx58_2"},
+                 "placement": {"xyz": [2, 0, 0], "rpy": [0, 0, 0]}, "prog": None},
+            ],
+        },
+    }
+
+
+@pytest.fixture
+def station_path(tmp_path):
+    path = tmp_path / "cell.station"
+    path.write_text(json.dumps(station_file()))
+    return path
+
+
+def test_reads_robots_programs_and_placements(station_path):
+    s = vantor.Station(station_path)
+    assert s.name == "Cell"
+    assert s.robots == ["Arm", "Other"]
+    assert s.programs == {"Arm": PROGRAM, "Other": None}
+    assert s.scene == []
+    assert s.placement("Other") == ((2.0, 0.0, 0.0), (0.0, 0.0, 0.0))
+    # The station's robot carries its placement: its frames are world frames.
+    other, alone = s.robot("Other"), vantor.Robot.builtin("mx58_2")
+    np.testing.assert_allclose(other.fk(other.home)[:3, 3], alone.fk(alone.home)[:3, 3] + [2, 0, 0], atol=1e-5)
+
+
+def test_edits_survive_the_bytes(station_path):
+    s = vantor.Station(station_path)
+    s.set_placement("Arm", (0.5, -0.25, 0.0), (0.0, 0.0, 1.0))
+    s.set_program(1, "wait 0.2\n")
+    again = vantor.Station(s.to_bytes())
+    assert again.placement(0) == ((0.5, -0.25, 0.0), (0.0, 0.0, 1.0))
+    assert again.programs["Other"] == "wait 0.2\n"
+    assert again.run(robot="Other")["cycle_time"] == pytest.approx(0.2, abs=0.02)
+
+
+def test_run_agrees_with_the_cli(station_path):
+    r = vantor.Station(station_path).run()
+    c = cli("run", "--station", station_path)
+    assert r["state"] == c["state"] == "finished"
+    assert r["cycle_time"] == c["cycleTime"]
+    assert r["stops"] == c["stops"]
+    assert [(x["level"], x["msg"]) for x in r["log"]] == [(x["level"], x["msg"]) for x in c["log"]]
+    n = len(r["t"])
+    assert r["q"].shape == (n, 6) and r["tcp"].shape == (n, 3)
+    assert r["t"][-1] == pytest.approx(r["cycle_time"])
+    # The trace passes through the program's joint target and comes back.
+    assert np.abs(r["q"] - [0.4, -0.3, 0.5, 0, 0.3, 0]).max(axis=1).min() < 1e-3
+    np.testing.assert_allclose(r["q"][-1], 0, atol=1e-6)
+
+
+def test_a_program_that_does_not_compile_reports_its_errors(tmp_path):
+    s = vantor.Station(json.dumps(station_file("movel P9\n")).encode())
+    r = s.run()
+    assert r["state"] != "finished"
+    assert any("unknown target" in e for e in r["errors"])
+    assert vantor.compile("movel P9\n") == [
+        {"line": 1, "col": 0, "severity": "error", "message": 'line 1: unknown target "P9": teach it first'}
+    ]
+    assert vantor.compile("wait 0.1\n") == []
+
+
+def test_render_gives_an_image_or_a_png(station_path):
+    s = vantor.Station(station_path)
+    img = s.render(width=64, height=48)
+    assert img.shape == (48, 64, 3) and img.dtype == np.uint8
+    assert img.std() > 0  # something is drawn, not a blank frame
+    png = s.render(width=64, height=48, png=True)
+    assert png[:8] == b"\x89PNG\r\n\x1a\n"
+
+
+@pytest.mark.parametrize(
+    "source, error, words",
+    [
+        (b"not json", ValueError, "not a Vantor station"),
+        (json.dumps({"data": {"format": "other"}}).encode(), ValueError, "not a Vantor station"),
+        ("/no/such/cell.station", FileNotFoundError, "/no/such/cell.station"),
+    ],
+)
+def test_bad_stations_raise(source, error, words):
+    with pytest.raises(error, match=words):
+        vantor.Station(source)
+
+
+def test_unknown_robots_and_bad_values_raise(station_path):
+    s = vantor.Station(station_path)
+    for call in (lambda: s.placement("Nobody"), lambda: s.robot(5), lambda: s.set_placement(0, (0, 0), (0, 0, 0)),
+                 lambda: s.set_placement(0, (0, float("nan"), 0), (0, 0, 0)), lambda: s.run(max_time=-1)):
+        with pytest.raises(ValueError):
+            call()

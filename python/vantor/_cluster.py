@@ -30,7 +30,7 @@ def study_client(client=None, scheduler=None, workers=None):
     # One thread per process: the engine's batch calls below 64 items stay on the calling thread, so
     # each worker is one core and the study scales with the number of workers.
     cluster = LocalCluster(n_workers=int(workers or default_workers()), threads_per_worker=1, processes=True,
-                           dashboard_address=None)
+                           dashboard_address=":0")
     own = Client(cluster)
     try:
         yield own

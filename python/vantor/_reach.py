@@ -41,11 +41,12 @@ def rpy_matrix(rpy):
 
 def as_rotations(orientations, robot):
     """Rotations (M, 3, 3) from rotation matrices, poses (their rotation) or roll-pitch-yaw rows; the
-    TCP's orientation at the robot's home when none are given."""
+    TCP's orientation at the robot's home when none are given. A 3 x 3 array is three roll-pitch-yaw
+    rows: one rotation matrix is given as a list of one."""
     if orientations is None:
         return np.asarray(robot.fk(robot.home), float)[:3, :3][None]
     o = np.asarray(orientations, dtype=float)
-    if o.shape in ((3,), (3, 3), (4, 4)):
+    if o.shape in ((3,), (4, 4)):
         o = o[None]
     if not np.isfinite(o).all():
         raise ValueError("orientations must be finite numbers")

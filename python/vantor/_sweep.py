@@ -6,7 +6,7 @@ import re
 
 ZONES = ("fine", "z0", "z1", "z5", "z10", "z15", "z20", "z30", "z40", "z50", "z60", "z80", "z100", "z150", "z200")
 FIELDS = ("robot", "xyz", "rpy", "speed", "zone", "override", "program", "label")
-_MOVE = re.compile(r"^\s*(movej|movel|movec|home|moveabsj|joint\s+\d)", re.IGNORECASE)
+_MOVE = re.compile(r"^\s*((movej|movel|movec|home|moveabsj)\b|joint\s+\d)", re.IGNORECASE)
 
 
 def variants(parameters):

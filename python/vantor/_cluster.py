@@ -44,13 +44,18 @@ def run_tasks(client, fn, calls, progress=None, name="study"):
     progress(done, total) is called as each task finishes."""
     from distributed import as_completed
 
-    futures = [client.submit(fn, *args, key=f"{name}-{i}-{os.urandom(4).hex()}", pure=False, retries=RETRIES)
-               for i, args in enumerate(calls)]
+    if not calls:
+        return []
+    # One map call submits the whole graph at once, and results come back in batches: per-task
+    # round trips would cost more than a small task.
+    tag = os.urandom(4).hex()
+    keys = [f"{name}-{i}-{tag}" for i in range(len(calls))]
+    futures = client.map(fn, *zip(*calls), key=keys, pure=False, retries=RETRIES)
     where = {f.key: i for i, f in enumerate(futures)}
     answers = [None] * len(futures)
     try:
-        for done, future in enumerate(as_completed(futures), 1):
-            answers[where[future.key]] = future.result()
+        for done, (future, answer) in enumerate(as_completed(futures, with_results=True), 1):
+            answers[where[future.key]] = answer
             if progress:
                 progress(done, len(futures))
     finally:

@@ -21,11 +21,13 @@ from vantor._sweep import ranked, sweep_task, variants, with_moves
 __all__ = ["reachability", "sweep", "grid", "RobotRef", "ReachMap", "with_moves"]
 
 
-def _chunks(total, workers, chunk):
+def _task_points(total, workers, chunk):
+    """Which points each task takes: every T-th one, so that each task has its share of the costly
+    unreachable points wherever they lie, and no task is the last one left running."""
     if chunk is None:
-        # Several tasks per worker keep them all busy to the end and bound what a dead one costs.
         chunk = max(1, min(256, math.ceil(total / (8 * max(1, workers)))))
-    return [(s, min(total, s + int(chunk))) for s in range(0, total, int(chunk))]
+    tasks = math.ceil(total / max(1, int(chunk)))
+    return [np.arange(k, total, tasks) for k in range(tasks)]
 
 
 def _worker_count(client, made_here, workers):
@@ -49,11 +51,14 @@ def reachability(robot, points, orientations=None, client=None, *, rng=0, chunk=
     rotations = as_rotations(orientations, ref.load())
     flat = pts.reshape(-1, 3)
     with study_client(client, scheduler, workers) as c:
-        spans = _chunks(len(flat), _worker_count(c, client is None and not scheduler, workers), chunk)
+        tasks = _task_points(len(flat), _worker_count(c, client is None and not scheduler, workers), chunk)
         shipped = c.scatter(ref, broadcast=True) if ref.kind == "files" else ref
-        parts = run_tasks(c, reach_task, [(shipped, flat[a:b], rotations, int(rng)) for a, b in spans], progress,
+        parts = run_tasks(c, reach_task, [(shipped, flat[idx], rotations, int(rng)) for idx in tasks], progress,
                           name="reach")
-    ok = np.concatenate(parts).reshape(pts.shape[:-1] + (len(rotations),))
+    ok = np.empty((len(flat), len(rotations)), dtype=bool)
+    for idx, part in zip(tasks, parts):
+        ok[idx] = part
+    ok = ok.reshape(pts.shape[:-1] + (len(rotations),))
     result = ReachMap(ref.label, pts, rotations, ok)
     if heatmap:
         result.heatmap(heatmap)

@@ -222,6 +222,14 @@ def test_vantor_cli_study_writes_the_table_and_the_answer(tmp_path):
     assert json.loads(r.stdout)["best"] == rows[0]
 
 
+def test_vantor_cli_study_runs_on_a_scheduler_it_is_given(client, tmp_path):
+    (tmp_path / "cell.station").write_text(json.dumps(station_doc()))
+    (tmp_path / "sweep.json").write_text(json.dumps({"station": "cell.station", "parameters": [{"speed": 250}]}))
+    r = study("sweep", tmp_path / "sweep.json", "--scheduler", client.scheduler.address, "--out", tmp_path / "t")
+    assert r.returncode == 0, r.stderr
+    assert json.loads(r.stdout)["best"]["speed"] == 250
+
+
 @pytest.mark.parametrize("spec, args, code, message", [
     ({"robot": ROBOT, "pointz": []}, ["--out", "x"], 1, "unknown field 'pointz'"),
     ({"points": [[0, 0, 0]]}, ["--out", "x"], 1, "needs 'robot'"),

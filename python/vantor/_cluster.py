@@ -39,6 +39,16 @@ def study_client(client=None, scheduler=None, workers=None):
         cluster.close()
 
 
+# Larger inputs go to the workers once, ahead of the tasks, instead of inside every task's message.
+_SHIP_ONCE_BYTES = 1 << 20
+
+
+def shipped(client, value, size):
+    """value as the tasks should take it: itself when small, else a future of it kept on every
+    worker, so that a worker that dies leaves copies behind on the others."""
+    return client.scatter(value, broadcast=True, hash=False) if size > _SHIP_ONCE_BYTES else value
+
+
 def run_tasks(client, fn, calls, progress=None, name="study"):
     """fn(*args) for every args in calls, on the client's workers; the answers in the calls' order.
     progress(done, total) is called as each task finishes."""

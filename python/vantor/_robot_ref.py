@@ -23,7 +23,9 @@ class RobotRef:
         self.kind = kind
         self.payload = payload
         self.label = label
-        self.key = hashlib.sha1(pickle.dumps((kind, payload))).hexdigest()
+        data = pickle.dumps((kind, payload))
+        self.key = hashlib.sha1(data).hexdigest()
+        self.size = len(data)
 
     @staticmethod
     def builtin(robot_id):

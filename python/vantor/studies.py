@@ -13,7 +13,7 @@ from pathlib import Path
 
 import numpy as np
 
-from vantor._cluster import default_workers, run_tasks, study_client
+from vantor._cluster import default_workers, run_tasks, shipped, study_client
 from vantor._reach import ReachMap, as_points, as_rotations, grid, reach_task
 from vantor._robot_ref import RobotRef, robot_ref
 from vantor._sweep import ranked, sweep_task, variants, with_moves
@@ -52,8 +52,8 @@ def reachability(robot, points, orientations=None, client=None, *, rng=0, chunk=
     flat = pts.reshape(-1, 3)
     with study_client(client, scheduler, workers) as c:
         tasks = _task_points(len(flat), _worker_count(c, client is None and not scheduler, workers), chunk)
-        shipped = c.scatter(ref, broadcast=True) if ref.kind == "files" else ref
-        parts = run_tasks(c, reach_task, [(shipped, flat[idx], rotations, int(rng)) for idx in tasks], progress,
+        robot_arg = shipped(c, ref, ref.size)
+        parts = run_tasks(c, reach_task, [(robot_arg, flat[idx], rotations, int(rng)) for idx in tasks], progress,
                           name="reach")
     ok = np.empty((len(flat), len(rotations)), dtype=bool)
     for idx, part in zip(tasks, parts):
@@ -107,8 +107,9 @@ def sweep(station, parameters, measure="cycle_time", client=None, *, robot=None,
     data = _station_bytes(station)
     todo = variants(parameters)
     with study_client(client, scheduler, workers) as c:
-        rows = run_tasks(c, sweep_task, [(data, i, v, robot, float(max_time), measure) for i, v in enumerate(todo)], progress,
-                         name="sweep")
+        station_arg = shipped(c, data, len(data))
+        calls = [(station_arg, i, v, robot, float(max_time), measure) for i, v in enumerate(todo)]
+        rows = run_tasks(c, sweep_task, calls, progress, name="sweep")
     return _table(ranked(rows, maximize), as_frame)
 
 

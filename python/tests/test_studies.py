@@ -79,13 +79,15 @@ def test_reach_answers_what_single_ik_calls_do_for_every_orientation(client):
     np.testing.assert_allclose(got.score, want.mean(axis=-1))
 
 
-def test_reach_of_a_robot_file_loads_it_on_the_workers_from_bytes(client):
-    urdf = fixture_robot("panda_description/urdf/panda.urdf")
-    points = studies.grid([0.3, -0.2, 0.2], [0.6, 0.2, 0.6], [3, 3, 2])
-    got = studies.reachability({"path": str(urdf)}, points, [(math.pi, 0.0, 0.0)], client=client)
-    robot = vantor.Robot(str(urdf))
-    want = single_calls(robot, points.reshape(-1, 3), rpy_matrix((math.pi, 0.0, 0.0))[None]).reshape(3, 3, 2, 1)
-    np.testing.assert_array_equal(got.ok, want)
+@pytest.mark.parametrize("relative", ["ur_description/urdf/ur5e.xacro", "panda_description/urdf/panda.urdf"])
+def test_reach_of_a_robot_file_loads_its_package_on_the_workers_from_bytes(client, relative):
+    path = fixture_robot(relative)
+    points = studies.grid([0.2, -0.3, 0.1], [0.6, 0.3, 0.5], [3, 3, 2])
+    down = [(math.pi, 0.0, 0.0)]
+    got = studies.reachability(str(path), points, down, client=client)
+    want = single_calls(vantor.Robot(str(path)), points.reshape(-1, 3), rpy_matrix(down[0])[None])
+    np.testing.assert_array_equal(got.ok, want.reshape(3, 3, 2, 1))
+    assert want.any()
 
 
 def test_a_killed_worker_costs_no_result():

@@ -33,11 +33,13 @@ class RobotRef:
 
     @staticmethod
     def files(path, root=None, args=None):
-        """The robot file at path, with every file under root (or the file's folder) packed."""
+        """The robot file at path, with every file under root packed: by default its ROS package (the
+        nearest folder up from it with a package.xml), else the file's folder. A robot that reads
+        files of other packages names the folder that holds them all as root."""
         path = Path(path).resolve()
         if not path.is_file():
             raise FileNotFoundError(f"{path}: no such robot file")
-        top = Path(root).resolve() if root else path.parent
+        top = Path(root).resolve() if root else _package_of(path)
         if not top.is_dir():
             raise FileNotFoundError(f"{top}: no such folder")
         base = Path(os.path.commonpath([top, path.parent]))
@@ -82,6 +84,13 @@ class RobotRef:
         root = self.payload["root"]
         return vantor.Robot(str(folder / self.payload["entry"]), root=str(folder / root) if root is not None else None,
                             args=self.payload["args"])
+
+
+def _package_of(path):
+    for folder in path.parents:
+        if (folder / "package.xml").is_file():
+            return folder
+    return path.parent
 
 
 def robot_ref(robot):

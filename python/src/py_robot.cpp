@@ -228,8 +228,11 @@ Array PyRobot::massMatrix(const pyb::object& qv) const {
 void bindRobot(pyb::module_& m) {
   using namespace pybind11::literals;
   pyb::class_<PyRobot>(m, "Robot", "A robot's kinematics and dynamics on numpy arrays.")
-      .def(pyb::init(&PyRobot::fromFile), "path"_a, "root"_a = pyb::none(),
-           "args"_a = std::map<std::string, std::string>{})
+      .def(pyb::init([](const pyb::object& path, const std::optional<std::string>& root,
+                        const std::map<std::string, std::string>& args) {
+             return PyRobot::fromFile(pyb::str(pyb::module_::import("os").attr("fspath")(path)), root, args);
+           }),
+           "path"_a, "root"_a = pyb::none(), "args"_a = std::map<std::string, std::string>{})
       .def_static("builtin", &PyRobot::builtin, "id"_a)
       .def_property_readonly("name", &PyRobot::name)
       .def_property_readonly("dofs", &PyRobot::dofs)

@@ -18,7 +18,7 @@ def mat_of_cli(m16):
 @pytest.mark.parametrize("relative", ARMS)
 def test_agrees_with_the_cli(relative, tmp_path):
     path = fixture_robot(relative)
-    r = vantor.Robot(str(path))
+    r = vantor.Robot(path)
     rng = np.random.default_rng(3)
     lo, hi = r.limits[:, 0], r.limits[:, 1]
     qs = lo + (hi - lo) * rng.uniform(0.2, 0.8, size=(3, r.dofs))

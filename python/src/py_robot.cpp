@@ -9,6 +9,7 @@
 #include "engine/robot/builtin.h"
 #include "engine/robot/robot_load.h"
 #include "python/src/parallel.h"
+#include "python/src/py_station.h"
 #include "tools/cli/robot_input.h"
 #include "tools/cli/xacro_input.h"
 
@@ -61,7 +62,8 @@ PyRobot PyRobot::fromFile(const std::string& path, const std::optional<std::stri
                           const std::map<std::string, std::string>& args) {
   requireFile(path);
   RobotModel model = cli::isXacroFile(path) ? cli::loadXacroRobot(path, root, args).model : cli::loadRobotFile(path);
-  return PyRobot(std::make_unique<RobotInstance>(std::make_shared<RobotModel>(std::move(model)), RobotConfig{}));
+  return PyRobot(std::make_unique<RobotInstance>(std::make_shared<RobotModel>(std::move(model)), RobotConfig{}),
+                 {RobotOrigin::Kind::file, path, root, args, 0});
 }
 
 PyRobot PyRobot::builtin(const std::string& id) {
@@ -72,7 +74,17 @@ PyRobot PyRobot::builtin(const std::string& id) {
     throw pyb::value_error("no built-in robot " + id + " (there are " + known + ")");
   }
   return PyRobot(std::make_unique<RobotInstance>(std::make_shared<RobotModel>(URDF::parse(def->urdf)),
-                                                 builtinConfig(*def)));
+                                                 builtinConfig(*def)),
+                 {RobotOrigin::Kind::builtin, id, std::nullopt, {}, 0});
+}
+
+PyRobot PyRobot::remake(const RobotOrigin& o) {
+  switch (o.kind) {
+    case RobotOrigin::Kind::builtin: return builtin(o.source);
+    case RobotOrigin::Kind::file: return fromFile(o.source, o.root, o.args);
+    case RobotOrigin::Kind::station: break;
+  }
+  return PyStation(o.source).robot(pyb::int_(o.index));
 }
 
 pyb::list PyRobot::jointNames() const {
@@ -255,6 +267,18 @@ void bindRobot(pyb::module_& m) {
           "pose"_a, "rng"_a = 0, "seed"_a = pyb::none())
       .def("rnea", &PyRobot::rnea, "q"_a, "qd"_a, "qdd"_a, "gravity"_a = true)
       .def("mass_matrix", &PyRobot::massMatrix, "q"_a)
+      .def(pyb::pickle(
+          [](const PyRobot& r) {
+            const RobotOrigin& o = r.origin();
+            return pyb::make_tuple(static_cast<int>(o.kind), pyb::bytes(o.source), o.root, o.args, o.index);
+          },
+          [](const pyb::tuple& t) {
+            if (t.size() != 5) throw pyb::value_error("not a pickled vantor.Robot");
+            RobotOrigin o{static_cast<RobotOrigin::Kind>(t[0].cast<int>()), t[1].cast<std::string>(),
+                          t[2].cast<std::optional<std::string>>(), t[3].cast<std::map<std::string, std::string>>(),
+                          t[4].cast<size_t>()};
+            return PyRobot::remake(o);
+          }))
       .def("__repr__", [](const PyRobot& r) { return "<vantor.Robot " + r.name() + ", " + std::to_string(r.dofs()) + " dofs>"; });
 }
 

@@ -12,13 +12,26 @@
 
 namespace vantor::py {
 
+// How a robot was made, so that a copy can be made again in another process (pickling, which Dask's
+// workers need): a built-in id, a file with its root and xacro arguments, or a station's bytes and
+// the robot's index in it.
+struct RobotOrigin {
+  enum class Kind { builtin, file, station } kind = Kind::builtin;
+  std::string source;  // id, path or station bytes
+  std::optional<std::string> root;
+  std::map<std::string, std::string> args;
+  size_t index = 0;
+};
+
 class PyRobot {
 public:
-  explicit PyRobot(std::unique_ptr<RobotInstance> rb) : rb_(std::move(rb)) {}
+  PyRobot(std::unique_ptr<RobotInstance> rb, RobotOrigin origin) : rb_(std::move(rb)), origin_(std::move(origin)) {}
   // A URDF or xacro file, as vantor-cli load reads it.
   static PyRobot fromFile(const std::string& path, const std::optional<std::string>& root,
                           const std::map<std::string, std::string>& args);
   static PyRobot builtin(const std::string& id);
+  static PyRobot remake(const RobotOrigin& origin);
+  const RobotOrigin& origin() const { return origin_; }
 
   const RobotInstance& instance() const { return *rb_; }
   std::string name() const { return rb_->name; }
@@ -38,6 +51,7 @@ public:
 
 private:
   std::shared_ptr<RobotInstance> rb_;
+  RobotOrigin origin_;
 };
 
 // Registers vantor.Robot.

@@ -111,3 +111,24 @@ def test_unknown_robots_and_bad_values_raise(station_path):
                  lambda: s.set_placement(0, (0, float("nan"), 0), (0, 0, 0)), lambda: s.run(max_time=-1)):
         with pytest.raises(ValueError):
             call()
+
+
+def test_robots_and_stations_travel_by_pickle(station_path, tmp_path):
+    """Dask's workers get their robots and stations pickled: each comes back the same."""
+    import pickle
+
+    s = vantor.Station(station_path)
+    s.set_placement("Other", (1, 1, 0), (0, 0, 0.5))
+    urdf = tmp_path / "two.urdf"
+    urdf.write_text(
+        "<robot name='two'><link name='a'/><link name='b'/><link name='c'/>"
+        "<joint name='j1' type='revolute'><parent link='a'/><child link='b'/><axis xyz='0 0 1'/>"
+        "<limit lower='-3' upper='3' effort='1' velocity='1'/></joint>"
+        "<joint name='j2' type='revolute'><parent link='b'/><child link='c'/><origin xyz='1 0 0'/><axis xyz='0 0 1'/>"
+        "<limit lower='-3' upper='3' effort='1' velocity='1'/></joint></robot>")
+    for robot in (vantor.Robot.builtin("mx58_2"), s.robot("Other"), vantor.Robot(urdf)):
+        again = pickle.loads(pickle.dumps(robot))
+        assert again.name == robot.name and again.placement == robot.placement
+        np.testing.assert_array_equal(again.fk(robot.home), robot.fk(robot.home))
+    again = pickle.loads(pickle.dumps(s))
+    assert again.to_bytes() == s.to_bytes()

@@ -28,26 +28,6 @@ M4 matOf(const double* in) {
   return m;
 }
 
-// A kinematics of its own for one worker: the same model, group and placement.
-std::unique_ptr<Kin> kinCopy(const Kin& kin) {
-  auto k = std::make_unique<Kin>(kin.model);
-  k->setGroup(kin.group.base, kin.group.tip);
-  k->placement = kin.placement;
-  return k;
-}
-
-// Runs body(kin, i) for every i in [0, n): inline with the robot's own kinematics for one item,
-// else on the pool, with the GIL released and a kinematics per chunk.
-template <class Body>
-void eachItem(const RobotInstance& rb, size_t n, bool batch, Body body) {
-  if (!batch) return body(*rb.kin, size_t{0});
-  pyb::gil_scoped_release release;
-  parallelFor(n, [&](size_t b, size_t e) {
-    std::unique_ptr<Kin> own = kinCopy(*rb.kin);
-    for (size_t i = b; i < e; ++i) body(*own, i);
-  });
-}
-
 void requireFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -57,6 +37,43 @@ void requireFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::unique_ptr<Kin> KinSpares::take() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+      std::unique_ptr<Kin> k = std::move(spare_.back());
+      spare_.pop_back();
+      return k;
+    }
+  }
+  const Kin& kin = *rb_->kin;
+  auto k = std::make_unique<Kin>(kin.model);
+  k->setGroup(kin.group.base, kin.group.tip);
+  k->placement = kin.placement;
+  return k;
+}
+
+void KinSpares::give(std::unique_ptr<Kin> kin) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  spare_.push_back(std::move(kin));
+}
+
+template <class Body>
+void PyRobot::eachRange(size_t n, bool batch, Body body) const {
+  if (!batch) return body(*rb_->kin, size_t{0}, size_t{1});
+  pyb::gil_scoped_release release;
+  parallelFor(n, [&](size_t b, size_t e) {
+    std::unique_ptr<Kin> own = spares_->take();
+    try {
+      body(*own, b, e);
+    } catch (...) {
+      spares_->give(std::move(own));
+      throw;
+    }
+    spares_->give(std::move(own));
+  });
+}
 
 PyRobot PyRobot::fromFile(const std::string& path, const std::optional<std::string>& root,
                           const std::map<std::string, std::string>& args) {
@@ -135,11 +152,13 @@ Array PyRobot::fk(const pyb::object& qv, const std::optional<std::string>& link)
   double* o = out.mutable_data();
   const M4 tool = rb_->toolMat();
   const size_t n = rb_->kin->n;
-  eachItem(*rb_, q.n, q.batch, [&](const Kin& kin, size_t i) {
-    thread_local Fk f;
-    kin.fk(std::span<const double>(q.row(i), n), f);
-    if (li >= 0 && !f.has[li]) throw Error("link " + *link + " is not reached from the root");
-    putMat(li >= 0 ? f.L[li] : kin.tcpMat(f, tool), o + 16 * i);
+  eachRange(q.n, q.batch, [&](const Kin& kin, size_t b, size_t e) {
+    Fk f;
+    for (size_t i = b; i < e; ++i) {
+      kin.fk(std::span<const double>(q.row(i), n), f);
+      if (li >= 0 && !f.has[li]) throw Error("link " + *link + " is not reached from the root");
+      putMat(li >= 0 ? f.L[li] : kin.tcpMat(f, tool), o + 16 * i);
+    }
   });
   return out;
 }
@@ -151,10 +170,12 @@ Array PyRobot::jacobian(const pyb::object& qv) const {
   double* o = out.mutable_data();
   const M4 tool = rb_->toolMat();
   const size_t n = rb_->kin->n;
-  eachItem(*rb_, q.n, q.batch, [&](const Kin& kin, size_t i) {
-    thread_local Jacobian jac;
-    kin.jacobian(std::span<const double>(q.row(i), n), tool, jac);
-    std::copy(jac.J.begin(), jac.J.end(), o + 6 * m * i);
+  eachRange(q.n, q.batch, [&](const Kin& kin, size_t b, size_t e) {
+    Jacobian jac;
+    for (size_t i = b; i < e; ++i) {
+      kin.jacobian(std::span<const double>(q.row(i), n), tool, jac);
+      std::copy(jac.J.begin(), jac.J.end(), o + 6 * m * i);
+    }
   });
   return out;
 }
@@ -175,20 +196,22 @@ pyb::tuple PyRobot::ik(const pyb::object& pose, const pyb::object& seedv, bool g
   bool* oko = ok.mutable_data();
   const M4 tool = rb_->toolMat();
   const std::vector<double>& home = rb_->home;
-  eachItem(*rb_, targets.n, targets.batch, [&](const Kin& kin, size_t i) {
-    std::span<const double> seed = seeds ? std::span<const double>(seeds->row(seeds->batch ? i : 0), n)
-                                         : std::span<const double>(home);
-    const M4 target = matOf(targets.row(i));
-    IkResult r;
-    if (global) {
-      // Every pose from the same random source state, so a batch answers what single calls do.
-      kin.seedRandom(rng);
-      r = kin.ikGlobal(target, seed, tool);
-    } else {
-      r = kin.ik(target, seed, tool);
+  eachRange(targets.n, targets.batch, [&](const Kin& kin, size_t b, size_t e) {
+    for (size_t i = b; i < e; ++i) {
+      std::span<const double> seed = seeds ? std::span<const double>(seeds->row(seeds->batch ? i : 0), n)
+                                           : std::span<const double>(home);
+      const M4 target = matOf(targets.row(i));
+      IkResult r;
+      if (global) {
+        // Every pose from the same random source state, so a batch answers what single calls do.
+        kin.seedRandom(rng);
+        r = kin.ikGlobal(target, seed, tool);
+      } else {
+        r = kin.ik(target, seed, tool);
+      }
+      std::copy(r.q.begin(), r.q.end(), qo + n * i);
+      oko[i] = r.ok;
     }
-    std::copy(r.q.begin(), r.q.end(), qo + n * i);
-    oko[i] = r.ok;
   });
   if (!targets.batch) return pyb::make_tuple(q, pyb::bool_(oko[0]));
   return pyb::make_tuple(q, ok);
@@ -208,14 +231,16 @@ Array PyRobot::rnea(const pyb::object& qv, const pyb::object& qdv, const pyb::ob
   const Rows qd = rates(qdv, "qd"), qdd = rates(qddv, "qdd");
   Array out = newArray(q.n, {static_cast<pyb::ssize_t>(m)}, q.batch);
   double* o = out.mutable_data();
-  eachItem(*rb_, q.n, q.batch, [&](const Kin& kin, size_t i) {
+  eachRange(q.n, q.batch, [&](const Kin& kin, size_t b, size_t e) {
     Dyn dyn(kin);
     Fk f;
     Segments sg;
-    kin.fk(std::span<const double>(q.row(i), n), f);
-    dyn.segments(f, M4::identity(), sg);
-    dyn.rnea(sg, std::span<const double>(qd.row(i), m), std::span<const double>(qdd.row(i), m), gravity,
-             std::span<double>(o + m * i, m));
+    for (size_t i = b; i < e; ++i) {
+      kin.fk(std::span<const double>(q.row(i), n), f);
+      dyn.segments(f, M4::identity(), sg);
+      dyn.rnea(sg, std::span<const double>(qd.row(i), m), std::span<const double>(qdd.row(i), m), gravity,
+               std::span<double>(o + m * i, m));
+    }
   });
   return out;
 }
@@ -226,13 +251,15 @@ Array PyRobot::massMatrix(const pyb::object& qv) const {
   const size_t m = Dyn(*rb_->kin).size();
   Array out = newArray(q.n, {static_cast<pyb::ssize_t>(m), static_cast<pyb::ssize_t>(m)}, q.batch);
   double* o = out.mutable_data();
-  eachItem(*rb_, q.n, q.batch, [&](const Kin& kin, size_t i) {
+  eachRange(q.n, q.batch, [&](const Kin& kin, size_t b, size_t e) {
     Dyn dyn(kin);
     Fk f;
     Segments sg;
-    kin.fk(std::span<const double>(q.row(i), n), f);
-    dyn.segments(f, M4::identity(), sg);
-    dyn.massMatrix(sg, std::span<double>(o + m * m * i, m * m));
+    for (size_t i = b; i < e; ++i) {
+      kin.fk(std::span<const double>(q.row(i), n), f);
+      dyn.segments(f, M4::identity(), sg);
+      dyn.massMatrix(sg, std::span<double>(o + m * m * i, m * m));
+    }
   });
   return out;
 }

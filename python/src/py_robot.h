@@ -4,8 +4,10 @@
 // whose scratch buffers make one Kin single-threaded.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/robot/robot_instance.h"
 #include "python/src/arrays.h"
@@ -23,9 +25,24 @@ struct RobotOrigin {
   size_t index = 0;
 };
 
+// Copies of a robot's kinematics for the pool's workers, kept between calls: building one costs
+// as much as a few hundred forward kinematics.
+class KinSpares {
+public:
+  explicit KinSpares(std::shared_ptr<const RobotInstance> rb) : rb_(std::move(rb)) {}
+  std::unique_ptr<Kin> take();
+  void give(std::unique_ptr<Kin> kin);
+
+private:
+  std::shared_ptr<const RobotInstance> rb_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Kin>> spare_;
+};
+
 class PyRobot {
 public:
-  PyRobot(std::unique_ptr<RobotInstance> rb, RobotOrigin origin) : rb_(std::move(rb)), origin_(std::move(origin)) {}
+  PyRobot(std::unique_ptr<RobotInstance> rb, RobotOrigin origin)
+      : rb_(std::move(rb)), spares_(std::make_shared<KinSpares>(rb_)), origin_(std::move(origin)) {}
   // A URDF or xacro file, as vantor-cli load reads it.
   static PyRobot fromFile(const std::string& path, const std::optional<std::string>& root,
                           const std::map<std::string, std::string>& args);
@@ -50,7 +67,13 @@ public:
   Array massMatrix(const pyb::object& q) const;
 
 private:
+  // Runs body(kin, begin, end) over ranges covering [0, n): for one item inline with the robot's
+  // own kinematics, for a batch on the pool with the GIL released and a kinematics per range.
+  template <class Body>
+  void eachRange(size_t n, bool batch, Body body) const;
+
   std::shared_ptr<RobotInstance> rb_;
+  std::shared_ptr<KinSpares> spares_;
   RobotOrigin origin_;
 };
 

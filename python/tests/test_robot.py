@@ -45,6 +45,11 @@ def test_agrees_with_the_cli(relative, tmp_path):
     q, ok = r.ik(np.array([mat_of_cli(t) for t in targets]))
     np.testing.assert_allclose(q, [x["q"] for x in ik], atol=1e-9)
     assert list(ok) == [x["ok"] for x in ik]
+    # Global restarts from the same random source seed.
+    g = cli("ik", path, "--target", json.dumps(targets[1]), "--global", "--rng", 7)
+    qg, okg = r.ik_global(mat_of_cli(targets[1]), rng=7)
+    np.testing.assert_allclose(qg, g["q"], atol=1e-9)
+    assert okg == g["ok"]
 
 
 def test_batches_answer_what_single_calls_do():

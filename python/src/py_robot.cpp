@@ -9,6 +9,7 @@
 #include "engine/robot/builtin.h"
 #include "engine/robot/robot_load.h"
 #include "python/src/parallel.h"
+#include "python/src/py_station.h"
 #include "tools/cli/robot_input.h"
 #include "tools/cli/xacro_input.h"
 
@@ -27,26 +28,6 @@ M4 matOf(const double* in) {
   return m;
 }
 
-// A kinematics of its own for one worker: the same model, group and placement.
-std::unique_ptr<Kin> kinCopy(const Kin& kin) {
-  auto k = std::make_unique<Kin>(kin.model);
-  k->setGroup(kin.group.base, kin.group.tip);
-  k->placement = kin.placement;
-  return k;
-}
-
-// Runs body(kin, i) for every i in [0, n): inline with the robot's own kinematics for one item,
-// else on the pool, with the GIL released and a kinematics per chunk.
-template <class Body>
-void eachItem(const RobotInstance& rb, size_t n, bool batch, Body body) {
-  if (!batch) return body(*rb.kin, size_t{0});
-  pyb::gil_scoped_release release;
-  parallelFor(n, [&](size_t b, size_t e) {
-    std::unique_ptr<Kin> own = kinCopy(*rb.kin);
-    for (size_t i = b; i < e; ++i) body(*own, i);
-  });
-}
-
 void requireFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -57,11 +38,49 @@ void requireFile(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<Kin> KinSpares::take() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+      std::unique_ptr<Kin> k = std::move(spare_.back());
+      spare_.pop_back();
+      return k;
+    }
+  }
+  const Kin& kin = *rb_->kin;
+  auto k = std::make_unique<Kin>(kin.model);
+  k->setGroup(kin.group.base, kin.group.tip);
+  k->placement = kin.placement;
+  return k;
+}
+
+void KinSpares::give(std::unique_ptr<Kin> kin) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  spare_.push_back(std::move(kin));
+}
+
+template <class Body>
+void PyRobot::eachRange(size_t n, bool batch, Body body) const {
+  if (!batch) return body(*rb_->kin, size_t{0}, size_t{1});
+  pyb::gil_scoped_release release;
+  parallelFor(n, [&](size_t b, size_t e) {
+    std::unique_ptr<Kin> own = spares_->take();
+    try {
+      body(*own, b, e);
+    } catch (...) {
+      spares_->give(std::move(own));
+      throw;
+    }
+    spares_->give(std::move(own));
+  });
+}
+
 PyRobot PyRobot::fromFile(const std::string& path, const std::optional<std::string>& root,
                           const std::map<std::string, std::string>& args) {
   requireFile(path);
   RobotModel model = cli::isXacroFile(path) ? cli::loadXacroRobot(path, root, args).model : cli::loadRobotFile(path);
-  return PyRobot(std::make_unique<RobotInstance>(std::make_shared<RobotModel>(std::move(model)), RobotConfig{}));
+  return PyRobot(std::make_unique<RobotInstance>(std::make_shared<RobotModel>(std::move(model)), RobotConfig{}),
+                 {RobotOrigin::Kind::file, path, root, args, 0});
 }
 
 PyRobot PyRobot::builtin(const std::string& id) {
@@ -72,7 +91,17 @@ PyRobot PyRobot::builtin(const std::string& id) {
     throw pyb::value_error("no built-in robot " + id + " (there are " + known + ")");
   }
   return PyRobot(std::make_unique<RobotInstance>(std::make_shared<RobotModel>(URDF::parse(def->urdf)),
-                                                 builtinConfig(*def)));
+                                                 builtinConfig(*def)),
+                 {RobotOrigin::Kind::builtin, id, std::nullopt, {}, 0});
+}
+
+PyRobot PyRobot::remake(const RobotOrigin& o) {
+  switch (o.kind) {
+    case RobotOrigin::Kind::builtin: return builtin(o.source);
+    case RobotOrigin::Kind::file: return fromFile(o.source, o.root, o.args);
+    case RobotOrigin::Kind::station: break;
+  }
+  return PyStation(o.source).robot(pyb::int_(o.index));
 }
 
 pyb::list PyRobot::jointNames() const {
@@ -123,11 +152,13 @@ Array PyRobot::fk(const pyb::object& qv, const std::optional<std::string>& link)
   double* o = out.mutable_data();
   const M4 tool = rb_->toolMat();
   const size_t n = rb_->kin->n;
-  eachItem(*rb_, q.n, q.batch, [&](const Kin& kin, size_t i) {
-    thread_local Fk f;
-    kin.fk(std::span<const double>(q.row(i), n), f);
-    if (li >= 0 && !f.has[li]) throw Error("link " + *link + " is not reached from the root");
-    putMat(li >= 0 ? f.L[li] : kin.tcpMat(f, tool), o + 16 * i);
+  eachRange(q.n, q.batch, [&](const Kin& kin, size_t b, size_t e) {
+    Fk f;
+    for (size_t i = b; i < e; ++i) {
+      kin.fk(std::span<const double>(q.row(i), n), f);
+      if (li >= 0 && !f.has[li]) throw Error("link " + *link + " is not reached from the root");
+      putMat(li >= 0 ? f.L[li] : kin.tcpMat(f, tool), o + 16 * i);
+    }
   });
   return out;
 }
@@ -139,10 +170,12 @@ Array PyRobot::jacobian(const pyb::object& qv) const {
   double* o = out.mutable_data();
   const M4 tool = rb_->toolMat();
   const size_t n = rb_->kin->n;
-  eachItem(*rb_, q.n, q.batch, [&](const Kin& kin, size_t i) {
-    thread_local Jacobian jac;
-    kin.jacobian(std::span<const double>(q.row(i), n), tool, jac);
-    std::copy(jac.J.begin(), jac.J.end(), o + 6 * m * i);
+  eachRange(q.n, q.batch, [&](const Kin& kin, size_t b, size_t e) {
+    Jacobian jac;
+    for (size_t i = b; i < e; ++i) {
+      kin.jacobian(std::span<const double>(q.row(i), n), tool, jac);
+      std::copy(jac.J.begin(), jac.J.end(), o + 6 * m * i);
+    }
   });
   return out;
 }
@@ -163,20 +196,22 @@ pyb::tuple PyRobot::ik(const pyb::object& pose, const pyb::object& seedv, bool g
   bool* oko = ok.mutable_data();
   const M4 tool = rb_->toolMat();
   const std::vector<double>& home = rb_->home;
-  eachItem(*rb_, targets.n, targets.batch, [&](const Kin& kin, size_t i) {
-    std::span<const double> seed = seeds ? std::span<const double>(seeds->row(seeds->batch ? i : 0), n)
-                                         : std::span<const double>(home);
-    const M4 target = matOf(targets.row(i));
-    IkResult r;
-    if (global) {
-      // Every pose from the same random source state, so a batch answers what single calls do.
-      kin.seedRandom(rng);
-      r = kin.ikGlobal(target, seed, tool);
-    } else {
-      r = kin.ik(target, seed, tool);
+  eachRange(targets.n, targets.batch, [&](const Kin& kin, size_t b, size_t e) {
+    for (size_t i = b; i < e; ++i) {
+      std::span<const double> seed = seeds ? std::span<const double>(seeds->row(seeds->batch ? i : 0), n)
+                                           : std::span<const double>(home);
+      const M4 target = matOf(targets.row(i));
+      IkResult r;
+      if (global) {
+        // Every pose from the same random source state, so a batch answers what single calls do.
+        kin.seedRandom(rng);
+        r = kin.ikGlobal(target, seed, tool);
+      } else {
+        r = kin.ik(target, seed, tool);
+      }
+      std::copy(r.q.begin(), r.q.end(), qo + n * i);
+      oko[i] = r.ok;
     }
-    std::copy(r.q.begin(), r.q.end(), qo + n * i);
-    oko[i] = r.ok;
   });
   if (!targets.batch) return pyb::make_tuple(q, pyb::bool_(oko[0]));
   return pyb::make_tuple(q, ok);
@@ -196,14 +231,16 @@ Array PyRobot::rnea(const pyb::object& qv, const pyb::object& qdv, const pyb::ob
   const Rows qd = rates(qdv, "qd"), qdd = rates(qddv, "qdd");
   Array out = newArray(q.n, {static_cast<pyb::ssize_t>(m)}, q.batch);
   double* o = out.mutable_data();
-  eachItem(*rb_, q.n, q.batch, [&](const Kin& kin, size_t i) {
+  eachRange(q.n, q.batch, [&](const Kin& kin, size_t b, size_t e) {
     Dyn dyn(kin);
     Fk f;
     Segments sg;
-    kin.fk(std::span<const double>(q.row(i), n), f);
-    dyn.segments(f, M4::identity(), sg);
-    dyn.rnea(sg, std::span<const double>(qd.row(i), m), std::span<const double>(qdd.row(i), m), gravity,
-             std::span<double>(o + m * i, m));
+    for (size_t i = b; i < e; ++i) {
+      kin.fk(std::span<const double>(q.row(i), n), f);
+      dyn.segments(f, M4::identity(), sg);
+      dyn.rnea(sg, std::span<const double>(qd.row(i), m), std::span<const double>(qdd.row(i), m), gravity,
+               std::span<double>(o + m * i, m));
+    }
   });
   return out;
 }
@@ -214,13 +251,15 @@ Array PyRobot::massMatrix(const pyb::object& qv) const {
   const size_t m = Dyn(*rb_->kin).size();
   Array out = newArray(q.n, {static_cast<pyb::ssize_t>(m), static_cast<pyb::ssize_t>(m)}, q.batch);
   double* o = out.mutable_data();
-  eachItem(*rb_, q.n, q.batch, [&](const Kin& kin, size_t i) {
+  eachRange(q.n, q.batch, [&](const Kin& kin, size_t b, size_t e) {
     Dyn dyn(kin);
     Fk f;
     Segments sg;
-    kin.fk(std::span<const double>(q.row(i), n), f);
-    dyn.segments(f, M4::identity(), sg);
-    dyn.massMatrix(sg, std::span<double>(o + m * m * i, m * m));
+    for (size_t i = b; i < e; ++i) {
+      kin.fk(std::span<const double>(q.row(i), n), f);
+      dyn.segments(f, M4::identity(), sg);
+      dyn.massMatrix(sg, std::span<double>(o + m * m * i, m * m));
+    }
   });
   return out;
 }
@@ -228,8 +267,11 @@ Array PyRobot::massMatrix(const pyb::object& qv) const {
 void bindRobot(pyb::module_& m) {
   using namespace pybind11::literals;
   pyb::class_<PyRobot>(m, "Robot", "A robot's kinematics and dynamics on numpy arrays.")
-      .def(pyb::init(&PyRobot::fromFile), "path"_a, "root"_a = pyb::none(),
-           "args"_a = std::map<std::string, std::string>{})
+      .def(pyb::init([](const pyb::object& path, const std::optional<std::string>& root,
+                        const std::map<std::string, std::string>& args) {
+             return PyRobot::fromFile(pyb::str(pyb::module_::import("os").attr("fspath")(path)), root, args);
+           }),
+           "path"_a, "root"_a = pyb::none(), "args"_a = std::map<std::string, std::string>{})
       .def_static("builtin", &PyRobot::builtin, "id"_a)
       .def_property_readonly("name", &PyRobot::name)
       .def_property_readonly("dofs", &PyRobot::dofs)
@@ -252,6 +294,18 @@ void bindRobot(pyb::module_& m) {
           "pose"_a, "rng"_a = 0, "seed"_a = pyb::none())
       .def("rnea", &PyRobot::rnea, "q"_a, "qd"_a, "qdd"_a, "gravity"_a = true)
       .def("mass_matrix", &PyRobot::massMatrix, "q"_a)
+      .def(pyb::pickle(
+          [](const PyRobot& r) {
+            const RobotOrigin& o = r.origin();
+            return pyb::make_tuple(static_cast<int>(o.kind), pyb::bytes(o.source), o.root, o.args, o.index);
+          },
+          [](const pyb::tuple& t) {
+            if (t.size() != 5) throw pyb::value_error("not a pickled vantor.Robot");
+            RobotOrigin o{static_cast<RobotOrigin::Kind>(t[0].cast<int>()), t[1].cast<std::string>(),
+                          t[2].cast<std::optional<std::string>>(), t[3].cast<std::map<std::string, std::string>>(),
+                          t[4].cast<size_t>()};
+            return PyRobot::remake(o);
+          }))
       .def("__repr__", [](const PyRobot& r) { return "<vantor.Robot " + r.name() + ", " + std::to_string(r.dofs()) + " dofs>"; });
 }
 

@@ -104,7 +104,7 @@ PyRobot PyStation::robot(const pyb::object& which) const {
   rb->home = src.home;
   rb->placement = src.placement;
   rb->applyPlacement();
-  return PyRobot(std::move(rb));
+  return PyRobot(std::move(rb), {RobotOrigin::Kind::station, file_.dump(), std::nullopt, {}, robotIndex(which)});
 }
 
 pyb::object PyStation::scene() const {
@@ -232,6 +232,8 @@ void bindStation(pyb::module_& m) {
              return PyStation::fromPath(pyb::str(pyb::module_::import("os").attr("fspath")(source)));
            }),
            "path_or_bytes"_a)
+      .def(pyb::pickle([](const PyStation& s) { return s.toBytes(); },
+                       [](const pyb::bytes& b) { return PyStation(b.cast<std::string>()); }))
       .def_property_readonly("name", &PyStation::name)
       .def_property_readonly("robots", &PyStation::robots)
       .def("robot", &PyStation::robot, "which"_a = 0)

@@ -18,7 +18,7 @@ def mat_of_cli(m16):
 @pytest.mark.parametrize("relative", ARMS)
 def test_agrees_with_the_cli(relative, tmp_path):
     path = fixture_robot(relative)
-    r = vantor.Robot(str(path))
+    r = vantor.Robot(path)
     rng = np.random.default_rng(3)
     lo, hi = r.limits[:, 0], r.limits[:, 1]
     qs = lo + (hi - lo) * rng.uniform(0.2, 0.8, size=(3, r.dofs))
@@ -45,6 +45,11 @@ def test_agrees_with_the_cli(relative, tmp_path):
     q, ok = r.ik(np.array([mat_of_cli(t) for t in targets]))
     np.testing.assert_allclose(q, [x["q"] for x in ik], atol=1e-9)
     assert list(ok) == [x["ok"] for x in ik]
+    # Global restarts from the same random source seed.
+    g = cli("ik", path, "--target", json.dumps(targets[1]), "--global", "--rng", 7)
+    qg, okg = r.ik_global(mat_of_cli(targets[1]), rng=7)
+    np.testing.assert_allclose(qg, g["q"], atol=1e-9)
+    assert okg == g["ok"]
 
 
 def test_batches_answer_what_single_calls_do():
@@ -82,12 +87,14 @@ def test_batches_answer_what_single_calls_do():
     np.testing.assert_allclose(r.fk(qg)[:, :3, 3], poses[:, :3, 3], atol=1e-4)
 
 
-def test_placement_free_robot_basics():
+def test_a_link_frame_includes_the_robots_placement():
     r = vantor.Robot.builtin("mx58_2")
     assert r.dofs == len(r.joint_names) == r.home.shape[0]
     assert r.limits.shape == (r.dofs, 2) and (r.limits[:, 0] < r.limits[:, 1]).all()
-    base = r.fk(r.home, link=r.group[0])
-    np.testing.assert_allclose(base, np.eye(4), atol=1e-6)
+    (x, y, z), (_, _, yaw) = r.placement
+    c, s = np.cos(yaw), np.sin(yaw)
+    placed = np.array([[c, -s, 0, x], [s, c, 0, y], [0, 0, 1, z], [0, 0, 0, 1]])
+    np.testing.assert_allclose(r.fk(r.home, link=r.group[0]), placed, atol=1e-6)
 
 
 @pytest.mark.parametrize(
@@ -100,7 +107,7 @@ def test_placement_free_robot_basics():
         (lambda r: r.jacobian(np.vstack([np.zeros(r.dofs), np.full(r.dofs, np.inf)])), ValueError, "entry 1"),
         (lambda r: r.ik(np.eye(3)), ValueError, "shape"),
         (lambda r: r.ik(np.eye(4), seed=np.zeros((2, r.dofs))), ValueError, "rows"),
-        (lambda r: r.rnea(np.zeros((4, r.dofs)), np.zeros((3, r.dofs)), np.zeros((4, r.dofs))), ValueError, "rows"),
+        (lambda r: r.rnea(np.zeros((4, r.dofs)), np.zeros((3, 6)), np.zeros((4, 6))), ValueError, "rows"),
         (lambda r: r.fk(np.zeros(r.dofs), link="no_such_link"), ValueError, "no_such_link"),
         (lambda r: r.fk("abc"), ValueError, "numbers"),
         (lambda r: vantor.Robot("/no/such/robot.urdf"), FileNotFoundError, "/no/such/robot.urdf"),

@@ -8,7 +8,7 @@ import pytest
 import vantor
 from conftest import cli
 
-PROGRAM = "moveabsj [0.4, -0.3, 0.5, 0, 0.3, 0]\nwait 0.1\nmoveabsj [0, 0, 0, 0, 0, 0]\n"
+PROGRAM = "moveabsj [20, -15, 30, 0, 20, 0]\nwait 0.1\nmoveabsj [0, 0, 0, 0, 0, 0]\n"
 
 
 def station_file(program=PROGRAM):
@@ -40,9 +40,10 @@ def test_reads_robots_programs_and_placements(station_path):
     assert s.programs == {"Arm": PROGRAM, "Other": None}
     assert s.scene == []
     assert s.placement("Other") == ((2.0, 0.0, 0.0), (0.0, 0.0, 0.0))
-    # The station's robot carries its placement: its frames are world frames.
-    other, alone = s.robot("Other"), vantor.Robot.builtin("mx58_2")
-    np.testing.assert_allclose(other.fk(other.home)[:3, 3], alone.fk(alone.home)[:3, 3] + [2, 0, 0], atol=1e-5)
+    # The station's robots carry their placements: their frames are world frames.
+    other, arm = s.robot("Other"), s.robot("Arm")
+    assert other.placement == ((2.0, 0.0, 0.0), (0.0, 0.0, 0.0))
+    np.testing.assert_allclose(other.fk(other.home)[:3, 3], arm.fk(arm.home)[:3, 3] + [2, 0, 0], atol=1e-5)
 
 
 def test_edits_survive_the_bytes(station_path):
@@ -63,11 +64,12 @@ def test_run_agrees_with_the_cli(station_path):
     assert r["stops"] == c["stops"]
     assert [(x["level"], x["msg"]) for x in r["log"]] == [(x["level"], x["msg"]) for x in c["log"]]
     n = len(r["t"])
-    assert r["q"].shape == (n, 6) and r["tcp"].shape == (n, 3)
+    assert r["q"].shape == (n, vantor.Robot.builtin("mx58_2").dofs) and r["tcp"].shape == (n, 3)
     assert r["t"][-1] == pytest.approx(r["cycle_time"])
-    # The trace passes through the program's joint target and comes back.
-    assert np.abs(r["q"] - [0.4, -0.3, 0.5, 0, 0.3, 0]).max(axis=1).min() < 1e-3
-    np.testing.assert_allclose(r["q"][-1], 0, atol=1e-6)
+    # The trace passes through the program's joint target (degrees) and comes back.
+    arm = r["q"][:, :6]
+    assert np.abs(arm - np.radians([20, -15, 30, 0, 20, 0])).max(axis=1).min() < 1e-3
+    np.testing.assert_allclose(arm[-1], 0, atol=1e-6)
 
 
 def test_a_program_that_does_not_compile_reports_its_errors(tmp_path):
@@ -109,3 +111,24 @@ def test_unknown_robots_and_bad_values_raise(station_path):
                  lambda: s.set_placement(0, (0, float("nan"), 0), (0, 0, 0)), lambda: s.run(max_time=-1)):
         with pytest.raises(ValueError):
             call()
+
+
+def test_robots_and_stations_travel_by_pickle(station_path, tmp_path):
+    """Dask's workers get their robots and stations pickled: each comes back the same."""
+    import pickle
+
+    s = vantor.Station(station_path)
+    s.set_placement("Other", (1, 1, 0), (0, 0, 0.5))
+    urdf = tmp_path / "two.urdf"
+    urdf.write_text(
+        "<robot name='two'><link name='a'/><link name='b'/><link name='c'/>"
+        "<joint name='j1' type='revolute'><parent link='a'/><child link='b'/><axis xyz='0 0 1'/>"
+        "<limit lower='-3' upper='3' effort='1' velocity='1'/></joint>"
+        "<joint name='j2' type='revolute'><parent link='b'/><child link='c'/><origin xyz='1 0 0'/><axis xyz='0 0 1'/>"
+        "<limit lower='-3' upper='3' effort='1' velocity='1'/></joint></robot>")
+    for robot in (vantor.Robot.builtin("mx58_2"), s.robot("Other"), vantor.Robot(urdf)):
+        again = pickle.loads(pickle.dumps(robot))
+        assert again.name == robot.name and again.placement == robot.placement
+        np.testing.assert_array_equal(again.fk(robot.home), robot.fk(robot.home))
+    again = pickle.loads(pickle.dumps(s))
+    assert again.to_bytes() == s.to_bytes()

@@ -42,4 +42,17 @@ if(NOT missing EQUAL 0 OR meshes EQUAL 0)
   message(FATAL_ERROR "the installed vantor-cli did not load the built-in robot's meshes:\n${out}")
 endif()
 
+# The installed Python package imports from elsewhere and finds the installed tree's assets.
+find_program(system_python python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(system_python)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${prefix}/lib/python3/dist-packages"
+                          "${system_python}" -c "import os, vantor; print(os.environ['VANTOR_ASSETS_DIR'])"
+                  WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(REAL_PATH "${prefix}/share/vantor/assets" assets)
+  string(STRIP "${out}" out)
+  if(NOT code EQUAL 0 OR NOT out STREQUAL assets)
+    message(FATAL_ERROR "the installed vantor package did not import with the tree's assets (${code}): ${out}${err}")
+  endif()
+endif()
+
 file(REMOVE_RECURSE "${SCRATCH}")

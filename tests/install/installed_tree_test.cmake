@@ -53,6 +53,15 @@ if(system_python)
   if(NOT code EQUAL 0 OR NOT out STREQUAL assets)
     message(FATAL_ERROR "the installed vantor package did not import with the tree's assets (${code}): ${out}${err}")
   endif()
+
+  # The installed vantor-cli finds the installed package for its studies, with no PYTHONPATH given.
+  file(WRITE "${elsewhere}/reach.json" [=[{"robot": "mx58_2", "points": [[0.35, 0.1, 0.2], [3, 0, 0]]}]=])
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=PYTHONPATH
+                          "${prefix}/bin/vantor-cli" study reach reach.json --workers 1 --out "${elsewhere}/map"
+                  WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0 OR NOT EXISTS "${elsewhere}/map.csv" OR NOT EXISTS "${elsewhere}/map.json")
+    message(FATAL_ERROR "the installed vantor-cli study did not write its files (${code}): ${out}${err}")
+  endif()
 endif()
 
 file(REMOVE_RECURSE "${SCRATCH}")

@@ -40,7 +40,9 @@ def reachability(robot, points, orientations=None, client=None, *, rng=0, chunk=
                  scheduler=None, progress=None, heatmap=None):
     """Which points the robot's TCP reaches in which orientations.
 
-    robot: a built-in id, a robot file path, {"builtin": id}, {"path", "root", "args"} or a RobotRef.
+    robot: a built-in id, a robot file path, {"builtin": id}, {"path", "root", "args"}, a RobotRef,
+    or a loaded vantor.Robot (pickled: one made from a file then needs that file on the workers, where
+    a path carries the file's package to them).
     points: an array (..., 3) in metres in the robot's base frame, or a grid {"min", "max", "shape"};
     the answer keeps its leading shape. orientations: roll-pitch-yaw rows (M, 3), rotations
     (M, 3, 3) or poses (M, 4, 4); the TCP's orientation at home when None. rng seeds global IK, so

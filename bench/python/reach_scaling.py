@@ -41,7 +41,7 @@ def main():
     counts = [n for n in (1, 2, 4, 8) if n <= cores]
     rows, base, first = [], None, None
     for n in counts:
-        with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster, \
+        with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address="127.0.0.1:0") as cluster, \
                 Client(cluster) as client:
             warm(client, ref)
             seconds, result = timed(client, ref, points, args.repeat)

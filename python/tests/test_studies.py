@@ -38,7 +38,7 @@ def station_doc(program=PROGRAM):
 
 @pytest.fixture(scope="module")
 def client():
-    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster, \
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address="127.0.0.1:0") as cluster, \
             Client(cluster) as c:
         yield c
 
@@ -58,7 +58,7 @@ def test_reach_grid_is_the_same_on_one_and_four_workers():
     points = studies.grid([-0.5, -0.5, 0.0], [0.5, 0.5, 0.45], [20, 20, 10])
     maps = []
     for n in (1, 4):
-        with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster, \
+        with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address="127.0.0.1:0") as cluster, \
                 Client(cluster) as c:
             maps.append(studies.reachability(ROBOT, points, client=c, rng=0))
     one, four = maps
@@ -96,7 +96,7 @@ def test_a_killed_worker_costs_no_result():
     robot = vantor.Robot.builtin(ROBOT)
     rotations = np.asarray(robot.fk(robot.home))[:3, :3][None]
     want = reach_task(ref, points.reshape(-1, 3), rotations, 0).reshape(10, 10, 8, 1)
-    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster, \
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address="127.0.0.1:0") as cluster, \
             Client(cluster) as c:
         pids = list(c.run(os.getpid).values())
         killed = []

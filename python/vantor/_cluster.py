@@ -29,8 +29,10 @@ def study_client(client=None, scheduler=None, workers=None):
         return
     # One thread per process: the engine's batch calls below 64 items stay on the calling thread, so
     # each worker is one core and the study scales with the number of workers.
+    # Its dashboard listens on this machine only, on a free port, so that studies side by side
+    # do not contend for one.
     cluster = LocalCluster(n_workers=int(workers or default_workers()), threads_per_worker=1, processes=True,
-                           dashboard_address=":0")
+                           dashboard_address="127.0.0.1:0")
     own = Client(cluster)
     try:
         yield own

@@ -31,6 +31,7 @@
 #include "host/station_commands.h"
 #include "host/window_commands.h"
 #include "tests/gui/gui_suite.h"
+#include "tests/gui/studio_wait.h"
 
 namespace vantor::gui {
 
@@ -48,17 +49,7 @@ struct Studio {
   }
 
   // Lets the host's answers, robot builds and the dialogs' timers run until done holds.
-  bool until(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      executor.drain();
-      QCoreApplication::processEvents();
-      QTest::qWait(2);
-    }
-    return true;
-  }
+  bool until(const std::function<bool()>& done, int ms = 30000) { return runUntil(executor, done, ms); }
   Modal& modal() { return *shell.window.modal(); }
   StartPage& page() { return stationUi.startPage(); }
   // The File page's widget of that name and, for rows and cards, that property value.

@@ -15,6 +15,7 @@ struct Engine;
 struct MenuItem;
 class Shell;
 class StartPage;
+class UndoUi;
 
 class StationUi : public QObject {
 public:
@@ -48,6 +49,7 @@ private:
   Engine& e_;
   Shell& shell_;
   StartPage* startPage_;
+  UndoUi* undoUi_;
 };
 
 }  // namespace vantor

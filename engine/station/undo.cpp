@@ -25,7 +25,8 @@ void eachRobot(Library& lib, F&& f) {
     if (en.rb) f(en, i++);
 }
 
-ordered_json field3(const json* prog, const char* key) {
+// One field of a stored program record; null when it has none.
+ordered_json progField(const json* prog, const char* key) {
   return prog && prog->is_object() && prog->contains(key) ? ordered_json((*prog)[key]) : ordered_json(nullptr);
 }
 
@@ -47,8 +48,9 @@ ordered_json toolJson(const Tool& t) {
   return j;
 }
 
-std::string idText(double created) {
-  return std::isfinite(created) ? std::to_string(static_cast<long long>(std::llround(created))) : "0";
+std::string stationSid(const Station& st) {
+  const double c = st.created;
+  return st.id.value_or("") + "|" + (std::isfinite(c) ? std::to_string(static_cast<long long>(std::llround(c))) : "0");
 }
 
 }  // namespace
@@ -90,7 +92,7 @@ UndoSnapshot Undo::snapshot() const {
       progs.push_back({{"text", e_.program.text}, {"targets", targetsJson(e_.program.targets)}, {"loop", e_.program.loop}});
     } else if (en.prog) {
       const json* p = &*en.prog;
-      progs.push_back({{"text", field3(p, "text")}, {"targets", field3(p, "targets")}, {"loop", field3(p, "loop")}});
+      progs.push_back({{"text", progField(p, "text")}, {"targets", progField(p, "targets")}, {"loop", progField(p, "loop")}});
     } else {
       progs.push_back(nullptr);
     }
@@ -129,8 +131,20 @@ UndoSnapshot Undo::snapshot() const {
 }
 
 void Undo::check(bool force) {
-  if (!e_.station.open || e_.station.loading || busy) return;
-  const std::string id = e_.station.id.value_or("") + "|" + idText(e_.station.created);
+  if (!e_.station.open) {
+    // A closed station's history goes with it: opened again, it starts afresh.
+    if (!sid.empty()) {
+      sid.clear();
+      past.clear();
+      future.clear();
+      cur.reset();
+      sim = false;
+      changed();
+    }
+    return;
+  }
+  if (e_.station.loading || busy) return;
+  const std::string id = stationSid(e_.station);
   if (id != sid) {
     sid = id;
     reset();
@@ -175,8 +189,7 @@ void Undo::settle(bool force) {
 void Undo::programState() {
   const RunState was = seen_;
   seen_ = e_.exec.state;
-  if (!e_.station.open || e_.station.loading || busy || e_.station.id.value_or("") + "|" + idText(e_.station.created) != sid)
-    return;
+  if (!e_.station.open || e_.station.loading || busy || stationSid(e_.station) != sid) return;
   if (seen_ == RunState::paused && was != RunState::paused) {
     // The program's own motion up to here is no edit: the present state is taken without a step.
     cur = snapshot();

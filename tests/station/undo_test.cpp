@@ -154,6 +154,16 @@ TEST_F(UndoHistory, ChangeOfMakeupOrStationStartsAgain) {
       {"adding a robot", [this] { ok(*r_, [&](StationDone d) { e().station.addRobot(packageRobot(), d); }); }},
       {"mounting another tool", [this] { e().endEffector.set(*e().library.entries[0].rb, "pointer"); }},
       {"save as", [this] { ok(*r_, [&](StationDone d) { e().station.saveAsNamed("Copy", d); }); }},
+      {"closing and opening it again", [this] {
+         ok(*r_, [&](StationDone d) { e().station.save(d); });
+         const std::string id = *e().station.id;
+         nlohmann::json meta;
+         for (const nlohmann::json& m : store(*r_, [&](StoreDone d) { e().stations.list(d); }).value)
+           if (m.value("id", "") == id) meta = m;
+         e().station.close(nullptr, true);
+         wait(1100);
+         ok(*r_, [&](StationDone d) { e().station.load(id, meta, d); });
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -56,9 +56,14 @@ std::string stationSid(const Station& st) {
 }  // namespace
 
 Undo::Undo(StationContext& e) : e_(e) {
-  for (std::string_view event :
-       {ev::scene, ev::programTargets, ev::programText, ev::station, ev::wobj3, ev::selectObject})
+  for (std::string_view event : {ev::scene, ev::programTargets, ev::programText, ev::wobj3, ev::selectObject})
     subs_.emplace_back(e_.bus.on(event, [this] { schedule(settleMs); }));
+  subs_.emplace_back(e_.bus.on(ev::station, [this] {
+    // Another station (new, opened, saved as) starts its history from its very first state, before
+    // any edit of it can slip into that state.
+    if (e_.station.open && !e_.station.loading && !busy && stationSid(e_.station) != sid) check(true);
+    schedule(settleMs);
+  }));
   subs_.emplace_back(e_.bus.on(ev::programTyped, [this] {
     lastType = e_.clock.nowMs();
     schedule(typedMs);

@@ -20,9 +20,12 @@ protected:
     e().clock.set(1000);
     ok(*r_, [&](StationDone d) { e().station.newStation("Cell", builtin(), d); });
     partId_ = e().sceneObjs.add("box", AddOptions{.name = "Part", .xyz = V3{0.4, 0, 0.025}}).id;
+    // The history began with the new station, before the part came.
+    ASSERT_EQ(e().undo.past.size(), 0u);
     e().undo.check(true);
+    ASSERT_EQ(e().undo.past.size(), 1u);
+    e().undo.reset();
     ASSERT_TRUE(e().undo.cur);
-    ASSERT_TRUE(e().undo.past.empty());
   }
 
   Engine& e() { return r_->e; }

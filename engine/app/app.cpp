@@ -226,6 +226,7 @@ void App::frame(double now) {
     // Loaders waiting for a frame continue first, so what they set is drawn in this one.
     e.frameWaiters.runFrame();
     e.toast.update();
+    e.undo.tick();
     const bool robot = e.library.active() != nullptr;
     if (robot) {
       if (e.steps.program) e.steps.program(dt);

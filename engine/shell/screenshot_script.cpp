@@ -203,6 +203,9 @@ ScriptAction parseLine(int line, std::string_view s) {
   } else if (verb == "close" || verb == "set-home") {
     if (w.size() != 1) fail(line, "\"" + std::string(verb) + "\" takes nothing after it");
     a.kind = verb == "close" ? ScriptAction::Kind::close : ScriptAction::Kind::setHome;
+  } else if (verb == "undo" || verb == "redo") {
+    if (w.size() != 1) fail(line, "\"" + std::string(verb) + "\" takes nothing after it");
+    a.kind = verb == "undo" ? ScriptAction::Kind::undo : ScriptAction::Kind::redo;
   } else if (verb == "desc") {
     a.kind = ScriptAction::Kind::desc;
     a.text = std::string(trim(s.substr(4)));
@@ -271,7 +274,7 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
-    "select", "search", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load"};
+    "select", "search", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -322,6 +325,12 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       return;
     case ScriptAction::Kind::theme:
       e.app.setTheme(a.text);
+      return;
+    case ScriptAction::Kind::undo:
+      e.undo.undo();
+      return;
+    case ScriptAction::Kind::redo:
+      e.undo.redo();
       return;
     case ScriptAction::Kind::wait:
     case ScriptAction::Kind::importDirs:

@@ -24,6 +24,7 @@
 //   add-robot ID   adds the robot library's entry with that id ("builtin:mx58_2", or just "mx58_2")
 //   remove-robot KEY  removes the station's robot with that key, without asking
 //   set-home       the active robot's home becomes its current pose
+//   undo, redo     steps back or forward through the station's edits, as Ctrl+Z and Ctrl+Y do
 //   desc TEXT      the station's description (Info)
 //   file recent    shows the File page on that page (new, recent, info, import, export, options, about)
 //   configs P1 [3]  opens the Configurations panel on target P1, with its third configuration
@@ -64,7 +65,7 @@ struct ScriptAction {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, search, objectMenu, createTool, tcpFrom3,
-    importDirs, tick, arg, importLoad
+    importDirs, tick, arg, importLoad, undo, redo
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened

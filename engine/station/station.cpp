@@ -28,14 +28,6 @@ double wallMs() {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-// A scene object's record as the document stores it: known fields first, then those of later builds.
-ordered_json plainRecord(const SceneObject& o) {
-  const json j = toJson(o);
-  ordered_json out = ordered_json::object();
-  for (const auto& item : j.items()) out[item.key()] = item.value();
-  return out;
-}
-
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
@@ -68,6 +60,13 @@ void Station::confirmDiscard(std::function<void(bool)> then) {
 }
 
 // ---- the documents ----
+
+ordered_json Station::plain(const SceneObject& o) {
+  const json j = toJson(o);
+  ordered_json out = ordered_json::object();
+  for (const auto& item : j.items()) out[item.key()] = item.value();
+  return out;
+}
 
 ordered_json Station::serialize() {
   LibraryEntry* current = e_.library.current();
@@ -114,7 +113,7 @@ ordered_json Station::serialize() {
   for (const Tool& t : e_.endEffector.tools) tools.push_back(stationToolJson(t));
   ordered_json scene = ordered_json::array();
   for (const auto& o : e_.sceneObjs.list)
-    if (!o->spawned) scene.push_back(plainRecord(*o));
+    if (!o->spawned) scene.push_back(plain(*o));
   ordered_json frames = ordered_json::array();
   for (const WorkObject& u : e_.frames.user) frames.push_back(workObjectJson(u));
 

@@ -92,6 +92,8 @@ public:
   void setHome(LibraryEntry& entry);
   void activate(const std::string& key);
 
+  // A scene object's record as the document stores it: known fields first, then those of later builds.
+  static nlohmann::ordered_json plain(const SceneObject& o);
   // The data document of the current state, fields in the stored order.
   nlohmann::ordered_json serialize();
   // The thumbnail of the view, else old, else none.

@@ -1,9 +1,11 @@
 #pragma once
-// The station floor of the engine context: where stations are stored and the open station.
+// The station floor of the engine context: where stations are stored, the open station and its
+// edit history.
 #include "engine/program/program_context.h"
 #include "engine/station/browser.h"
 #include "engine/station/station.h"
 #include "engine/station/station_store.h"
+#include "engine/station/undo.h"
 
 namespace vantor {
 
@@ -13,6 +15,7 @@ struct StationContext : ProgramContext {
   StationStore stations{executor};
   Station station{*this};
   Browser browser{*this};
+  Undo undo{*this};
 };
 
 }  // namespace vantor

@@ -1,10 +1,11 @@
 // The studio's station commands in one process with the real window, the host's station and window
 // commands and the real station: New and Open answered in their dialogs as a user does, the views
-// letting go of the old station, and "Save changes?" when the window is closed with unsaved
-// changes.
+// letting go of the old station, "Save changes?" when the window is closed with unsaved
+// changes, and the edit history's keys and arrows.
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/select_box.h"
 #include "engine/shell/shell.h"
+#include "engine/shell/top_bar.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/ui/start_page.h"
 #include "engine/station/ui/station_ui.h"
@@ -106,10 +108,77 @@ struct Studio {
 
 }  // namespace
 
+// A key pressed at whatever has the focus.
+void press(Studio& s, Qt::Key key, Qt::KeyboardModifiers m) {
+  QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : &s.shell.window;
+  QTest::keyClick(at, key, m);
+}
+
 class StationDialogsTest : public QObject {
   Q_OBJECT
 
 private Q_SLOTS:
+  // The edit history's arrows follow it; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z step through it unless a
+  // text box keeps the key or a dialog is open; a pointer held in the window holds it back.
+  void arrowsAndKeysFollowTheHistory() {
+    QTemporaryDir dir;
+    Studio s(dir.filePath("stations").toStdString());
+    QToolButton* undo = s.shell.window.topBar()->findChild<QToolButton*>("undoButton");
+    QToolButton* redo = s.shell.window.topBar()->findChild<QToolButton*>("redoButton");
+    QVERIFY(undo && redo);
+    s.shell.window.setFocus();
+    press(s, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(s.e.toast.items().empty(), "no station open: the key does nothing");
+
+    bool made = false;
+    s.e.station.newStation("Cell", s.e.station.catalog().front(), [&](auto) { made = true; });
+    QVERIFY(s.until([&] { return made; }));
+    s.e.undo.check(true);
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(undo->toolTip(), QString("Nothing to undo"));
+    s.e.sceneObjs.add("box");
+    s.e.undo.check(true);
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->toolTip(), QString("Undo objects (Ctrl+Z)"));
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(redo->toolTip(), QString("Nothing to redo"));
+
+    // A text box keeps its own undo.
+    auto* field = new QLineEdit(s.shell.window.viewArea());
+    field->show();
+    field->setFocus();
+    QVERIFY(s.until([&] { return QApplication::focusWidget() == field; }, 2000));
+    press(s, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.e.undo.past.size(), size_t(1));
+    delete field;
+
+    s.shell.window.setFocus();
+    press(s, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(s.e.undo.past.size(), size_t(1));
+    press(s, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.e.sceneObjs.list.size(), size_t(0));
+    QVERIFY(redo->isEnabled());
+    QCOMPARE(redo->toolTip(), QString("Redo objects (Ctrl+Y)"));
+    press(s, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(s.e.sceneObjs.list.size(), size_t(1));
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(s.e.sceneObjs.list.size(), size_t(0));
+    press(s, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(s.e.sceneObjs.list.size(), size_t(1));
+
+    // While a dialog is open the keys do nothing.
+    s.e.dialogs.confirm({"Remove robot", "Remove it?", "Remove", true}, [](bool) {});
+    QVERIFY(s.until([&] { return s.shell.window.modal()->isOpen(); }, 5000));
+    press(s, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(s.e.sceneObjs.list.size(), size_t(1));
+
+    // A button held in the window holds the history back until it goes up.
+    QWidget* area = s.shell.window.viewArea();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(200, 200));
+    QVERIFY(s.e.undo.down);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(200, 200));
+    QVERIFY(!s.e.undo.down);
+  }
   void newOpenAndInfoOnTheFilePage() {
     QTemporaryDir dir;
     Studio s(dir.filePath("stations").toStdString());

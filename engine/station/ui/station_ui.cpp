@@ -18,6 +18,7 @@
 #include "engine/shell/top_bar.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/ui/start_page.h"
+#include "engine/station/ui/undo_ui.h"
 
 namespace vantor {
 
@@ -89,6 +90,7 @@ StationUi::StationUi(Engine& e, Shell& shell)
   // The button shows pressed while the page is up, however it was opened or left.
   startPage_->installEventFilter(new ShownFollower(startPage_, file));
   w.topBar()->controls()->insertWidget(0, file);
+  undoUi_ = new UndoUi(e_, shell_);
 
   installViewSeams();
   e_.station.title();

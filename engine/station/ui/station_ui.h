@@ -2,7 +2,8 @@
 // The studio's station commands: the File button and page, a Station button in the top bar with New, Open, Save (Ctrl+S),
 // Save as, Close, Info (the description), the robot library, removing a robot, setting home, Export
 // and Import; the window title with the dirty mark, the close guard's real station, and the view's
-// part of the station document (display flags, camera, thumbnail, letting go of an old station).
+// part of the station document (display flags, camera, thumbnail, letting go of an old station);
+// the undo and redo arrows beside the Station button (undo_ui.h).
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct Engine;
 struct MenuItem;
 class Shell;
 class StartPage;
+class UndoUi;
 
 class StationUi : public QObject {
 public:
@@ -48,6 +50,7 @@ private:
   Engine& e_;
   Shell& shell_;
   StartPage* startPage_;
+  UndoUi* undoUi_;
 };
 
 }  // namespace vantor

@@ -238,35 +238,74 @@ struct ToolRig : TreeRig {
 
 TEST(Browser, eachKindOfRowOffersItsItems) {
   ToolRig t;
-  std::vector<std::string> belt{"Rename"};
-  for (const MenuEntry& k : objectMenu(*t.belt, t.e)) belt.push_back(k.label);
+  t.e.paths.addCall("Path_10", PathDest::toMain());
+  // The belt's own items from the view's object menu, then what every scene object has.
+  std::vector<std::string> belt;
+  for (const MenuEntry& k : objectMenu(*t.belt, t.e))
+    if (k.label != DETECTABLE) belt.push_back(k.label);
+  if (!t.belt->fixture) belt.push_back("Obstacle (fixed)");
+  belt.push_back("Rename");
+  belt.push_back(DETECTABLE);
   belt.push_back("Delete");
+  std::string call;
+  for (const OutlineItem& it : t.e.pathTools.items(""))
+    if (it.kind == "call") call = "ins:" + std::to_string(it.ln);
+  const std::vector<std::string> pathItems{"Open in the program editor", "Move along path", "Insert call in main", "Insert move instruction",
+                                           "Insert action instruction", "Insert procedure call", "Modify instruction", "Auto configuration",
+                                           "Auto configuration of all paths", "Check reachability", "Path", "Rename", "Rename targets\u2026",
+                                           "Delete"};
+  std::vector<std::string> mainItems;
+  for (const std::string& l : pathItems)
+    if (l != "Insert call in main" && l != "Rename" && l != "Delete") mainItems.push_back(l);
   const struct {
     std::string key;
     std::vector<std::string> want;
     std::string_view tab = Browser::layoutTab;
   } cases[] = {
       {"robot:" + t.first,
-       {"Rename", "Visible", "Go home", "Jump home", "Set current pose as home", "Check reachability", "Remove unused targets",
-        "Placement\u2026", "Remove from station"}},
+       {"Rename", "Visible", "Mechanism joint jog", "Mechanism linear jog", "Go home", "Jump home", "Set current pose as home",
+        "Check reachability", "Remove unused targets", "Settings", "Placement\u2026", "Remove from station"}},
       {"rtool:" + t.first, {"Tool and TCP settings", "Detach (leave it in the station)", "Attach to another robot", "Suction"}},
       {"rtool:" + t.second, {"Tool and TCP settings"}},
-      {"comp:t" + std::to_string(t.loose->id), {"Rename", "Attach to", "Suction", "Delete"}},
-      {"comp:o1", {"Rename", DETECTABLE, "Delete"}},
+      {"comp", {"Add solid", "Add curve", "Import tool\u2026"}},
+      {"comp:t" + std::to_string(t.loose->id), {"Attach to", "Rename", "Suction", "Delete"}},
+      {"comp:o1", {"Obstacle (fixed)", "Rename", DETECTABLE, "Delete"}},
       {SceneObjs::key(*t.belt), belt},
-      {"lwobj:table", {"Rename", "Use as jog frame", "Redefine from 3 points"}},
-      {"wobj:table", {"Rename", "Set as active work object", "Use as jog frame", "Redefine from 3 points"}, Browser::pathsTab},
-      {"wobj:wobj0", {"Set as active work object", "Use as jog frame"}, Browser::pathsTab},
-      {"ins:" + std::to_string(t.e.pathTools.items("Path_10").front().ln),
-       {"Open in the program editor", "Move to (joint move)", "Locate target", "Configurations\u2026", "Delete instruction"},
+      {"wobj", {"New from 3 points"}},
+      {"lwobj:table", {"Rename", "Use as jog frame", "Redefine from 3 points", "Edit"}},
+      {"tools", {"Tool and TCP settings"}, Browser::pathsTab},
+      {"wobjs",
+       {"Teach target here", "New work object from 3 points", "Align orientation\u2026", "Check reachability", "Remove unused targets"},
        Browser::pathsTab},
+      {"wobj:table",
+       {"Rename", "Set as active work object", "Teach target here", "Align orientation\u2026", "Use as jog frame", "Redefine from 3 points",
+        "Edit"},
+       Browser::pathsTab},
+      {"wobj:wobj0", {"Set as active work object", "Teach target here", "Align orientation\u2026", "Use as jog frame"}, Browser::pathsTab},
+      {"tgt:P1",
+       {"Move to (joint move)", "Modify position (teach here)", "Add to path", "Align orientation\u2026", "Configurations\u2026",
+        "Check reachability", "Rename", "Delete"},
+       Browser::pathsTab},
+      {"procs",
+       {"Create empty path", "Auto generate path\u2026", "Auto configuration of all paths", "Check reachability of all paths",
+        "Remove unused targets"},
+       Browser::pathsTab},
+      {"proc:Path_10", pathItems, Browser::pathsTab},
+      {"proc:", mainItems, Browser::pathsTab},
+      {"ins:" + std::to_string(t.e.pathTools.items("Path_10").front().ln),
+       {"Open in the program editor", "Move to (joint move)", "Locate target", "Modify instruction", "Configurations\u2026",
+        "Delete instruction"},
+       Browser::pathsTab},
+      {call, {"Open in the program editor", "Open Path_10", "Delete instruction"}, Browser::pathsTab},
   };
   for (const auto& c : cases) {
     t.b.setTab(c.tab);
     EXPECT_EQ(labels(t.b.menu(c.key)), c.want) << c.key;
   }
   t.b.setTab(Browser::layoutTab);
-  EXPECT_GT(belt.size(), 3u) << "the belt's own items come from the view's object menu";
+  EXPECT_GT(belt.size(), 4u) << "the belt's own items come from the view's object menu";
+  EXPECT_EQ(labels(item(t.b.menu("robot:" + t.first), "Settings").sub),
+            (std::vector<std::string>{"Structure", "Joints", "Tool and TCP", "Placement"}));
   EXPECT_EQ(labels(item(t.b.menu("rtool:" + t.first), "Attach to another robot").sub), std::vector<std::string>{t.e.library.entry(t.second)->name});
   // Picked together: only the first robot holds an imported tool, so detaching lets only that go.
   t.b.pickKey("rtool:" + t.second);

@@ -22,15 +22,7 @@ namespace {
 // The station file's robots, scene and work objects, its active robot with its program; every
 // robot's random source seeded so runs repeat.
 RobotInstance& openStation(Engine& e, QueueExecutor& executor, const std::string& path) {
-  const nlohmann::json data = stationData(readJsonFile(path));
-  bool over = false;
-  std::optional<std::string> error;
-  e.station.loadData(data, [&](std::optional<std::string> err) {
-    error = std::move(err);
-    over = true;
-  });
-  if (!executor.runUntil([&] { return over; }, std::chrono::minutes(5))) throw Error(path + ": the station did not finish loading");
-  if (error) throw Error(path + ": " + *error);
+  openStationFile(e, executor, path);
   for (LibraryEntry& en : e.library.entries)
     if (en.rb) en.rb->kin->seedRandom(1);
   RobotInstance* rb = e.library.active();

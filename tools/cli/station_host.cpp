@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/core/error.h"
+#include "tools/cli/kin_args.h"
 #include "host/station_commands.h"
 
 namespace vantor::cli {
@@ -39,6 +40,18 @@ void StationHost::finish(const std::function<void(StationDone)>& start) {
 nlohmann::json stationData(const nlohmann::json& file) {
   if (file.is_object() && file.contains("data") && !file.contains("format")) return file["data"];
   return file;
+}
+
+void openStationFile(Engine& e, QueueExecutor& executor, const std::string& path) {
+  const nlohmann::json data = stationData(readJsonFile(path));
+  bool over = false;
+  std::optional<std::string> error;
+  e.station.loadData(data, [&](std::optional<std::string> err) {
+    error = std::move(err);
+    over = true;
+  });
+  if (!executor.runUntil([&] { return over; }, std::chrono::minutes(5))) throw Error(path + ": the station did not finish loading");
+  if (error) throw Error(path + ": " + *error);
 }
 
 }  // namespace vantor::cli

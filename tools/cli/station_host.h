@@ -39,5 +39,8 @@ private:
 
 // A station file's data document: the "data" of a { meta, data } file, else the whole value.
 nlohmann::json stationData(const nlohmann::json& file);
+// Opens a station file in e (robots, scene, work objects, programs) by running executor until it
+// is in; vantor::Error naming the file when it can't be opened.
+void openStationFile(Engine& e, QueueExecutor& executor, const std::string& path);
 
 }  // namespace vantor::cli

@@ -7,6 +7,7 @@
 
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
+#include "engine/core/scripted_dialogs.h"
 #include "engine/scene/object_menu.h"
 #include "support/belt_pick.h"
 #include "support/ctl_robots.h"
@@ -16,7 +17,8 @@ namespace vantor::test {
 namespace {
 
 struct TreeRig {
-  Engine e;
+  ScriptedDialogs dialogs;
+  Engine e{EngineSeams{.dialogs = &dialogs}};
   std::string first, second;
   Browser& b = e.browser;
 
@@ -344,6 +346,83 @@ TEST(Browser, menuItemsRunTheirOperations) {
   const bool seen = detectable(box);
   item(t.b.menu("comp:o1"), DETECTABLE).run();
   EXPECT_NE(detectable(box), seen);
+}
+
+TEST(Browser, pathsTabItemsRunTheirOperations) {
+  ToolRig t;
+  t.b.setTab(Browser::pathsTab);
+  t.e.paths.addCall("Path_10", PathDest::toMain());
+  // A path's zone reaches every move in it and nothing outside it.
+  t.b.choose("proc:Path_10", {"Modify instruction", "Zone", "z10"});
+  for (const OutlineItem& it : t.e.pathTools.items("Path_10")) EXPECT_EQ(t.e.paths.argOf(it.ln, MoveArg::zone).value_or(""), "z10");
+  const int move = t.e.pathTools.items("Path_10").front().ln;
+  t.b.choose("ins:" + std::to_string(move), {"Modify instruction", "Speed", "200 mm/s"});
+  EXPECT_EQ(t.e.paths.argOf(move, MoveArg::speed).value_or(""), "200");
+  EXPECT_EQ(t.e.pathTools.items("Path_10").back().ln, move + 1) << "the other move keeps its line";
+
+  // Teaching here: the target taken again where the robot is, or a new one in the work object.
+  RobotInstance& rb = *t.e.ctl.rb;
+  const Pose before = *t.e.program.target("P1")->pose;
+  rb.q[0] += 0.3;
+  t.b.choose("tgt:P1", {"Modify position (teach here)"});
+  EXPECT_NE(t.e.program.target("P1")->pose->xyz, before.xyz);
+  const size_t targets = t.e.program.targets.size();
+  t.b.choose("wobj:table", {"Teach target here"});
+  ASSERT_EQ(t.e.program.targets.size(), targets + 1);
+  EXPECT_EQ(t.e.program.targets.back().wobj, "table");
+
+  // Views open through the studio's hook, and are greyed out without one.
+  EXPECT_THROW(t.b.choose("tgt:P1", {"Align orientation\u2026"}), Error);
+  std::string opened;
+  t.b.openView = [&](const std::string& view, const std::string& arg) { opened = view + " " + arg; };
+  t.b.choose("wobj:table", {"Align orientation\u2026"});
+  EXPECT_EQ(opened, "align wobj:table");
+  EXPECT_THROW(t.b.choose("tgt:P1", {"Add to path", "Path_99"}), Error);
+}
+
+TEST(Browser, layoutItemsAndGroupMenusRunTheirOperations) {
+  ToolRig t;
+  const size_t objects = t.e.sceneObjs.list.size();
+  t.b.choose("comp", {"Add solid", "Cone"});
+  ASSERT_EQ(t.e.sceneObjs.list.size(), objects + 1);
+  EXPECT_EQ(t.e.sceneObjs.sel, t.e.sceneObjs.list.back().get());
+  EXPECT_EQ(t.e.sceneObjs.sel->type, "cone");
+  t.b.choose("comp:o1", {"Obstacle (fixed)"});
+  EXPECT_TRUE(t.e.sceneObjs.find(1)->fixed);
+
+  // A closed curve extrudes to the height asked for; the curve itself can't be an obstacle.
+  t.b.choose("comp", {"Add curve", "Circle"});
+  const std::string circle = SceneObjs::key(*t.e.sceneObjs.list.back());
+  EXPECT_EQ(labels(t.b.menu(circle)), (std::vector<std::string>{"Extrude\u2026", "Rename", "Delete"}));
+  t.dialogs.scriptNumber(20);  // mm
+  t.b.choose(circle, {"Extrude\u2026"});
+  ASSERT_EQ(t.e.sceneObjs.list.back()->type, "extrude");
+  EXPECT_NEAR(t.e.sceneObjs.list.back()->h, 0.02, 1e-9);
+
+  // Work objects deleted together: one question naming the targets they hold, and the jog frame
+  // falls back to the world.
+  t.e.frames.user.push_back(WorkObject{"fixture"});
+  t.e.bus.emit(ev::wobj3);
+  t.e.program.moveToWobj({"P1"}, "table");
+  t.b.choose("lwobj:table", {"Use as jog frame"});
+  t.b.pickKey("lwobj:table");
+  t.b.pickKey("lwobj:fixture", {true, false});
+  t.dialogs.scriptConfirm(true);
+  t.b.choose("lwobj:fixture", {"Delete 2 work objects"});
+  EXPECT_EQ(t.dialogs.questions().back().text,
+            "1 target is taught in them. Delete table, fixture anyway? Their targets will be resolved in wobj0.");
+  EXPECT_TRUE(t.e.frames.user.empty());
+  EXPECT_EQ(t.e.frames.active, "world");
+
+  // Both robots removed after one question.
+  const std::string names = t.e.library.entry(t.first)->name + ", " + t.e.library.entry(t.second)->name;
+  t.b.pickKey("robot:" + t.first);
+  t.b.pickKey("robot:" + t.second, {true, false});
+  t.dialogs.scriptConfirm(true);
+  t.b.choose("robot:" + t.second, {"Remove 2 robots from the station"});
+  EXPECT_EQ(t.dialogs.questions().back().title, "Remove 2 robots");
+  EXPECT_EQ(t.dialogs.questions().back().text, "Remove " + names + " from the station?");
+  EXPECT_TRUE(t.e.library.entries.empty());
 }
 
 }  // namespace vantor::test

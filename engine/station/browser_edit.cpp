@@ -389,6 +389,28 @@ std::vector<MenuEntry> Browser::groupMenu(const std::string& kind, const std::ve
                        });
                      }});
     }
+  } else if (kind == "link") {
+    out.push_back({"Visible", [this, keys] {
+                     // Hidden together, unless all of them are hidden already: then shown together.
+                     std::vector<std::pair<RobotInstance*, std::string>> links;
+                     bool allHidden = true;
+                     for (const std::string& k : keys) {
+                       const std::string id = identity(k);
+                       const size_t bar = id.find('|');
+                       LibraryEntry* en = e_.library.entry(id.substr(0, bar));
+                       if (!en || !en->rb || bar == std::string::npos) continue;
+                       links.emplace_back(en->rb.get(), id.substr(bar + 1));
+                       allHidden = allHidden && en->rb->hidden.count(links.back().second);
+                     }
+                     for (auto& link : links) {
+                       if (allHidden)
+                         link.first->hidden.erase(link.second);
+                       else
+                         link.first->hidden.insert(link.second);
+                     }
+                     e_.station.markDirty();
+                     e_.bus.emit(ev::station);
+                   }});
   } else if (kind == "rtool") {
     std::vector<std::string> holding;
     for (const std::string& k : keys)

@@ -414,6 +414,19 @@ TEST(Browser, layoutItemsAndGroupMenusRunTheirOperations) {
   EXPECT_TRUE(t.e.frames.user.empty());
   EXPECT_EQ(t.e.frames.active, "world");
 
+  // Links hidden together; picked again while all are hidden, shown together.
+  RobotInstance& rb = *t.e.library.entry(t.first)->rb;
+  rb.hidden.insert("l1");
+  const std::string l1 = "link:" + t.first + "|l1", l2 = "link:" + t.first + "|l2";
+  t.b.pickKey(l1);
+  t.b.pickKey(l2, {true, false});
+  t.b.choose(l2, {"Visible"});
+  EXPECT_EQ(rb.hidden, (std::set<std::string>{"l1", "l2"}));
+  t.b.pickKey(l1);  // the station's change dropped the multi-pick
+  t.b.pickKey(l2, {true, false});
+  t.b.choose(l2, {"Visible"});
+  EXPECT_TRUE(rb.hidden.empty());
+
   // Both robots removed after one question.
   const std::string names = t.e.library.entry(t.first)->name + ", " + t.e.library.entry(t.second)->name;
   t.b.pickKey("robot:" + t.first);

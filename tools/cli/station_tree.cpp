@@ -14,10 +14,9 @@ using nlohmann::ordered_json;
 ordered_json menuJson(const std::vector<MenuEntry>& entries) {
   ordered_json a = ordered_json::array();
   for (const MenuEntry& m : entries) {
-    ordered_json o{{"label", m.label}, {"disabled", m.disabled}};
+    ordered_json o{{"label", m.label}, {"disabled", m.disabled}, {"sub", menuJson(m.sub)}};
     if (m.heading) o["heading"] = true;
     if (m.checkable) o["checked"] = m.checked;
-    if (!m.sub.empty()) o["sub"] = menuJson(m.sub);
     a.push_back(std::move(o));
   }
   return a;

@@ -20,7 +20,7 @@ nlohmann::json stationData(const nlohmann::json& file) {
   return file;
 }
 
-RobotInstance& openStationData(Engine& e, QueueExecutor& executor, const nlohmann::json& data, const std::string& what) {
+void loadStationData(Engine& e, QueueExecutor& executor, const nlohmann::json& data, const std::string& what) {
   bool over = false;
   std::optional<std::string> error;
   e.station.loadData(data, [&](std::optional<std::string> err) {
@@ -30,6 +30,10 @@ RobotInstance& openStationData(Engine& e, QueueExecutor& executor, const nlohman
   if (!executor.runUntil([&] { return over; }, std::chrono::minutes(5)))
     throw Error(what + ": the station did not finish loading");
   if (error) throw Error(what + ": " + *error);
+}
+
+RobotInstance& openStationData(Engine& e, QueueExecutor& executor, const nlohmann::json& data, const std::string& what) {
+  loadStationData(e, executor, data, what);
   for (LibraryEntry& en : e.library.entries)
     if (en.rb) en.rb->kin->seedRandom(1);
   RobotInstance* rb = e.library.active();

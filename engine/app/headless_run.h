@@ -19,7 +19,11 @@ Subscription onProtectiveStop(Engine& e, std::function<void(std::string)> add);
 // A station file's data document: the "data" of a { meta, data } file, else the whole value.
 nlohmann::json stationData(const nlohmann::json& file);
 
-// Replaces e's state by the station data document, drains executor until it is loaded and seeds every
+// Replaces e's state by the station data document and drains executor until it is loaded; vantor::Error,
+// prefixed with what, when the document cannot be opened.
+void loadStationData(Engine& e, QueueExecutor& executor, const nlohmann::json& data, const std::string& what);
+
+// Loads the station data document as loadStationData does and seeds every
 // robot's random source so runs repeat. Answers the active robot; vantor::Error, prefixed with what,
 // when the document cannot be opened or has no robot to run.
 RobotInstance& openStationData(Engine& e, QueueExecutor& executor, const nlohmann::json& data, const std::string& what);

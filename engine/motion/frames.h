@@ -87,9 +87,11 @@ public:
   bool rename(size_t i, const std::string& name);
   // Deletes work object i, asking first when targets are taught in it; done(true) once deleted.
   void remove(size_t i, std::function<void(bool)> done = {});
+  // Deletes work object i without asking (the caller has); the jog frame falls back to the world
+  // when it was this one.
+  void erase(size_t i);
 
 private:
-  void erase(size_t i);
   MotionContext& e_;
 };
 

@@ -236,6 +236,13 @@ ScriptAction parseLine(int line, std::string_view s) {
     if (a.text.empty() && a.kind == ScriptAction::Kind::select)
       fail(line, "expected \"select <row key>\", e.g. \"select tgt:P1\", or \"select <name>\"");
     if (a.text.empty() && a.kind == ScriptAction::Kind::objectMenu) fail(line, "expected \"object-menu <name>\"");
+  } else if (verb == "tree-menu") {
+    const std::string usage = "expected \"tree-menu <row key> <label> > <label> …\", e.g. \"tree-menu tgt:P1 Check reachability\"";
+    if (w.size() < 3) fail(line, usage);
+    a.kind = ScriptAction::Kind::treeMenu;
+    a.text = std::string(w[1]);
+    const std::string_view rest = trim(s.substr(static_cast<size_t>(w[1].data() - s.data()) + w[1].size()));
+    a.path = menu(line, rest).path;
   } else if (verb == "create-tool") {
     a.kind = ScriptAction::Kind::createTool;
     for (size_t i = 1; i < w.size(); ++i) a.path.emplace_back(w[i]);
@@ -269,12 +276,20 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
   fail(a.line, "no scene object named " + name);
 }
 
+// Shows the tab holding the station tree's row a.text; fails naming the line without one.
+void treeRow(Engine& e, const ScriptAction& a) {
+  static const std::set<std::string> pathKinds{"tool", "wobj", "tgt", "ins", "proc"};
+  const bool paths = pathKinds.count(Browser::kindOf(a.text)) || a.text == "tools" || a.text == "wobjs" || a.text == "procs";
+  e.browser.setTab(paths ? Browser::pathsTab : Browser::layoutTab);
+  if (!e.browser.row(a.text)) fail(a.line, "the station tree has no row " + a.text);
+}
+
 }  // namespace
 
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
-    "select", "search", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo"};
+    "select", "search", "tree-menu", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -416,9 +431,7 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       return;
     case ScriptAction::Kind::select: {
       if (a.text.find(':') != std::string::npos) {
-        static const std::set<std::string> pathKinds{"tool", "wobj", "tgt", "ins", "proc"};
-        e.browser.setTab(pathKinds.count(Browser::kindOf(a.text)) ? Browser::pathsTab : Browser::layoutTab);
-        if (!e.browser.row(a.text)) fail(a.line, "the station tree has no row " + a.text);
+        treeRow(e, a);
         e.browser.revealKey(a.text);
         e.browser.pickKey(a.text);
         return;
@@ -450,6 +463,14 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       e.app.shell.createTool(ids);
       return;
     }
+    case ScriptAction::Kind::treeMenu:
+      treeRow(e, a);
+      try {
+        e.browser.choose(a.text, a.path);
+      } catch (const Error& ex) {
+        fail(a.line, ex.what());
+      }
+      return;
     case ScriptAction::Kind::tcpFrom3:
       if (!e.wobj3.startTcp()) fail(a.line, "no imported tool on the active robot");
       return;

@@ -41,6 +41,8 @@
 //                  a name without a kind ("select Belt") selects the scene object, or else the loose
 //                  tool, of that name
 //   search P1      types the text into the station tree's search field
+//   tree-menu ins:4 Modify instruction > Speed > 100 mm/s   picks that row of the station tree as
+//                  select does and runs the item of its right-click menu the labels lead to
 //   import DIR…    what a drop of those folders on the window does (relative to the working folder)
 //   tick PATH      ticks a candidate robot file of the import, as the Import panel shows its path
 //   arg PATH NAME VALUE   the value of a xacro argument of a ticked file (VALUE may hold blanks)
@@ -64,7 +66,7 @@ struct ScriptAction {
   enum class Kind {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
-    scene, tool, configs, pathMenu, panel, select, search, objectMenu, createTool, tcpFrom3,
+    scene, tool, configs, pathMenu, panel, select, search, treeMenu, objectMenu, createTool, tcpFrom3,
     importDirs, tick, arg, importLoad, undo, redo
   };
   Kind kind = Kind::wait;
@@ -80,7 +82,7 @@ struct ScriptAction {
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button
-  std::vector<std::string> path;  // menu: the labels in order; create-tool: the parts' names;
+  std::vector<std::string> path;  // menu, tree-menu: the labels in order; create-tool: the parts' names;
                                   // import: the folders
   int line = 0;         // 1-based line of the script, for messages
 };

@@ -1,9 +1,7 @@
 #include "engine/shell/speed_menu.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "engine/core/dialogs.h"
 #include "engine/core/number_format.h"
 
 namespace vantor {
@@ -24,19 +22,7 @@ std::vector<MenuItem> speedMenu(Dialogs& dialogs, std::function<bool(double)> ch
   custom.label = "Custom\u2026";
   custom.check = [cur] { return std::find(SPEEDS.begin(), SPEEDS.end(), cur) == SPEEDS.end(); };
   custom.choice = true;
-  custom.run = [&dialogs, set, cur] {
-    NumberRequest q;
-    q.title = "Speed";
-    q.message = "TCP speed in mm/s";
-    q.value = cur > 0 ? cur : 100;
-    q.min = 1;
-    q.max = 10000;
-    q.dp = 0;
-    q.unit = "mm/s";
-    dialogs.askNumber(q, [set](std::optional<double> v) {
-      if (v) set(std::round(*v));
-    });
-  };
+  custom.run = [&dialogs, set, cur] { askSpeed(dialogs, cur, set); };
   items.push_back(std::move(custom));
   return items;
 }

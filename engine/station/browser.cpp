@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/bus_events.h"
+#include "engine/core/error.h"
 #include "engine/station/station_context.h"
 
 namespace vantor {
@@ -247,6 +248,26 @@ void Browser::clicked(const BrowserRow& r) {
     stale();
   } else if (r.kind == "page" || r.kind == "rtool") {
     if (openRow) openRow(r);
+  }
+}
+
+void Browser::choose(const std::string& key, const std::vector<std::string>& labels) {
+  if (!row(key)) throw Error("the station tree has no row " + key);
+  if (!picked(key)) pickKey(key);
+  std::vector<MenuEntry> entries = menu(key);
+  std::string where = "the menu of " + key;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const MenuEntry& m) { return m.label == labels[i]; });
+    if (it == entries.end()) throw Error(where + " has no item \"" + labels[i] + "\"");
+    if (it->disabled) throw Error("\"" + labels[i] + "\" is disabled in " + where);
+    if (i + 1 == labels.size()) {
+      if (!it->run) throw Error("\"" + labels[i] + "\" in " + where + " does nothing here");
+      std::function<void()> run = it->run;
+      return run();
+    }
+    where = "\"" + labels[i] + "\"";
+    std::vector<MenuEntry> sub = std::move(it->sub);
+    entries = std::move(sub);
   }
 }
 

@@ -7,6 +7,7 @@
 //   browser_rows.cpp  the rows of both tabs built from the engine's state
 //   browser_edit.cpp  rename rules, drop places and drops, deletes, the row and group menus
 //   browser_menus.cpp the menus of robots, their tools, standing tools and scene objects
+//   browser_paths_menus.cpp the menus of targets, paths, instructions and their folders
 //
 // Row keys are kind ":" identity (robot, link, rtool, comp, lwobj, wobj, tgt, ins, proc, tool);
 // folders without a kind of their own use their folder key as their row key.
@@ -73,6 +74,11 @@ public:
   std::function<void()> changed;
   // Opens a row's view in the studio (settings pages, properties, the editor); filled by the studio.
   std::function<void(const BrowserRow&)> openRow;
+  // Opens one of the studio's views a menu item names, filled by the studio: "align" (a scope: "", "target:" or
+  // "wobj:" and a name), "autopath", "wobjs" (a work object), "properties" and "extrude" (a component key),
+  // "tool" (a standing tool's component key), "import-tool", "jog-joint" and "jog-linear" (a robot's
+  // entry key). Items that need it are disabled while it is empty.
+  std::function<void(const std::string& view, const std::string& arg)> openView;
 
   static std::string kindOf(std::string_view key);
 
@@ -115,6 +121,10 @@ public:
   std::vector<MenuEntry> menu(const std::string& key);
   std::vector<MenuEntry> rowMenu(const BrowserRow& r);
   std::vector<MenuEntry> groupMenu(const std::string& kind, const std::vector<std::string>& keys);
+  // Right-clicks the row (picking it unless it is one of the multi-pick) and follows the labels
+  // through its menu, running the last. Throws Error naming the row or label that is missing or
+  // disabled.
+  void choose(const std::string& key, const std::vector<std::string>& labels);
 
   // Rename in place: whether a row can be renamed, and the reason a new name is refused.
   bool renamable(const BrowserRow& r) const;
@@ -137,10 +147,30 @@ private:
   // Makes the robot active first where it is not, then runs go, its refusals shown as toasts.
   void onRobot(const std::string& entry, std::function<void()> go);
   std::vector<MenuEntry> robotMenu(const std::string& entry);
+  // A robot's settings page through openRow, whichever tab shows; the pages it has.
+  void openPage(const std::string& entry, const std::string& page);
+  std::vector<std::string> settingsPages(const std::string& entry) const;
   std::vector<MenuEntry> robotToolMenu(const std::string& entry);
   std::vector<MenuEntry> compMenu(const std::string& key);
+  // The "Components" folder: new solids and curves, and a tool from a mesh file.
+  std::vector<MenuEntry> compsMenu();
+  // Asks for a height and extrudes the closed curve object id into a new solid.
+  void extrudeAsked(int id);
   // Layout ("lwobj") and Paths & Targets ("wobj") work-object rows.
   std::vector<MenuEntry> wobjMenu(const BrowserRow& r);
+  // An item that opens a view through openView.
+  MenuEntry viewItem(std::string label, std::string view, std::string arg);
+  // Teaches at the active robot's pose (name: the target to overwrite; wobj: where a new one goes).
+  void teachHere(std::optional<std::string> name, std::optional<std::string> wobj);
+  std::vector<MenuEntry> addToPath(std::vector<std::string> names);
+  std::vector<MenuEntry> targetMenu(const BrowserRow& r);
+  // The "Workobjects & Targets" and "Paths & Procedures" folders.
+  std::vector<MenuEntry> wobjsMenu();
+  std::vector<MenuEntry> procsMenu();
+  std::vector<MenuEntry> procMenu(const BrowserRow& r);
+  std::vector<MenuEntry> insMenu(const BrowserRow& r);
+  // "Modify instruction": the speed list and the zone names for the move lines given.
+  MenuEntry modifyMenu(std::vector<int> lns);
   // The existing target an instruction row moves to; empty when none.
   std::string targetOf(const BrowserRow& r) const;
   // A joint move at half speed to the target, or a warning when it is out of reach.

@@ -3,6 +3,7 @@
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/program/path_text.h"
+#include "engine/scene/object_menu.h"
 #include "engine/station/browser.h"
 #include "engine/station/station_context.h"
 
@@ -226,30 +227,31 @@ std::vector<MenuEntry> Browser::rowMenu(const BrowserRow& r) {
     out = robotMenu(identity(key));
   } else if (r.kind == "rtool") {
     out = robotToolMenu(identity(key));
+  } else if (r.key == "comp") {
+    out = compsMenu();
+  } else if (r.key == "wobj") {
+    out.push_back({"New from 3 points", [this] { e_.wobj3.start(std::nullopt); }});
   } else if (r.kind == "comp") {
     out = compMenu(key);
     out.push_back({"Delete", confirmed("Delete", "Delete " + r.label + " from the station?", {key})});
   } else if (r.kind == "tgt") {
-    MenuEntry add{"Add to path"};
-    for (const PathOutline& p : e_.paths.outline()) {
-      const PathDest d = p.name.empty() ? PathDest::toMain() : PathDest::inPath(p.name);
-      add.sub.push_back({p.name.empty() ? "main" : p.name, [this, d, name = r.label] { e_.paths.guarded([&] { e_.paths.addMoves({name}, d); }); }});
-    }
-    out.push_back(std::move(add));
-    out.push_back({"Delete", [this, key] { remove({key}); }});
+    out = targetMenu(r);
   } else if (r.kind == "ins") {
-    const int ln = r.ln;
-    out.push_back({"Open in the program editor", [this, ln] { e_.paths.showLine(ln); }});
-    if (const std::string t = targetOf(r); !t.empty()) {
-      out.push_back({"Move to (joint move)", [this, t] { moveTo(t); }});
-      out.push_back({"Locate target", [this, t] { e_.paths.guarded([&] { e_.pathTools.locate(t); }); }});
-      out.push_back({"Configurations\u2026", [this, t] { e_.configs.open(t); }});
-    }
-    out.push_back({"Delete instruction", [this, ln] { e_.paths.guarded([&] { e_.paths.removeLine(ln); }); }});
+    out = insMenu(r);
+  } else if (r.kind == "proc") {
+    out = procMenu(r);
+  } else if (r.key == "wobjs") {
+    out = wobjsMenu();
+  } else if (r.key == "procs") {
+    out = procsMenu();
+  } else if (r.key == "tools" || r.kind == "tool") {
+    out.push_back({"Tool and TCP settings", [this] {
+                     if (e_.library.currentKey) openPage(*e_.library.currentKey, "Tool and TCP");
+                   }});
   } else if (r.kind == "lwobj" || r.kind == "wobj") {
     out = wobjMenu(r);
   }
-  if (renamable(r) && r.kind != "proc") {
+  if (renamable(r) && r.kind != "proc" && r.kind != "tgt" && r.kind != "comp") {
     // The studio renames in place; headless callers use rename().
     out.insert(out.begin() + (r.kind == "station" ? 1 : 0), MenuEntry{r.kind == "station" ? "Rename station" : "Rename", {}});
   }
@@ -270,8 +272,42 @@ std::vector<MenuEntry> Browser::groupMenu(const std::string& kind, const std::ve
     };
   };
   if (kind == "comp") {
+    std::vector<int> ids;
+    bool allFixed = true, allSeen = true;
+    for (const std::string& k : keys)
+      if (SceneObject* o = compOf(k).obj) {
+        ids.push_back(o->id);
+        allFixed = allFixed && o->fixed;
+        allSeen = allSeen && detectable(*o);
+      }
+    // Both switches set every picked object the same way: on unless all are on already.
+    auto each = [this, ids](std::function<void(SceneObject&)> f) {
+      return [this, ids, f] {
+        for (int id : ids)
+          if (SceneObject* o = e_.sceneObjs.find(id)) f(*o);
+        e_.station.markDirty();
+        e_.bus.emit(ev::scene);
+      };
+    };
+    if (!ids.empty()) {
+      MenuEntry fixed{"Obstacle (fixed)", each([on = !allFixed](SceneObject& o) {
+                        if (o.type != "curve" && !o.fixture) o.fixed = on;
+                      })};
+      fixed.checkable = true;
+      fixed.checked = allFixed;
+      out.push_back(std::move(fixed));
+      MenuEntry seen{DETECTABLE, each([on = !allSeen](SceneObject& o) {
+                       if (!o.sv && o.type != "curve") o.detectable = on;
+                     })};
+      seen.checkable = true;
+      seen.checked = allSeen;
+      seen.desc = DETECTABLE_DESC;
+      out.push_back(std::move(seen));
+    }
     out.push_back({"Delete " + n + " components", ask("Delete " + n + " components", "Delete " + joinNames(names) + " from the station?")});
   } else if (kind == "tgt") {
+    out.push_back({"Add to path", {}, addToPath(names)});
+    out.push_back(viewItem("Align orientation\u2026", "align", names.empty() ? "" : "target:" + names.front()));
     out.push_back({"Check reachability", [this, names] { e_.pathTools.checkTargets(names, joinNames(names)); }});
     out.push_back({"Delete " + n + " targets", [this, keys] { remove(keys); }});
   } else if (kind == "proc") {
@@ -283,6 +319,12 @@ std::vector<MenuEntry> Browser::groupMenu(const std::string& kind, const std::ve
     out.push_back({"Check reachability", [this, checked, names] {
                      e_.paths.guarded([&] { e_.pathTools.checkPaths(checked, joinNames(names) + " can be run"); });
                    }});
+    MenuEntry autoConf{"Auto configuration"};
+    for (const ConfigMode& m : MODES)
+      autoConf.sub.push_back({std::string(m.label), [this, checked, mode = std::string(m.key)] {
+                                for (const std::string& p : checked) e_.paths.guarded([&] { e_.configs.autoConfigure(p, mode); });
+                              }});
+    out.push_back(std::move(autoConf));
     out.push_back({"Insert calls in main", [this, paths] {
                      for (const std::string& p : paths) e_.paths.guarded([&] { e_.paths.insertCall(p); });
                    }});
@@ -294,9 +336,80 @@ std::vector<MenuEntry> Browser::groupMenu(const std::string& kind, const std::ve
                        if (LibraryEntry* en = e_.library.entry(identity(k))) en->hidden = !en->hidden;
                      e_.bus.emit(ev::station);
                    }});
+    out.push_back({"Jump home", [this, keys] {
+                     for (const std::string& k : keys) {
+                       LibraryEntry* en = e_.library.entry(identity(k));
+                       if (!en || !en->rb) continue;
+                       if (en->rb.get() == e_.ctl.rb)
+                         e_.paths.guarded([this] { e_.pathTools.jumpHome(); });
+                       else
+                         en->rb->q = en->rb->home;
+                     }
+                     e_.bus.emit(ev::station);
+                   }});
     out.push_back({"Set current pose as home", [this, keys] {
                      for (const std::string& k : keys)
                        if (LibraryEntry* en = e_.library.entry(identity(k))) e_.station.setHome(*en);
+                   }});
+    const std::string robots = n + " robots";
+    out.push_back({"Remove " + robots + " from the station", [this, keys, robots, names] {
+                     e_.dialogs.confirm({"Remove " + robots, "Remove " + joinNames(names) + " from the station?", "Remove", true},
+                                        [this, keys](bool yes) {
+                                          if (!yes) return;
+                                          for (const std::string& k : keys) e_.station.removeRobot(identity(k), true);
+                                          multi.clear();
+                                          sel.clear();
+                                        });
+                   }});
+  } else if (kind == "wobj" || kind == "lwobj") {
+    std::vector<std::string> wobjs, held;
+    int taught = 0;
+    for (const std::string& k : keys)
+      if (e_.frames.byName(identity(k))) wobjs.push_back(identity(k));
+    for (const Target& t : e_.program.targets)
+      if (std::any_of(wobjs.begin(), wobjs.end(), [&t](const std::string& w) { return sameName(w, t.wobj); })) held.push_back(t.name);
+    for (const std::string& w : wobjs) taught += e_.frames.targetsIn ? e_.frames.targetsIn(w) : 0;
+    if (!held.empty())
+      out.push_back({"Check reachability of their targets", [this, held, wobjs] { e_.pathTools.checkTargets(held, joinNames(wobjs)); }});
+    if (!wobjs.empty()) {
+      const std::string count = std::to_string(wobjs.size());
+      const std::string message = taught > 0 ? std::to_string(taught) + (taught == 1 ? " target is" : " targets are") +
+                                                   " taught in them. Delete " + joinNames(wobjs) +
+                                                   " anyway? Their targets will be resolved in wobj0."
+                                             : "Delete " + joinNames(wobjs) + "?";
+      out.push_back({"Delete " + count + " work objects", [this, count, message, wobjs] {
+                       e_.dialogs.confirm({"Delete " + count + " work objects", message, "Delete", true}, [this, wobjs](bool yes) {
+                         if (!yes) return;
+                         for (const std::string& w : wobjs)
+                           if (const WorkObject* u = e_.frames.byName(w)) e_.frames.erase(static_cast<size_t>(u - e_.frames.user.data()));
+                         multi.clear();
+                         sel.clear();
+                         e_.station.markDirty();
+                         e_.bus.emit(ev::wobj3);
+                       });
+                     }});
+    }
+  } else if (kind == "link") {
+    out.push_back({"Visible", [this, keys] {
+                     // Hidden together, unless all of them are hidden already: then shown together.
+                     std::vector<std::pair<RobotInstance*, std::string>> links;
+                     bool allHidden = true;
+                     for (const std::string& k : keys) {
+                       const std::string id = identity(k);
+                       const size_t bar = id.find('|');
+                       LibraryEntry* en = e_.library.entry(id.substr(0, bar));
+                       if (!en || !en->rb || bar == std::string::npos) continue;
+                       links.emplace_back(en->rb.get(), id.substr(bar + 1));
+                       allHidden = allHidden && en->rb->hidden.count(links.back().second);
+                     }
+                     for (auto& link : links) {
+                       if (allHidden)
+                         link.first->hidden.erase(link.second);
+                       else
+                         link.first->hidden.insert(link.second);
+                     }
+                     e_.station.markDirty();
+                     e_.bus.emit(ev::station);
                    }});
   } else if (kind == "rtool") {
     std::vector<std::string> holding;

@@ -72,9 +72,7 @@ void Browser::buildLayout(std::vector<BrowserRow>& out) {
       }
       a.close();
       a.folder("settings|" + en.key, "folder", "Settings", "settings|" + en.key);
-      for (const char* page : {"Structure", "Joints", "Tool and TCP", "Placement"})
-        a.add("page:" + en.key + "|" + page, "page", page, "settings");
-      if (rb->cfg.gripper) a.add("page:" + en.key + "|Gripper", "page", "Gripper", "settings");
+      for (const std::string& page : settingsPages(en.key)) a.add("page:" + en.key + "|" + page, "page", page, "settings");
       a.close();
       a.add("rtool:" + en.key, "rtool", "Tool: " + toolLabel(e_, *rb), "tool");
     }

@@ -9,7 +9,6 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
-#include "engine/program/ui/path_menu.h"
 #include "engine/station/ui/browser_view.h"
 #include "tests/gui/gui_suite.h"
 #include "tests/gui/operator_fixture.h"
@@ -19,8 +18,7 @@ namespace vantor::gui {
 namespace {
 
 struct TreeFixture : OperatorFixture {
-  PathPanels panels;
-  BrowserView* view = new BrowserView(e, icons, panels);
+  BrowserView* view = new BrowserView(e, icons);
   TreeFixture() {
     pane->setTree(view);
     view->sync();

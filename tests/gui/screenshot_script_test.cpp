@@ -188,7 +188,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo)"},
         {"file", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"file settings", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"jog", "Script line 1: " + jogUsage},
@@ -231,6 +231,7 @@ private Q_SLOTS:
         {"configs", "Script line 1: expected \"configs <target> [<configuration>]\", e.g. \"configs P1 3\""},
         {"configs P1 0", "Script line 1: expected \"configs <target> [<configuration>]\", e.g. \"configs P1 3\""},
         {"path-menu", "Script line 1: expected \"path-menu <path>\", e.g. \"path-menu Path_10\" or \"path-menu main\""},
+        {"tree-menu tgt:P1", "Script line 1: expected \"tree-menu <row key> <label> > <label> …\", e.g. \"tree-menu tgt:P1 Check reachability\""},
         {"import", "Script line 1: expected \"import <folder> …\""},
         {"tick", "Script line 1: expected \"tick <robot file>\""},
         {"arg pkg/robot.urdf.xacro", "Script line 1: expected \"arg <robot file> <name> <value>\""},
@@ -276,6 +277,22 @@ private Q_SLOTS:
     QCOMPARE(m.e.program.text, std::string("movel P1 speed=200 fine wobj=wobj0\nmovej P1"));
     m.settle();
     QVERIFY(std::abs(rb.q[j1] - home) < 1e-3);
+  }
+
+  // A tree row's menu item runs headless, through submenus whose labels hold a slash.
+  void treeMenuRunsARowsMenuItem() {
+    Mx58Engine m;
+    m.play("teach");
+    const int ln = m.e.pathTools.items("").front().ln;
+    m.play("tree-menu ins:" + std::to_string(ln) + " Modify instruction > Speed > 1000 mm/s");
+    QCOMPARE(m.e.paths.argOf(ln, MoveArg::speed).value_or(""), std::string("1000"));
+    QCOMPARE(m.e.browser.tab, std::string(Browser::pathsTab));
+    try {
+      m.play("tree-menu tgt:P1 Modify instruction");
+      QFAIL("a target's menu offered an instruction's item");
+    } catch (const Error& ex) {
+      QCOMPARE(std::string(ex.what()), std::string("Script line 1: the menu of tgt:P1 has no item \"Modify instruction\""));
+    }
   }
 
   void sceneAndToolActionsBuildTheCell() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
+#include "engine/core/scripted_dialogs.h"
 #include "engine/scene/object_menu.h"
 #include "support/belt_pick.h"
 #include "support/ctl_robots.h"
@@ -16,7 +17,8 @@ namespace vantor::test {
 namespace {
 
 struct TreeRig {
-  Engine e;
+  ScriptedDialogs dialogs;
+  Engine e{EngineSeams{.dialogs = &dialogs}};
   std::string first, second;
   Browser& b = e.browser;
 
@@ -238,35 +240,74 @@ struct ToolRig : TreeRig {
 
 TEST(Browser, eachKindOfRowOffersItsItems) {
   ToolRig t;
-  std::vector<std::string> belt{"Rename"};
-  for (const MenuEntry& k : objectMenu(*t.belt, t.e)) belt.push_back(k.label);
+  t.e.paths.addCall("Path_10", PathDest::toMain());
+  // The belt's own items from the view's object menu, then what every scene object has.
+  std::vector<std::string> belt;
+  for (const MenuEntry& k : objectMenu(*t.belt, t.e))
+    if (k.label != DETECTABLE) belt.push_back(k.label);
+  if (!t.belt->fixture) belt.push_back("Obstacle (fixed)");
+  belt.push_back("Rename");
+  belt.push_back(DETECTABLE);
   belt.push_back("Delete");
+  std::string call;
+  for (const OutlineItem& it : t.e.pathTools.items(""))
+    if (it.kind == "call") call = "ins:" + std::to_string(it.ln);
+  const std::vector<std::string> pathItems{"Open in the program editor", "Move along path", "Insert call in main", "Insert move instruction",
+                                           "Insert action instruction", "Insert procedure call", "Modify instruction", "Auto configuration",
+                                           "Auto configuration of all paths", "Check reachability", "Path", "Rename", "Rename targets\u2026",
+                                           "Delete"};
+  std::vector<std::string> mainItems;
+  for (const std::string& l : pathItems)
+    if (l != "Insert call in main" && l != "Rename" && l != "Delete") mainItems.push_back(l);
   const struct {
     std::string key;
     std::vector<std::string> want;
     std::string_view tab = Browser::layoutTab;
   } cases[] = {
       {"robot:" + t.first,
-       {"Rename", "Visible", "Go home", "Jump home", "Set current pose as home", "Check reachability", "Remove unused targets",
-        "Placement\u2026", "Remove from station"}},
+       {"Rename", "Visible", "Mechanism joint jog", "Mechanism linear jog", "Go home", "Jump home", "Set current pose as home",
+        "Check reachability", "Remove unused targets", "Settings", "Placement\u2026", "Remove from station"}},
       {"rtool:" + t.first, {"Tool and TCP settings", "Detach (leave it in the station)", "Attach to another robot", "Suction"}},
       {"rtool:" + t.second, {"Tool and TCP settings"}},
-      {"comp:t" + std::to_string(t.loose->id), {"Rename", "Attach to", "Suction", "Delete"}},
-      {"comp:o1", {"Rename", DETECTABLE, "Delete"}},
+      {"comp", {"Add solid", "Add curve", "Import tool\u2026"}},
+      {"comp:t" + std::to_string(t.loose->id), {"Attach to", "Rename", "Suction", "Delete"}},
+      {"comp:o1", {"Obstacle (fixed)", "Rename", DETECTABLE, "Delete"}},
       {SceneObjs::key(*t.belt), belt},
-      {"lwobj:table", {"Rename", "Use as jog frame", "Redefine from 3 points"}},
-      {"wobj:table", {"Rename", "Set as active work object", "Use as jog frame", "Redefine from 3 points"}, Browser::pathsTab},
-      {"wobj:wobj0", {"Set as active work object", "Use as jog frame"}, Browser::pathsTab},
-      {"ins:" + std::to_string(t.e.pathTools.items("Path_10").front().ln),
-       {"Open in the program editor", "Move to (joint move)", "Locate target", "Configurations\u2026", "Delete instruction"},
+      {"wobj", {"New from 3 points"}},
+      {"lwobj:table", {"Rename", "Use as jog frame", "Redefine from 3 points", "Edit"}},
+      {"tools", {"Tool and TCP settings"}, Browser::pathsTab},
+      {"wobjs",
+       {"Teach target here", "New work object from 3 points", "Align orientation\u2026", "Check reachability", "Remove unused targets"},
        Browser::pathsTab},
+      {"wobj:table",
+       {"Rename", "Set as active work object", "Teach target here", "Align orientation\u2026", "Use as jog frame", "Redefine from 3 points",
+        "Edit"},
+       Browser::pathsTab},
+      {"wobj:wobj0", {"Set as active work object", "Teach target here", "Align orientation\u2026", "Use as jog frame"}, Browser::pathsTab},
+      {"tgt:P1",
+       {"Move to (joint move)", "Modify position (teach here)", "Add to path", "Align orientation\u2026", "Configurations\u2026",
+        "Check reachability", "Rename", "Delete"},
+       Browser::pathsTab},
+      {"procs",
+       {"Create empty path", "Auto generate path\u2026", "Auto configuration of all paths", "Check reachability of all paths",
+        "Remove unused targets"},
+       Browser::pathsTab},
+      {"proc:Path_10", pathItems, Browser::pathsTab},
+      {"proc:", mainItems, Browser::pathsTab},
+      {"ins:" + std::to_string(t.e.pathTools.items("Path_10").front().ln),
+       {"Open in the program editor", "Move to (joint move)", "Locate target", "Modify instruction", "Configurations\u2026",
+        "Delete instruction"},
+       Browser::pathsTab},
+      {call, {"Open in the program editor", "Open Path_10", "Delete instruction"}, Browser::pathsTab},
   };
   for (const auto& c : cases) {
     t.b.setTab(c.tab);
     EXPECT_EQ(labels(t.b.menu(c.key)), c.want) << c.key;
   }
   t.b.setTab(Browser::layoutTab);
-  EXPECT_GT(belt.size(), 3u) << "the belt's own items come from the view's object menu";
+  EXPECT_GT(belt.size(), 4u) << "the belt's own items come from the view's object menu";
+  EXPECT_EQ(labels(item(t.b.menu("robot:" + t.first), "Settings").sub),
+            (std::vector<std::string>{"Structure", "Joints", "Tool and TCP", "Placement"}));
   EXPECT_EQ(labels(item(t.b.menu("rtool:" + t.first), "Attach to another robot").sub), std::vector<std::string>{t.e.library.entry(t.second)->name});
   // Picked together: only the first robot holds an imported tool, so detaching lets only that go.
   t.b.pickKey("rtool:" + t.second);
@@ -305,6 +346,96 @@ TEST(Browser, menuItemsRunTheirOperations) {
   const bool seen = detectable(box);
   item(t.b.menu("comp:o1"), DETECTABLE).run();
   EXPECT_NE(detectable(box), seen);
+}
+
+TEST(Browser, pathsTabItemsRunTheirOperations) {
+  ToolRig t;
+  t.b.setTab(Browser::pathsTab);
+  t.e.paths.addCall("Path_10", PathDest::toMain());
+  // A path's zone reaches every move in it and nothing outside it.
+  t.b.choose("proc:Path_10", {"Modify instruction", "Zone", "z10"});
+  for (const OutlineItem& it : t.e.pathTools.items("Path_10")) EXPECT_EQ(t.e.paths.argOf(it.ln, MoveArg::zone).value_or(""), "z10");
+  const int move = t.e.pathTools.items("Path_10").front().ln;
+  t.b.choose("ins:" + std::to_string(move), {"Modify instruction", "Speed", "200 mm/s"});
+  EXPECT_EQ(t.e.paths.argOf(move, MoveArg::speed).value_or(""), "200");
+  EXPECT_EQ(t.e.pathTools.items("Path_10").back().ln, move + 1) << "the other move keeps its line";
+
+  // Teaching here: the target taken again where the robot is, or a new one in the work object.
+  RobotInstance& rb = *t.e.ctl.rb;
+  const Pose before = *t.e.program.target("P1")->pose;
+  rb.q[0] += 0.3;
+  t.b.choose("tgt:P1", {"Modify position (teach here)"});
+  EXPECT_NE(t.e.program.target("P1")->pose->xyz, before.xyz);
+  const size_t targets = t.e.program.targets.size();
+  t.b.choose("wobj:table", {"Teach target here"});
+  ASSERT_EQ(t.e.program.targets.size(), targets + 1);
+  EXPECT_EQ(t.e.program.targets.back().wobj, "table");
+
+  // Views open through the studio's hook, and are greyed out without one.
+  EXPECT_THROW(t.b.choose("tgt:P1", {"Align orientation\u2026"}), Error);
+  std::string opened;
+  t.b.openView = [&](const std::string& view, const std::string& arg) { opened = view + " " + arg; };
+  t.b.choose("wobj:table", {"Align orientation\u2026"});
+  EXPECT_EQ(opened, "align wobj:table");
+  EXPECT_THROW(t.b.choose("tgt:P1", {"Add to path", "Path_99"}), Error);
+}
+
+TEST(Browser, layoutItemsAndGroupMenusRunTheirOperations) {
+  ToolRig t;
+  const size_t objects = t.e.sceneObjs.list.size();
+  t.b.choose("comp", {"Add solid", "Cone"});
+  ASSERT_EQ(t.e.sceneObjs.list.size(), objects + 1);
+  EXPECT_EQ(t.e.sceneObjs.sel, t.e.sceneObjs.list.back().get());
+  EXPECT_EQ(t.e.sceneObjs.sel->type, "cone");
+  t.b.choose("comp:o1", {"Obstacle (fixed)"});
+  EXPECT_TRUE(t.e.sceneObjs.find(1)->fixed);
+
+  // A closed curve extrudes to the height asked for; the curve itself can't be an obstacle.
+  t.b.choose("comp", {"Add curve", "Circle"});
+  const std::string circle = SceneObjs::key(*t.e.sceneObjs.list.back());
+  EXPECT_EQ(labels(t.b.menu(circle)), (std::vector<std::string>{"Extrude\u2026", "Rename", "Delete"}));
+  t.dialogs.scriptNumber(20);  // mm
+  t.b.choose(circle, {"Extrude\u2026"});
+  ASSERT_EQ(t.e.sceneObjs.list.back()->type, "extrude");
+  EXPECT_NEAR(t.e.sceneObjs.list.back()->h, 0.02, 1e-9);
+
+  // Work objects deleted together: one question naming the targets they hold, and the jog frame
+  // falls back to the world.
+  t.e.frames.user.push_back(WorkObject{"fixture"});
+  t.e.bus.emit(ev::wobj3);
+  t.e.program.moveToWobj({"P1"}, "table");
+  t.b.choose("lwobj:table", {"Use as jog frame"});
+  t.b.pickKey("lwobj:table");
+  t.b.pickKey("lwobj:fixture", {true, false});
+  t.dialogs.scriptConfirm(true);
+  t.b.choose("lwobj:fixture", {"Delete 2 work objects"});
+  EXPECT_EQ(t.dialogs.questions().back().text,
+            "1 target is taught in them. Delete table, fixture anyway? Their targets will be resolved in wobj0.");
+  EXPECT_TRUE(t.e.frames.user.empty());
+  EXPECT_EQ(t.e.frames.active, "world");
+
+  // Links hidden together; picked again while all are hidden, shown together.
+  RobotInstance& rb = *t.e.library.entry(t.first)->rb;
+  rb.hidden.insert("l1");
+  const std::string l1 = "link:" + t.first + "|l1", l2 = "link:" + t.first + "|l2";
+  t.b.pickKey(l1);
+  t.b.pickKey(l2, {true, false});
+  t.b.choose(l2, {"Visible"});
+  EXPECT_EQ(rb.hidden, (std::set<std::string>{"l1", "l2"}));
+  t.b.pickKey(l1);  // the station's change dropped the multi-pick
+  t.b.pickKey(l2, {true, false});
+  t.b.choose(l2, {"Visible"});
+  EXPECT_TRUE(rb.hidden.empty());
+
+  // Both robots removed after one question.
+  const std::string names = t.e.library.entry(t.first)->name + ", " + t.e.library.entry(t.second)->name;
+  t.b.pickKey("robot:" + t.first);
+  t.b.pickKey("robot:" + t.second, {true, false});
+  t.dialogs.scriptConfirm(true);
+  t.b.choose("robot:" + t.second, {"Remove 2 robots from the station"});
+  EXPECT_EQ(t.dialogs.questions().back().title, "Remove 2 robots");
+  EXPECT_EQ(t.dialogs.questions().back().text, "Remove " + names + " from the station?");
+  EXPECT_TRUE(t.e.library.entries.empty());
 }
 
 }  // namespace vantor::test

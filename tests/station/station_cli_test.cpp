@@ -1,5 +1,5 @@
 // vantor-cli station and run --station as a script uses them: make, list, export, import, check,
-// and run a station file's program.
+// run a station file's program, and show its tree and a row's menu.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -87,6 +87,55 @@ TEST_F(StationCli, RunsAPickWithTheStationsToolBeltAndTrackingWorkObject) {
                                       std::string(VANTOR_SOURCE_DIR) + "/assets'");
   ASSERT_EQ(r.code, 0) << r.err << r.out;
   test::expectThreePartsInARow(out(r));
+}
+
+// The tree of a station file as first shown, the matches of a search, a row's menu, and a row
+// that is not there.
+TEST_F(StationCli, ShowsAStationFilesTreeAndARowsMenu) {
+  const json data = {{"format", "tolvar-station"},
+                     {"robots",
+                      {{{"key", "arm"}, {"name", "Arm"}, {"source", {{"kind", "builtin"}, {"id", "mx58_2"}}}, {"prog", test::beltPickProgram()}}}},
+                     {"scene", test::beltPickScene()},
+                     {"frames", {test::beltTrackingFrame()}}};
+  const std::string file = this->file("pick.station", json{{"meta", json::object()}, {"data", data}}.dump());
+  auto tree = [&](const std::string& rest) { return test::runCli("station tree " + file + " " + rest); };
+
+  const test::CliRun layout = tree("");
+  ASSERT_EQ(layout.code, 0) << layout.err;
+  const json rows = out(layout)["rows"];
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0]["key"], "station");
+  EXPECT_TRUE(rows[0]["bold"]);
+  auto row = [](const json& list, const std::string& key) {
+    for (const json& r : list)
+      if (r["key"] == key) return r;
+    return json();
+  };
+  EXPECT_EQ(row(rows, "robot:arm")["label"], "Arm");
+  EXPECT_EQ(row(rows, "robot:arm")["depth"], 2);
+  EXPECT_TRUE(row(rows, "lwobj:wobj0")["dim"]);
+
+  const json found = out(tree("--tab paths --search drop"))["rows"];
+  std::vector<std::string> keys;
+  for (const json& r : found) keys.push_back(r["key"]);
+  // The target with the folders down to it, then main with its three moves to Drop.
+  EXPECT_EQ(keys, (std::vector<std::string>{"pt:root", "wobjs", "wobj:wobj0", "of:wobj0", "tgt:Drop", "procs", "proc:", "ins:7", "ins:8", "ins:10"}));
+
+  const test::CliRun menu = tree("--tab paths --menu tgt:Drop");
+  ASSERT_EQ(menu.code, 0) << menu.err;
+  const json items = out(menu)["menu"];
+  json add, align;
+  for (const json& m : items) {
+    if (m["label"] == "Add to path") add = m;
+    if (m["label"] == "Align orientation\u2026") align = m;
+  }
+  ASSERT_TRUE(add.is_object());
+  EXPECT_EQ(add["sub"][0]["label"], "main");
+  EXPECT_TRUE(align["disabled"]) << "no studio view to open headless";
+
+  const test::CliRun missing = tree("--menu tgt:Drop");  // a Paths & Targets row asked on the Layout tab
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no row \"tgt:Drop\" on the layout tab"), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   station export ID --out FILE                        the station file a user would send
 //   station import FILE                                 stored under a new id: {"id"}
 //   station check (--file FILE | ID)                    exit 0 when it reads and checks as valid, else 1
+//   station tree FILE [--tab T] [--search S] [--menu K] the station tree's rows, or one row's menu
 #include <algorithm>
 #include <iostream>
 
@@ -16,6 +17,7 @@
 #include "tools/cli/robot_args.h"
 #include "tools/cli/robot_input.h"
 #include "tools/cli/station_host.h"
+#include "tools/cli/station_tree.h"
 #include "tools/cli/xacro_input.h"
 
 namespace vantor::cli {
@@ -207,7 +209,7 @@ int cmdCheck(const Args& args, std::ostream& out) {
 }
 
 int run(const Args& args, std::ostream& out) {
-  if (args.positional.empty()) throw UsageError("give one of new, list, info, export, import and check");
+  if (args.positional.empty()) throw UsageError("give one of new, list, info, export, import, check and tree");
   const std::string& sub = args.positional[0];
   if (sub == "new") return cmdNew(args, out);
   if (sub == "list") return cmdList(args, out);
@@ -215,6 +217,7 @@ int run(const Args& args, std::ostream& out) {
   if (sub == "export") return cmdExport(args, out);
   if (sub == "import") return cmdImport(args, out);
   if (sub == "check") return cmdCheck(args, out);
+  if (sub == "tree") return stationTree(args, out);
   throw UsageError("unknown station command \"" + sub + "\"");
 }
 
@@ -225,14 +228,15 @@ std::vector<OptionSpec> options() {
   o.push_back(dirOption());
   o.push_back({"out", "FILE", "export: the station file to write"});
   o.push_back({"file", "FILE", "check: a station file instead of a stored station"});
+  for (OptionSpec& t : stationTreeOptions()) o.push_back(std::move(t));
   return o;
 }
 
 const CommandRegistration registration(
     {"station",
      "(new NAME [--builtin ID | --robot FILE]... | list | info ID | export ID --out FILE | import FILE | "
-     "check (--file FILE | ID)) [--dir DIR]",
-     "make, list, inspect, export, import and check stored stations", options(), run});
+     "check (--file FILE | ID) | tree FILE [--tab layout|paths] [--search TEXT] [--menu ROWKEY]) [--dir DIR]",
+     "make, list, inspect, export, import and check stored stations; show a station file's tree and its menus", options(), run});
 
 }  // namespace
 }  // namespace vantor::cli

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/core/error.h"
+#include "tools/cli/kin_args.h"
 #include "host/station_commands.h"
 
 namespace vantor::cli {

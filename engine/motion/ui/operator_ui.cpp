@@ -52,7 +52,21 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   e.pathTools.openForm = [&e, &shell](const std::string& kind, const std::string& name) {
     openPathForm(e, *shell.window.modal(), shell.ui.f, kind, name);
   };
-  browser = new BrowserView(e, shell.icons, program.panels);
+  e.browser.openView = [this, &shell](const std::string& view, const std::string& arg) {
+    if (view == "align") {
+      align.openFor(arg.rfind("target:", 0) == 0 ? arg.substr(7) : std::string());
+      if (!arg.empty()) align.scope = arg;
+    } else if (view == "autopath") {
+      shell.ui.show("autopath");
+    } else if (view == "wobjs") {
+      wobjs.chosen = arg;
+      shell.ui.show("wobjs");
+    } else if (view == "jog-joint" || view == "jog-linear") {
+      jog.state.mode = view == "jog-joint" ? "joint" : "cart";
+      shell.ui.show("jog");
+    }
+  };
+  browser = new BrowserView(e, shell.icons);
   browser->rows()->popup = program.openMenu;
   shell.window.sidePane()->setTree(browser);
   if (ViewWidget* view = shell.window.view()) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/app/engine.h"
-#include "engine/program/zones.h"
-#include "engine/shell/speed_menu.h"
 
 namespace vantor {
 
@@ -60,22 +58,6 @@ std::vector<MenuItem> targetMenuItems(Engine& e, const PathPanels& panels, const
   locate.disabled = !e.pathTools.reveal;
   out.push_back(std::move(locate));
   return out;
-}
-
-MenuItem modifyInstructionItem(Engine& e, int ln) {
-  double cur = 0;
-  if (std::optional<std::string> now = e.paths.argOf(ln, MoveArg::speed)) cur = std::atof(now->c_str());
-  auto setSpeed = [&e, ln](double s) {
-    e.paths.guarded([&] { e.paths.setArgs({ln}, MoveArg::speed, std::to_string(std::lround(s))); });
-  };
-  std::vector<MenuItem> zones;
-  const std::string zone = e.paths.argOf(ln, MoveArg::zone).value_or("");
-  for (std::string_view z : ZONE_NAMES)
-    zones.push_back(MenuItem::chosen(std::string(z), [zone, z] { return zone == z; },
-                                     [&e, ln, name = std::string(z)] { e.paths.guarded([&] { e.paths.setArgs({ln}, MoveArg::zone, name); }); }));
-  return MenuItem::submenu("Modify instruction",
-                           {MenuItem::submenu("Speed", speedMenu(e.dialogs, [cur](double s) { return s == cur; }, setSpeed, cur)),
-                            MenuItem::submenu("Zone", std::move(zones))});
 }
 
 }  // namespace vantor

@@ -27,7 +27,5 @@ std::vector<MenuItem> pathMenuItems(Engine& e, const std::string& name);
 std::vector<MenuItem> pathsMenuItems(Engine& e, const PathPanels& panels);
 // A target's menu: its configurations, alignment, reachability and where it is.
 std::vector<MenuItem> targetMenuItems(Engine& e, const PathPanels& panels, const std::string& name);
-// "Modify instruction" for the move on line ln: the studio's speed list and the zone names.
-MenuItem modifyInstructionItem(Engine& e, int ln);
 
 }  // namespace vantor

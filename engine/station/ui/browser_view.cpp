@@ -18,7 +18,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
-#include "engine/program/ui/path_menu.h"
+#include "engine/shell/menu_entries.h"
 
 namespace vantor {
 
@@ -276,8 +276,8 @@ void BrowserRows::startRename(const std::string& key) {
   });
 }
 
-BrowserView::BrowserView(Engine& e, const IconSet& icons, const PathPanels& panels, QWidget* parent)
-    : QWidget(parent), e_(e), icons_(icons), panels_(panels) {
+BrowserView::BrowserView(Engine& e, const IconSet& icons, QWidget* parent)
+    : QWidget(parent), e_(e), icons_(icons) {
   setObjectName("browser");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 6, 8, 4);
@@ -362,23 +362,11 @@ std::vector<MenuItem> BrowserView::menuFor(const std::string& key) {
   const BrowserRow r = *found;
   std::vector<MenuItem> out;
   const bool group = b.multi.size() > 1 && b.picked(key);
-  if (!group && r.kind == "proc") {
-    out = pathMenuItems(e_, r.path);
-  } else if (!group && r.key == "procs") {
-    out = pathsMenuItems(e_, panels_);
-  } else {
-    for (MenuItem& m : menuItems(b.menu(key))) {
-      if (startsWith(m.label, "Rename") && !m.run) m.run = [this, key] { rows_->startRename(key); };
-      m.danger = startsWith(m.label, "Delete") || startsWith(m.label, "Remove");
-      out.push_back(std::move(m));
-    }
-    if (!group && r.kind == "tgt")
-      for (MenuItem& m : targetMenuItems(e_, panels_, r.label)) out.insert(out.end() - 1, std::move(m));
-    if (!group && r.kind == "ins" && r.icon == "move") {
-      // Before "Configurations…" where the move has a target, else before "Delete instruction".
-      auto at = std::find_if(out.begin(), out.end(), [](const MenuItem& m) { return m.label == "Configurations\u2026"; });
-      out.insert(at == out.end() ? out.end() - 1 : at, modifyInstructionItem(e_, r.ln));
-    }
+  for (MenuItem& m : menuItems(b.menu(key))) {
+    // Renames happen in place in the tree.
+    if (startsWith(m.label, "Rename") && !m.run) m.run = [this, key] { rows_->startRename(key); };
+    m.danger = startsWith(m.label, "Delete") || startsWith(m.label, "Remove");
+    out.push_back(std::move(m));
   }
   if (group) {
     static const std::map<std::string, std::string> words{{"robot", "robots"},   {"link", "links"},  {"rtool", "robot tools"},
@@ -387,9 +375,6 @@ std::vector<MenuItem> BrowserView::menuFor(const std::string& key) {
     auto w = words.find(r.kind);
     out.insert(out.begin(), MenuItem::heading(std::to_string(b.multi.size()) + " " + (w == words.end() ? r.kind : w->second)));
   }
-  // The studio's own path rename asks in a dialog; in the tree it happens in place.
-  for (MenuItem& m : out)
-    if (r.kind == "proc" && m.label == "Rename") m.run = [this, key] { rows_->startRename(key); };
   return out;
 }
 

@@ -22,7 +22,6 @@ namespace vantor {
 
 struct Engine;
 class IconSet;
-struct PathPanels;
 
 class BrowserRows : public QWidget {
   Q_OBJECT
@@ -71,7 +70,7 @@ private:
 class BrowserView : public QWidget {
   Q_OBJECT
 public:
-  BrowserView(Engine& e, const IconSet& icons, const PathPanels& panels, QWidget* parent = nullptr);
+  BrowserView(Engine& e, const IconSet& icons, QWidget* parent = nullptr);
 
   BrowserRows* rows() const { return rows_; }
   QLineEdit* search() const { return search_; }
@@ -83,7 +82,6 @@ public:
 private:
   Engine& e_;
   const IconSet& icons_;
-  const PathPanels& panels_;
   QPushButton* layoutTab_;
   QPushButton* pathsTab_;
   QLineEdit* search_;

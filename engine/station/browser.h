@@ -21,6 +21,7 @@
 
 #include "engine/core/bus.h"
 #include "engine/core/menu_entry.h"
+#include "engine/station/browser_hover.h"
 
 namespace vantor {
 
@@ -73,6 +74,8 @@ public:
   std::function<void()> changed;
   // Opens a row's view in the studio (settings pages, properties, the editor); filled by the studio.
   std::function<void(const BrowserRow&)> openRow;
+  // The preview of the row under the pointer; the rows changing drops it.
+  BrowserHover hover;
 
   static std::string kindOf(std::string_view key);
 

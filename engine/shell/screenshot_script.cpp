@@ -24,6 +24,7 @@
 #include "engine/render/input.h"
 #include "engine/robot/ui/import_script.h"
 #include "engine/shell/script_input.h"
+#include "engine/shell/script_tree.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/start_page_model.h"
 #include "engine/station/ui/start_page.h"
@@ -257,6 +258,18 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.text = std::string(trim(s.substr(verb.size())));
     if (a.text.empty() || (verb == "arg" && w.size() < 3))
       fail(line, verb == "tick" ? "expected \"tick <robot file>\"" : "expected \"arg <robot file> <name> <value>\"");
+  } else if (verb == "hover" || verb == "open-row") {
+    a.kind = verb == "hover" ? ScriptAction::Kind::hover : ScriptAction::Kind::openRow;
+    if (w.size() != 2 || w[1].find(':') == std::string_view::npos)
+      fail(line, "expected \"" + std::string(verb) + " <row key>\", e.g. \"" + std::string(verb) + " tgt:P1\"");
+    a.text = std::string(w[1]);
+  } else if (verb == "tree-drag") {
+    a.kind = ScriptAction::Kind::treeDrag;
+    if ((w.size() != 3 && w.size() != 4) || (w.size() == 4 && w[3] != "ctrl"))
+      fail(line, "expected \"tree-drag <row key> <row key> [ctrl]\"");
+    a.text = std::string(w[1]);
+    a.to = std::string(w[2]);
+    a.right = w.size() == 4;
   } else if (verb == "import-load") {
     if (w.size() != 1) fail(line, "\"import-load\" takes nothing after it");
     a.kind = ScriptAction::Kind::importLoad;
@@ -276,20 +289,14 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
   fail(a.line, "no scene object named " + name);
 }
 
-// Shows the tab holding the station tree's row a.text; fails naming the line without one.
-void treeRow(Engine& e, const ScriptAction& a) {
-  static const std::set<std::string> pathKinds{"tool", "wobj", "tgt", "ins", "proc"};
-  const bool paths = pathKinds.count(Browser::kindOf(a.text)) || a.text == "tools" || a.text == "wobjs" || a.text == "procs";
-  e.browser.setTab(paths ? Browser::pathsTab : Browser::layoutTab);
-  if (!e.browser.row(a.text)) fail(a.line, "the station tree has no row " + a.text);
-}
 
 }  // namespace
 
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
-    "select", "search", "tree-menu", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo"};
+    "select", "search", "tree-menu", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo",
+    "hover", "tree-drag", "open-row"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -431,8 +438,7 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       return;
     case ScriptAction::Kind::select: {
       if (a.text.find(':') != std::string::npos) {
-        treeRow(e, a);
-        e.browser.revealKey(a.text);
+        if (!revealTreeRow(e, a.text)) fail(a.line, "the station tree has no row " + a.text);
         e.browser.pickKey(a.text);
         return;
       }
@@ -464,7 +470,7 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       return;
     }
     case ScriptAction::Kind::treeMenu:
-      treeRow(e, a);
+      if (!revealTreeRow(e, a.text)) fail(a.line, "the station tree has no row " + a.text);
       try {
         e.browser.choose(a.text, a.path);
       } catch (const Error& ex) {
@@ -473,6 +479,11 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       return;
     case ScriptAction::Kind::tcpFrom3:
       if (!e.wobj3.startTcp()) fail(a.line, "no imported tool on the active robot");
+      return;
+    case ScriptAction::Kind::hover:
+    case ScriptAction::Kind::treeDrag:
+    case ScriptAction::Kind::openRow:
+      if (std::optional<std::string> problem = runTreeAction(e, window, a)) fail(a.line, *problem);
       return;
     case ScriptAction::Kind::search: {
       if (QLineEdit* field = window ? window->findChild<QLineEdit*>("browserSearch") : nullptr)

@@ -43,6 +43,11 @@
 //   search P1      types the text into the station tree's search field
 //   tree-menu ins:4 Modify instruction > Speed > 100 mm/s   picks that row of the station tree as
 //                  select does and runs the item of its right-click menu the labels lead to
+//   hover tgt:P1   the pointer over that row of the station tree (its tab shown, the folders down to
+//                  it open): its preview shows in the view
+//   tree-drag tgt:P2 ins:4 [ctrl]   a drag of the first row held over the second, not yet dropped
+//                  (with Ctrl down: a copy), for the picture to show the drag label and the drop mark
+//   open-row wobj:w1   what a double-click on that row of the station tree opens
 //   import DIR…    what a drop of those folders on the window does (relative to the working folder)
 //   tick PATH      ticks a candidate robot file of the import, as the Import panel shows its path
 //   arg PATH NAME VALUE   the value of a xacro argument of a ticked file (VALUE may hold blanks)
@@ -67,7 +72,7 @@ struct ScriptAction {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, search, treeMenu, objectMenu, createTool, tcpFrom3,
-    importDirs, tick, arg, importLoad, undo, redo
+    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -78,10 +83,12 @@ struct ScriptAction {
                         // file: the page
                         // scene, tool: the file (tool: or "pointer")
                         // configs: the target; path-menu: the path; panel: its id; select: the row key or
-                        // the name; search: the text; object-menu: the name; tick, arg: the rest of the line
+                        // the name; search: the text; object-menu: the name; tick, arg: the rest of the line;
+                        // hover, open-row: the row key; tree-drag: the dragged row's key
+  std::string to;       // tree-drag: the key of the row it is held over
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
-  bool right = false;   // click, drag: with the right button
+  bool right = false;   // click, drag: with the right button; tree-drag: with Ctrl down
   std::vector<std::string> path;  // menu, tree-menu: the labels in order; create-tool: the parts' names;
                                   // import: the folders
   int line = 0;         // 1-based line of the script, for messages

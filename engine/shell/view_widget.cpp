@@ -245,6 +245,9 @@ void ViewWidget::drawScene() {
   render_->ghost = ghost ? ghost() : std::nullopt;
   render_->hl.far.clear();
   for (const std::string& n : e_.pathTools.highlighted) render_->hl.far.insert(lowerName(n));
+  // The tree row under the pointer lights its targets and its piece of the path.
+  render_->hl.tg = e_.browser.hover.targets();
+  render_->hl.lns = e_.browser.hover.lines();
   const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
   overlay_->sync(*render_, *camera_, *gizmo_, lastPointer_);

@@ -21,7 +21,7 @@ bool rootFolder(const std::string& fold) { return fold == "station" || fold == "
 
 }  // namespace
 
-Browser::Browser(StationContext& e) : e_(e) {
+Browser::Browser(StationContext& e) : hover(e), e_(e) {
   for (std::string_view ev : {ev::robotLoaded, ev::scene, ev::programTargets, ev::programText, ev::station, ev::robotTool,
                               ev::wobj3, ev::selectLink})
     subs_.emplace_back(e_.bus.on(ev, [this] { stale(); }));
@@ -64,6 +64,7 @@ std::string Browser::kindOf(std::string_view key) {
 
 void Browser::stale() {
   stale_ = true;
+  hover.clear();
   if (changed) changed();
 }
 

@@ -22,6 +22,7 @@
 
 #include "engine/core/bus.h"
 #include "engine/core/menu_entry.h"
+#include "engine/station/browser_hover.h"
 
 namespace vantor {
 
@@ -79,6 +80,8 @@ public:
   // "tool" (a standing tool's component key), "import-tool", "jog-joint" and "jog-linear" (a robot's
   // entry key). Items that need it are disabled while it is empty.
   std::function<void(const std::string& view, const std::string& arg)> openView;
+  // The preview of the row under the pointer; the rows changing drops it.
+  BrowserHover hover;
 
   static std::string kindOf(std::string_view key);
 

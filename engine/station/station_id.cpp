@@ -30,7 +30,9 @@ std::string newStationId(double nowMs, std::mt19937_64& random) {
   return id;
 }
 
-std::string stationFileName(std::string_view name) {
+std::string stationFileName(std::string_view name) { return exportFileName(name, ".station"); }
+
+std::string exportFileName(std::string_view name, std::string_view ext) {
   std::string out;
   bool run = false;
   for (char c : name) {
@@ -43,7 +45,7 @@ std::string stationFileName(std::string_view name) {
       run = true;
     }
   }
-  return out + ".station";
+  return out.append(ext);
 }
 
 bool stationFileExtension(std::string_view fileName) {

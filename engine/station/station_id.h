@@ -12,7 +12,9 @@ namespace vantor {
 std::string newStationId(double nowMs, std::mt19937_64& random);
 
 // The name with every run of characters other than letters, digits, "_", "." and "-" replaced by
-// one "_", then ".station".
+// one "_", then ext: a name that cannot lead the save dialog out of its folder.
+std::string exportFileName(std::string_view name, std::string_view ext);
+// exportFileName(name, ".station").
 std::string stationFileName(std::string_view name);
 
 // Whether an imported file's name is one a station file may have: ".station", ".tolvarstation" or

@@ -188,7 +188,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo, hover, tree-drag, open-row)"},
         {"file", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"file settings", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"jog", "Script line 1: " + jogUsage},
@@ -237,6 +237,10 @@ private Q_SLOTS:
         {"arg pkg/robot.urdf.xacro", "Script line 1: expected \"arg <robot file> <name> <value>\""},
         {"import-load now", "Script line 1: \"import-load\" takes nothing after it"},
         {"undo twice", "Script line 1: \"undo\" takes nothing after it"},
+        {"hover P1", "Script line 1: expected \"hover <row key>\", e.g. \"hover tgt:P1\""},
+        {"open-row", "Script line 1: expected \"open-row <row key>\", e.g. \"open-row tgt:P1\""},
+        {"tree-drag tgt:P1", "Script line 1: expected \"tree-drag <row key> <row key> [ctrl]\""},
+        {"tree-drag tgt:P1 ins:0 shift", "Script line 1: expected \"tree-drag <row key> <row key> [ctrl]\""},
     };
     for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);

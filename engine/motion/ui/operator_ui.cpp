@@ -4,6 +4,7 @@
 
 #include "engine/motion/ui/drawer_tabs.h"
 #include "engine/motion/ui/robot_controls.h"
+#include "engine/motion/ui/tree_open.h"
 #include "engine/program/ui/path_forms.h"
 #include "engine/program/ui/template_chips.h"
 #include "engine/shell/drawer.h"
@@ -68,9 +69,14 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   };
   browser = new BrowserView(e, shell.icons);
   browser->rows()->popup = program.openMenu;
+  e.browser.openRow = treeRowOpener(e, shell.ui, wobjs);
   shell.window.sidePane()->setTree(browser);
   if (ViewWidget* view = shell.window.view()) {
-    view->ghost = [this] { return configs.ghost(); };
+    // The Configurations panel's ghost first; else the robot at the target hovered in the tree.
+    view->ghost = [this, &e] {
+      std::optional<std::vector<double>> q = configs.ghost();
+      return q ? q : e.browser.hover.ghost();
+    };
     view->previewFrames = [this] {
       std::vector<ViewFrame> out;
       // The mount frame smaller than the TCP's, so the two read apart where they meet.

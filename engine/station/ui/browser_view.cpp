@@ -17,14 +17,19 @@
 #include <QVBoxLayout>
 
 #include "engine/app/engine.h"
+#include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/shell/menu_entries.h"
+#include "engine/shell/icon_set.h"
+#include "engine/station/ui/row_icons.h"
+#include "engine/program/ui/path_menu.h"
 
 namespace vantor {
 
 namespace {
 
 constexpr int dragStart = 5;
+constexpr int iconPx = 16;
 
 int indentOf(int depth) { return 6 + 16 * depth; }
 
@@ -81,6 +86,10 @@ void BrowserRows::paintEvent(QPaintEvent*) {
     x += 14;
     if (r.marked) p.fillRect(QRect(x, box.center().y() - 3, 6, 6), accent);
     x += r.marked ? 10 : 0;
+    if (icons) {
+      p.drawPixmap(QRect(x, box.center().y() - iconPx / 2, iconPx, iconPx), iconOf(r, iconPx));
+      x += iconPx + 4;
+    }
     QFont f = font();
     f.setBold(r.bold);
     p.setFont(f);
@@ -98,6 +107,35 @@ void BrowserRows::paintEvent(QPaintEvent*) {
       p.drawLine(indentOf(place_.depth), y, width() - 4, y);
     }
   }
+}
+
+QPixmap BrowserRows::iconOf(const BrowserRow& r, int size) const {
+  if (!icons) return {};
+  QColor c = palette().color(QPalette::WindowText);
+  if (r.dim) c.setAlpha(120);
+  return icons->pixmap(QString::fromStdString(rowIcon(r)), c, size, devicePixelRatioF());
+}
+
+void BrowserRows::hoverAt(int i) {
+  BrowserHover& h = b_.hover;
+  const std::string before = h.row();
+  if (i >= 0 && i < static_cast<int>(shown_.size()))
+    h.enter(*shown_[i]);
+  else
+    h.clear();
+  if (h.row() != before || (h.row().empty() && !before.empty())) e_.bus.emit(ev::viewChanged);
+}
+
+void BrowserRows::leaveEvent(QEvent* event) {
+  hoverAt(-1);
+  QWidget::leaveEvent(event);
+}
+
+void BrowserRows::scrollNearEdge(QPoint at) {
+  auto* area = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+  if (!area) return;
+  const int step = edgeScroll(mapTo(area->viewport(), at).y(), area->viewport()->height());
+  if (step) area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + step);
 }
 
 void BrowserRows::mousePressEvent(QMouseEvent* event) {
@@ -135,16 +173,18 @@ void BrowserRows::mouseMoveEvent(QMouseEvent* event) {
   }
   if (pressed_ && dragging_.empty() && (at - pressAt_).manhattanLength() >= dragStart) {
     dragging_ = b_.dragKeys(pressKey_);
-    dragLabel_ = new QLabel(window());
-    dragLabel_->setObjectName("browserDragLabel");
+    hoverAt(-1);
     const BrowserRow* r = b_.row(pressKey_);
-    QString text = r ? QString::fromStdString(r->label) : QString();
-    if (dragging_.size() > 1) text += QString(" and %1 more").arg(dragging_.size() - 1);
-    dragLabel_->setText(text);
-    dragLabel_->adjustSize();
+    dragLabel_ = new DragLabel(r ? iconOf(*r, iconPx) : QPixmap(), r ? QString::fromStdString(r->label) : QString(),
+                               static_cast<int>(dragging_.size()), window());
     dragLabel_->show();
+    dragLabel_->raise();
   }
-  if (dragging_.empty()) return;
+  if (dragging_.empty()) {
+    if (!pressed_) hoverAt(rowAt(at.y()));
+    return;
+  }
+  scrollNearEdge(at);
   const bool copy = event->modifiers() & Qt::ControlModifier;
   const int i = rowAt(at.y());
   place_ = {};
@@ -154,10 +194,8 @@ void BrowserRows::mouseMoveEvent(QMouseEvent* event) {
   }
   if (dragLabel_) {
     dragLabel_->move(mapTo(window(), at) + QPoint(14, 8));
-    dragLabel_->setEnabled(place_.kind != DropPlace::Kind::none);
-    QString text = dragLabel_->text();
-    if (copy != text.startsWith("+ ")) dragLabel_->setText(copy ? "+ " + text : text.mid(2));
-    dragLabel_->adjustSize();
+    // Only instructions are copied by a drag.
+    dragLabel_->setState(copy && Browser::kindOf(dragging_.front()) == "ins", place_.kind != DropPlace::Kind::none);
   }
   update();
 }
@@ -186,7 +224,9 @@ void BrowserRows::mouseDoubleClickEvent(QMouseEvent* event) {
   const int i = rowAt(event->position().toPoint().y());
   if (i < 0 || i >= static_cast<int>(shown_.size())) return;
   const BrowserRow r = *shown_[i];
-  if (r.kind == "ins") {
+  if (r.kind == "ins" && b_.openRow) {
+    b_.openRow(r);
+  } else if (r.kind == "ins") {
     e_.paths.showLine(r.ln);
   } else if (r.kind == "proc") {
     e_.paths.show(r.path);
@@ -311,6 +351,7 @@ BrowserView::BrowserView(Engine& e, const IconSet& icons, QWidget* parent)
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rows_ = new BrowserRows(e, scroll_);
+  rows_->icons = &icons_;
   scroll_->setWidget(rows_);
   column->addWidget(scroll_, 1);
   empty_ = new QLabel(this);

@@ -12,6 +12,7 @@
 
 #include "engine/shell/menu_item.h"
 #include "engine/station/browser.h"
+#include "engine/station/ui/drag_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,10 @@ public:
 
   std::function<std::vector<MenuItem>(const std::string& key)> menuFor;
   std::function<void(const std::vector<MenuItem>&, QPoint global)> popup;
+  // The row icons are drawn from it; none draws the rows without icons.
+  const IconSet* icons = nullptr;
+  // The label following a drag in progress, else null.
+  DragLabel* dragLabel() const { return dragLabel_; }
 
 protected:
   void paintEvent(QPaintEvent*) override;
@@ -49,10 +54,16 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
 private:
   void runFirst(const std::vector<std::string>& prefixes);
   void endDrag(bool dropIt, bool copy);
+  // The pointer is over shown row i (out of range: none): the row's preview in the view.
+  void hoverAt(int i);
+  // Scrolls the tree when the pointer is near the top or bottom of its visible part.
+  void scrollNearEdge(QPoint at);
+  QPixmap iconOf(const BrowserRow& r, int size) const;
 
   Engine& e_;
   Browser& b_;
@@ -63,7 +74,7 @@ private:
   std::optional<int> farRow_;  // the row under the pointer when out-of-reach targets were lit
   std::vector<std::string> dragging_;
   DropPlace place_;
-  QPointer<QLabel> dragLabel_;
+  QPointer<DragLabel> dragLabel_;
   QPointer<QLineEdit> rename_;
 };
 

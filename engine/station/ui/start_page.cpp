@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "engine/app/engine.h"
+#include "engine/station/robot_export.h"
 #include "engine/core/bus_events.h"
 #include "engine/program/path_text.h"
 #include "engine/shell/context_menu.h"
@@ -666,6 +667,9 @@ QWidget* StartPage::exportPage() {
                                      "\"" + e_.station.name + "\" with its robots, tools and programs, to open on another computer",
                                      open ? std::nullopt : std::optional<std::string>("Open a station first"),
                                      [this] { e_.station.exportFile(); })));
+  col->addWidget(section("Robot", commandCard("Export robot as URDF", "The current robot's model", needRobot, [this] {
+                           if (const RobotInstance* rb = e_.library.active()) exportRobotUrdf(e_, *rb);
+                         })));
   col->addWidget(section("Program", commandCard("Save program", "Save the current robot's program to a file", needRobot, [this] {
                            hidePage();
                            shell_.ui.show("program");

@@ -250,6 +250,10 @@ ScriptAction parseLine(int line, std::string_view s) {
   } else if (verb == "import-load") {
     if (w.size() != 1) fail(line, "\"import-load\" takes nothing after it");
     a.kind = ScriptAction::Kind::importLoad;
+  } else if (verb == "copy" || verb == "paste") {
+    a.kind = verb == "copy" ? ScriptAction::Kind::copy : ScriptAction::Kind::paste;
+    if (verb == "paste" && w.size() > 2) fail(line, "expected \"paste\" or \"paste <row key>\"");
+    a.path.assign(w.begin() + 1, w.end());
   } else {
     std::string known;
     for (std::string_view k : SCRIPT_ACTIONS) known += (known.empty() ? "" : ", ") + std::string(k);
@@ -271,7 +275,7 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
-    "select", "search", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load"};
+    "select", "search", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "copy", "paste"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -451,6 +455,8 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
         e.browser.setSearch(a.text);
       return;
     }
+    case ScriptAction::Kind::copy: e.clip.copy(a.path); return;
+    case ScriptAction::Kind::paste: e.clip.paste(a.path.empty() ? e.browser.sel : a.path.front()); return;
   }
 }
 

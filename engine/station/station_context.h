@@ -2,6 +2,7 @@
 // The station floor of the engine context: where stations are stored and the open station.
 #include "engine/program/program_context.h"
 #include "engine/station/browser.h"
+#include "engine/station/clip.h"
 #include "engine/station/station.h"
 #include "engine/station/station_store.h"
 
@@ -13,6 +14,7 @@ struct StationContext : ProgramContext {
   StationStore stations{executor};
   Station station{*this};
   Browser browser{*this};
+  Clip clip{*this};
 };
 
 }  // namespace vantor

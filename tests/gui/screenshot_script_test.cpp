@@ -188,7 +188,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, copy, paste)"},
         {"file", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"file settings", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"jog", "Script line 1: " + jogUsage},
@@ -235,6 +235,7 @@ private Q_SLOTS:
         {"tick", "Script line 1: expected \"tick <robot file>\""},
         {"arg pkg/robot.urdf.xacro", "Script line 1: expected \"arg <robot file> <name> <value>\""},
         {"import-load now", "Script line 1: \"import-load\" takes nothing after it"},
+        {"paste tgt:P1 tgt:P2", "Script line 1: expected \"paste\" or \"paste <row key>\""},
     };
     for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);

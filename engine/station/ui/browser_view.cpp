@@ -390,6 +390,8 @@ std::vector<MenuItem> BrowserView::menuFor(const std::string& key) {
   // The studio's own path rename asks in a dialog; in the tree it happens in place.
   for (MenuItem& m : out)
     if (r.kind == "proc" && m.label == "Rename") m.run = [this, key] { rows_->startRename(key); };
+  for (MenuItem& m : menuItems(e_.clip.menuItems(group ? b.pickedKeys() : std::vector<std::string>{key}, key)))
+    out.push_back(std::move(m));
   return out;
 }
 

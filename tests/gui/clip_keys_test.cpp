@@ -20,6 +20,7 @@ struct ClipFixture : OperatorFixture {
   QLineEdit* field = new QLineEdit(&window);
   ClipFixture() {
     new ClipKeys(e, nullptr, &window);
+    field->show();  // made after the window was shown
     pane->setTree(view);
     e.station.adopt("Cell");
     e.program.teach(*e.ctl.rb, "P1");

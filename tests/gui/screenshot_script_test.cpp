@@ -278,6 +278,13 @@ private Q_SLOTS:
     QVERIFY(std::abs(rb.q[j1] - home) < 1e-3);
   }
 
+  void copyAndPasteTakeRowKeys() {
+    Mx58Engine m;
+    m.play("teach\ncopy tgt:P1\npaste\npaste");
+    QCOMPARE(m.e.program.targets.size(), std::size_t(3));
+    QCOMPARE(m.e.program.targets.back().name, std::string("P1_3"));
+  }
+
   void sceneAndToolActionsBuildTheCell() {
     Mx58Engine m;
     QTemporaryDir dir;

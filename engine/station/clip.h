@@ -2,6 +2,8 @@
 // The station's own clipboard (not the system's): one copy of one kind of thing until the next copy.
 // Components (scene objects and standing tools), robots, targets, paths, instructions and work
 // objects are copied from the tree's rows and pasted beside, after or into what is there.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -91,7 +93,8 @@ public:
   static bool copyable(const std::vector<std::string>& keys);
   // keys empty: the selection.
   void copy(std::vector<std::string> keys = {});
-  void paste(const std::string& contextKey = {});
+  // done runs once the paste is over: at once, or for robots once the last is built.
+  void paste(const std::string& contextKey = {}, std::function<void()> done = {});
   // "Copy …" and "Paste …" after a separator, or nothing when neither applies.
   std::vector<MenuEntry> menuItems(const std::vector<std::string>& keys, const std::string& contextKey);
 
@@ -100,7 +103,10 @@ public:
 
 private:
   void pasteComps(const ClipData& d);
-  void pasteRobots(const ClipData& d);
+  struct RobotRun;
+  void pasteRobots(const ClipData& d, std::function<void()> done);
+  void buildNext(std::shared_ptr<RobotRun> run);
+  void robotsPasted(RobotRun& run);
   void pasteTargets(const ClipData& d);
   void pastePaths(const ClipData& d);
   void pasteLines(const ClipData& d, const std::string& contextKey);

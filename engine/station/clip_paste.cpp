@@ -66,23 +66,26 @@ double shiftFor(const std::vector<Footprint>& group, const std::vector<Footprint
 
 }  // namespace
 
-void Clip::paste(const std::string& contextKey) {
+void Clip::paste(const std::string& contextKey, std::function<void()> done) {
   if (!data) {
     e_.toast.show("Nothing copied yet", "warn");
-    return;
-  }
-  // The paste may copy again (a robot's build answers later), so it works on its own copy.
-  const ClipData d = *data;
-  if (d.kind == "comp") return pasteComps(d);
-  if (d.kind == "robot") return pasteRobots(d);
-  if (!e_.library.active()) {
+  } else if (data->kind == "robot") {
+    // A robot's build answers later, when the clip may hold something else: the paste keeps its own copy.
+    return pasteRobots(*data, std::move(done));
+  } else if (data->kind == "comp") {
+    pasteComps(*data);
+  } else if (!e_.library.active()) {
     e_.toast.show("Add a robot first", "warn");
-    return;
+  } else if (data->kind == "tgt") {
+    pasteTargets(*data);
+  } else if (data->kind == "proc") {
+    pastePaths(*data);
+  } else if (data->kind == "ins") {
+    pasteLines(*data, contextKey);
+  } else if (data->kind == "wobj") {
+    pasteWobjs(*data);
   }
-  if (d.kind == "tgt") return pasteTargets(d);
-  if (d.kind == "proc") return pastePaths(d);
-  if (d.kind == "ins") return pasteLines(d, contextKey);
-  if (d.kind == "wobj") return pasteWobjs(d);
+  if (done) done();
 }
 
 void Clip::pasteComps(const ClipData& d) {
@@ -153,65 +156,70 @@ void Clip::pasteComps(const ClipData& d) {
   e_.toast.show("Pasted " + countOr(keys.size(), names.front(), "components"), "ok");
 }
 
-void Clip::pasteRobots(const ClipData& d) {
-  struct Run {
-    std::vector<ClipRobot> robots;
-    size_t next = 0;
-    std::vector<std::string> keys, names;
-  };
-  auto run = std::make_shared<Run>();
+// The robots of one paste, built one after another.
+struct Clip::RobotRun {
+  std::vector<ClipRobot> robots;
+  size_t next = 0;
+  std::vector<std::string> keys, names;
+  std::function<void()> done;
+};
+
+void Clip::pasteRobots(const ClipData& d, std::function<void()> done) {
+  auto run = std::make_shared<RobotRun>();
   run->robots = d.robots;
-  // One robot at a time, each built before the next is started; the end is told once.
-  auto step = std::make_shared<std::function<void()>>();
-  *step = [this, run, step] {
-    if (run->next >= run->robots.size()) {
-      if (run->keys.empty()) return;
-      if (!e_.library.currentKey && e_.robotOps.switchRobot) e_.robotOps.switchRobot(run->keys.back(), true, nullptr);
-      if (e_.robotOps.refreshSelector) e_.robotOps.refreshSelector();
-      e_.station.markDirty();
-      e_.bus.emit(ev::station);
-      e_.bus.emit(ev::viewChanged);
-      e_.toast.show("Pasted " + countOr(run->keys.size(), run->names.front(), "robots"), "ok");
-      *step = nullptr;  // the step holds itself; let it go
-      return;
+  run->done = std::move(done);
+  buildNext(run);
+}
+
+void Clip::buildNext(std::shared_ptr<RobotRun> run) {
+  if (run->next >= run->robots.size()) return robotsPasted(*run);
+  const ClipRobot c = run->robots[run->next++];
+  CatalogEntry cat;
+  cat.name = c.name;
+  if (c.source.kind == RobotSource::Kind::builtin) {
+    cat.kind = "builtin";
+    cat.def = e_.station.builtins->byId(c.source.id);
+  } else {
+    cat.kind = "files";
+    cat.files = c.source.files;
+    cat.mainPath = c.source.mainPath;
+    cat.args = c.source.args;
+  }
+  e_.station.build(cat, [this, run, c](std::unique_ptr<RobotInstance> rb, std::optional<std::string> error) {
+    if (!error && !rb) error = "nothing was built";
+    if (error) {
+      e_.toast.show("Could not paste " + c.name + ": " + *error, "error");
+      return buildNext(run);
     }
-    const ClipRobot c = run->robots[run->next++];
-    CatalogEntry cat;
-    cat.name = c.name;
-    if (c.source.kind == RobotSource::Kind::builtin) {
-      cat.kind = "builtin";
-      cat.def = e_.station.builtins->byId(c.source.id);
-    } else {
-      cat.kind = "files";
-      cat.files = c.source.files;
-      cat.mainPath = c.source.mainPath;
-      cat.args = c.source.args;
-    }
-    e_.station.build(cat, [this, run, step, c](std::unique_ptr<RobotInstance> rb, std::optional<std::string> error) {
-      if (!error && !rb) error = "nothing was built";
-      if (error) {
-        e_.toast.show("Could not paste " + c.name + ": " + *error, "error");
-      } else {
-        if (e_.robotOps.reach) rb->reach = e_.robotOps.reach(*rb);
-        rb->placement = c.placement;
-        rb->applyPlacement();
-        e_.station.place(*rb);
-        if (rb->source && rb->source->kind == RobotSource::Kind::files) e_.station.registerImported(*rb);
-        rb->tool = c.tool;
-        const size_t n = static_cast<size_t>(rb->kin->n);
-        if (c.home.size() == n) rb->home = c.home;
-        if (c.q.size() == n) rb->q = c.q;
-        rb->syncPayload();
-        if (e_.robotOps.report) e_.robotOps.report(*rb);
-        const std::string key = e_.station.uniqueKey(rb->id), name = e_.station.uniqueName(c.name);
-        e_.library.entries.push_back({key, name, nullptr, std::move(rb), c.prog, false});
-        run->keys.push_back(key);
-        run->names.push_back(name);
-      }
-      if (*step) (*step)();
-    });
-  };
-  (*step)();
+    if (e_.robotOps.reach) rb->reach = e_.robotOps.reach(*rb);
+    rb->placement = c.placement;
+    rb->applyPlacement();
+    e_.station.place(*rb);
+    if (rb->source && rb->source->kind == RobotSource::Kind::files) e_.station.registerImported(*rb);
+    rb->tool = c.tool;
+    const size_t n = static_cast<size_t>(rb->kin->n);
+    if (c.home.size() == n) rb->home = c.home;
+    if (c.q.size() == n) rb->q = c.q;
+    rb->syncPayload();
+    if (e_.robotOps.report) e_.robotOps.report(*rb);
+    const std::string key = e_.station.uniqueKey(rb->id), name = e_.station.uniqueName(c.name);
+    e_.library.entries.push_back({key, name, nullptr, std::move(rb), c.prog, false});
+    run->keys.push_back(key);
+    run->names.push_back(name);
+    buildNext(run);
+  });
+}
+
+void Clip::robotsPasted(RobotRun& run) {
+  if (!run.keys.empty()) {
+    if (!e_.library.currentKey && e_.robotOps.switchRobot) e_.robotOps.switchRobot(run.keys.back(), true, nullptr);
+    if (e_.robotOps.refreshSelector) e_.robotOps.refreshSelector();
+    e_.station.markDirty();
+    e_.bus.emit(ev::station);
+    e_.bus.emit(ev::viewChanged);
+    e_.toast.show("Pasted " + countOr(run.keys.size(), run.names.front(), "robots"), "ok");
+  }
+  if (run.done) run.done();
 }
 
 void Clip::pasteTargets(const ClipData& d) {

@@ -245,9 +245,10 @@ TEST_F(ClipRobots, APastedRobotIsAWorkingRobotAndTheStationToolStaysOnTheFirst) 
 
   e.clip.copy({"robot:" + firstKey});
   EXPECT_EQ(lastToast(e), "Copied 1 robot");
-  e.clip.paste();
-  ASSERT_TRUE(rig->executor.runUntil([&] { return e.library.entries.size() == 2; }, std::chrono::seconds(60)));
-  rig->executor.runUntil([] { return false; }, std::chrono::milliseconds(50));
+  bool over = false;
+  e.clip.paste({}, [&] { over = true; });
+  ASSERT_TRUE(rig->executor.runUntil([&] { return over; }, std::chrono::seconds(60)));
+  ASSERT_EQ(e.library.entries.size(), 2u);
 
   LibraryEntry& pasted = e.library.entries[1];
   ASSERT_TRUE(pasted.rb);

@@ -2,6 +2,7 @@
 // The station's own clipboard (not the system's): one copy of one kind of thing until the next copy.
 // Components (scene objects and standing tools), robots, targets, paths, instructions and work
 // objects are copied from the tree's rows and pasted beside, after or into what is there.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>

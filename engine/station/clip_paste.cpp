@@ -38,7 +38,10 @@ constexpr double TOOL_SIDE = 0.15, GAP = 0.05, TOUCH = 1e-6;
 constexpr int TRIES = 12;
 
 Footprint footprintOf(const ClipComp& c) {
-  if (c.obj) return footprint(fromJson(*c.obj).xyz, fromJson(*c.obj).size);
+  if (c.obj) {
+    const SceneObject o = fromJson(*c.obj);
+    return footprint(o.xyz, o.size);
+  }
   const V3 at = c.tool && c.tool->loose ? c.tool->loose->xyz : V3{};
   return footprint(at, {TOOL_SIDE, TOOL_SIDE, TOOL_SIDE});
 }

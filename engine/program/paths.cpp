@@ -94,6 +94,21 @@ void Paths::create(const std::string& name) {
   setLines(lines, "Path " + name + " created");
 }
 
+void Paths::append(const Lines& block, const std::string& report) {
+  Lines lines = splitLines(e_.program.text);
+  appendBlock(lines, block);
+  setLines(lines, report);
+}
+
+void Paths::insert(const Lines& block, const PathDest& dest, const std::string& report) {
+  const PathSpot s = spot(dest);
+  Lines lines = splitLines(e_.program.text);
+  Lines added;
+  for (const std::string& l : block) added.push_back(s.indent + l);
+  lines.insert(lines.begin() + s.at, added.begin(), added.end());
+  setLines(lines, report);
+}
+
 void Paths::generate(const SceneObject& o, const AutoPathOptions& opt, const std::string& name) {
   Lines lines = splitLines(e_.program.text);
   if (procSpan(lines, name)) throw Error("There is already a path called " + name);

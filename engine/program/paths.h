@@ -75,6 +75,11 @@ public:
   // The lines and targets of AutoPath along o, changing nothing but the work object it needs.
   AutoPathResult autoPathLines(const SceneObject& o, const AutoPathOptions& opt);
 
+  // Appends the lines to the program after one blank line and commits with the report.
+  void append(const Lines& block, const std::string& report);
+  // Inserts the lines at the destination with its indentation and commits with the report.
+  void insert(const Lines& block, const PathDest& dest, const std::string& report);
+
   void insertCall(const std::string& name);
   // Asks for the new name, then renameTo.
   void rename(const std::string& old);

@@ -5,6 +5,10 @@ namespace vantor {
 std::vector<MenuItem> menuItems(const std::vector<MenuEntry>& entries) {
   std::vector<MenuItem> out;
   for (const MenuEntry& m : entries) {
+    if (m.separator) {
+      out.push_back(MenuItem::sep());
+      continue;
+    }
     if (m.heading) {
       out.push_back(MenuItem::heading(m.label));
       continue;
@@ -14,6 +18,7 @@ std::vector<MenuItem> menuItems(const std::vector<MenuEntry>& entries) {
                                    : MenuItem::action(m.label, m.run);
     item.disabled = m.disabled;
     item.desc = m.desc;
+    item.key = m.hint;
     out.push_back(std::move(item));
   }
   return out;

@@ -273,6 +273,10 @@ ScriptAction parseLine(int line, std::string_view s) {
   } else if (verb == "import-load") {
     if (w.size() != 1) fail(line, "\"import-load\" takes nothing after it");
     a.kind = ScriptAction::Kind::importLoad;
+  } else if (verb == "copy" || verb == "paste") {
+    a.kind = verb == "copy" ? ScriptAction::Kind::copy : ScriptAction::Kind::paste;
+    if (verb == "paste" && w.size() > 2) fail(line, "expected \"paste\" or \"paste <row key>\"");
+    a.path.assign(w.begin() + 1, w.end());
   } else {
     std::string known;
     for (std::string_view k : SCRIPT_ACTIONS) known += (known.empty() ? "" : ", ") + std::string(k);
@@ -296,7 +300,7 @@ const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
     "select", "search", "tree-menu", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo",
-    "hover", "tree-drag", "open-row"};
+    "hover", "tree-drag", "open-row", "copy", "paste"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -492,6 +496,8 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
         e.browser.setSearch(a.text);
       return;
     }
+    case ScriptAction::Kind::copy: e.clip.copy(a.path); return;
+    case ScriptAction::Kind::paste: e.clip.paste(a.path.empty() ? e.browser.sel : a.path.front()); return;
   }
 }
 

@@ -72,7 +72,7 @@ struct ScriptAction {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, search, treeMenu, objectMenu, createTool, tcpFrom3,
-    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow
+    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -90,7 +90,8 @@ struct ScriptAction {
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button; tree-drag: with Ctrl down
   std::vector<std::string> path;  // menu, tree-menu: the labels in order; create-tool: the parts' names;
-                                  // import: the folders
+                                  // import: the folders; copy: the row keys (none: the
+                                  // selection); paste: the context row key (none: the tree's row)
   int line = 0;         // 1-based line of the script, for messages
 };
 

@@ -8,6 +8,7 @@
 #include "engine/render/view.h"
 #include "engine/scene/scene_objects.h"
 #include "engine/scene/ui/object_menu_items.h"
+#include "engine/shell/menu_entries.h"
 #include "engine/shell/view_settings_menu.h"
 #include "engine/shell/view_widget.h"
 
@@ -84,6 +85,10 @@ std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& 
     del.danger = true;
     out.push_back(std::move(del));
   }
+  // An object clicked outside the selection is copied alone.
+  const bool alone = t.obj && !e.sceneObjs.isSel(*t.obj);
+  const std::vector<std::string> keys = alone ? std::vector<std::string>{SceneObjs::key(*t.obj)} : e.clip.selection();
+  for (MenuItem& m : menuItems(e.clip.menuItems(keys, e.browser.sel))) out.push_back(std::move(m));
   return out;
 }
 

@@ -3,6 +3,7 @@
 // edit history.
 #include "engine/program/program_context.h"
 #include "engine/station/browser.h"
+#include "engine/station/clip.h"
 #include "engine/station/station.h"
 #include "engine/station/station_store.h"
 #include "engine/station/undo.h"
@@ -16,6 +17,7 @@ struct StationContext : ProgramContext {
   Station station{*this};
   Browser browser{*this};
   Undo undo{*this};
+  Clip clip{*this};
 };
 
 }  // namespace vantor

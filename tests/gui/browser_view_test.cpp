@@ -2,6 +2,8 @@
 // deleted with the Delete key, the tree following changes made elsewhere, targets lit after a
 // reachability check until the pointer moves on, and an instruction's speed and zone changed from
 // its menu.
+#include <algorithm>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -152,8 +154,11 @@ private Q_SLOTS:
     };
     const std::vector<MenuItem> menu = t.view->menuFor("ins:" + std::to_string(ln));
     const MenuItem& modify = find(menu, "Modify instruction");
-    QCOMPARE(QString::fromStdString(menu[menu.size() - 3].label), QString("Modify instruction"));
-    QCOMPARE(QString::fromStdString(menu[menu.size() - 2].label), QString("Configurations\u2026"));
+    // Before "Configurations…" and "Delete instruction" (the copy items come after those).
+    const auto del = std::find_if(menu.begin(), menu.end(), [](const MenuItem& m) { return m.label == "Delete instruction"; });
+    QVERIFY(del - menu.begin() >= 2);
+    QCOMPARE(QString::fromStdString((del - 2)->label), QString("Modify instruction"));
+    QCOMPARE(QString::fromStdString((del - 1)->label), QString("Configurations\u2026"));
     find(find(modify.sub, "Speed").sub, "200 mm/s").run();
     find(find(modify.sub, "Zone").sub, "z10").run();
     QCOMPARE(t.e.paths.argOf(ln, MoveArg::speed).value_or(""), std::string("200"));

@@ -188,7 +188,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo, hover, tree-drag, open-row)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, scene, tool, configs, path-menu, panel, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo, hover, tree-drag, open-row, copy, paste)"},
         {"file", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"file settings", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"jog", "Script line 1: " + jogUsage},
@@ -241,6 +241,7 @@ private Q_SLOTS:
         {"open-row", "Script line 1: expected \"open-row <row key>\", e.g. \"open-row tgt:P1\""},
         {"tree-drag tgt:P1", "Script line 1: expected \"tree-drag <row key> <row key> [ctrl]\""},
         {"tree-drag tgt:P1 ins:0 shift", "Script line 1: expected \"tree-drag <row key> <row key> [ctrl]\""},
+        {"paste tgt:P1 tgt:P2", "Script line 1: expected \"paste\" or \"paste <row key>\""},
     };
     for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);
@@ -297,6 +298,13 @@ private Q_SLOTS:
     } catch (const Error& ex) {
       QCOMPARE(std::string(ex.what()), std::string("Script line 1: the menu of tgt:P1 has no item \"Modify instruction\""));
     }
+  }
+
+  void copyAndPasteTakeRowKeys() {
+    Mx58Engine m;
+    m.play("teach\ncopy tgt:P1\npaste\npaste");
+    QCOMPARE(m.e.program.targets.size(), std::size_t(3));
+    QCOMPARE(m.e.program.targets.back().name, std::string("P1_3"));
   }
 
   void sceneAndToolActionsBuildTheCell() {

@@ -22,6 +22,20 @@ protected:
   static json out(const test::CliRun& r) { return json::parse(r.out, nullptr, false); }
 };
 
+TEST_F(StationCli, PastesCopiedRowsAndSavesTheStation) {
+  const std::string id = out(station("new Cell --builtin mx58_2"))["id"];
+  const std::string key = out(station("info " + id))["robots"][0]["key"];
+  const test::CliRun pasted = station("paste " + id + " robot:" + key);
+  ASSERT_EQ(pasted.code, 0) << pasted.err;
+  EXPECT_EQ(out(pasted)["kind"], "robot");
+  const json robots = out(station("info " + id))["robots"];
+  ASSERT_EQ(robots.size(), 2u);
+  EXPECT_EQ(out(pasted)["message"], "Pasted " + robots[1]["name"].get<std::string>());
+  const test::CliRun refused = station("paste " + id + " robot:" + key + " tgt:P1");
+  EXPECT_NE(refused.code, 0);
+  EXPECT_NE(refused.err.find("Pick something to copy"), std::string::npos) << refused.err;
+}
+
 TEST_F(StationCli, MakesListsExportsImportsAndChecks) {
   const test::CliRun made = station("new 'Cell A' --builtin mx58_2");
   ASSERT_EQ(made.code, 0) << made.err;

@@ -6,6 +6,8 @@
 //   station import FILE                                 stored under a new id: {"id"}
 //   station check (--file FILE | ID)                    exit 0 when it reads and checks as valid, else 1
 //   station tree FILE [--tab T] [--search S] [--menu K] the station tree's rows, or one row's menu
+//   station paste ID KEY... [--into ROW]                copies the tree rows and pastes them once, then
+//                                                       saves: {"id", "kind", "n", "message"}
 #include <algorithm>
 #include <iostream>
 
@@ -208,8 +210,35 @@ int cmdCheck(const Args& args, std::ostream& out) {
   return 1;
 }
 
+// The station's answer to the last copy or paste; a warning or error is the command's failure.
+std::string clipAnswer(const Engine& e) {
+  if (e.toast.items().empty()) return {};
+  const ToastItem& last = e.toast.items().back();
+  if (last.kind == "warn" || last.kind == "error") throw Error(last.text);
+  return last.text;
+}
+
+int cmdPaste(const Args& args, std::ostream& out) {
+  if (args.positional.size() < 3) throw UsageError("give the station and the rows to copy: paste ID KEY...");
+  StationHost host(dirOf(args));
+  Engine& e = host.engine();
+  const std::string& id = args.positional[1];
+  const json meta = metaOf(host, id).value_or(json::object());
+  host.finish([&](StationDone d) { e.station.load(id, meta, std::move(d)); });
+  e.clip.copy(std::vector<std::string>(args.positional.begin() + 2, args.positional.end()));
+  clipAnswer(e);
+  if (!e.clip.data) throw Error("none of those rows is in the station");
+  bool over = false;
+  e.clip.paste(args.has("into") ? args.value("into") : std::string(), [&] { over = true; });
+  host.until([&] { return over; });
+  const std::string message = clipAnswer(e);
+  host.finish([&](StationDone d) { e.station.save(std::move(d)); });
+  printJson(out, ordered_json{{"id", id}, {"kind", e.clip.data->kind}, {"n", e.clip.data->n}, {"message", message}});
+  return 0;
+}
+
 int run(const Args& args, std::ostream& out) {
-  if (args.positional.empty()) throw UsageError("give one of new, list, info, export, import, check and tree");
+  if (args.positional.empty()) throw UsageError("give one of new, list, info, export, import, check, tree and paste");
   const std::string& sub = args.positional[0];
   if (sub == "new") return cmdNew(args, out);
   if (sub == "list") return cmdList(args, out);
@@ -218,6 +247,7 @@ int run(const Args& args, std::ostream& out) {
   if (sub == "import") return cmdImport(args, out);
   if (sub == "check") return cmdCheck(args, out);
   if (sub == "tree") return stationTree(args, out);
+  if (sub == "paste") return cmdPaste(args, out);
   throw UsageError("unknown station command \"" + sub + "\"");
 }
 
@@ -229,14 +259,15 @@ std::vector<OptionSpec> options() {
   o.push_back({"out", "FILE", "export: the station file to write"});
   o.push_back({"file", "FILE", "check: a station file instead of a stored station"});
   for (OptionSpec& t : stationTreeOptions()) o.push_back(std::move(t));
+  o.push_back({"into", "ROW", "paste: the tree row the paste goes to (instructions: after it, into its path)"});
   return o;
 }
 
 const CommandRegistration registration(
     {"station",
      "(new NAME [--builtin ID | --robot FILE]... | list | info ID | export ID --out FILE | import FILE | "
-     "check (--file FILE | ID) | tree FILE [--tab layout|paths] [--search TEXT] [--menu ROWKEY]) [--dir DIR]",
-     "make, list, inspect, export, import and check stored stations; show a station file's tree and its menus", options(), run});
+     "check (--file FILE | ID) | tree FILE [--tab layout|paths] [--search TEXT] [--menu ROWKEY] | paste ID KEY... [--into ROW]) [--dir DIR]",
+     "make, list, inspect, export, import and check stored stations and copy within them; show a station file's tree and its menus", options(), run});
 
 }  // namespace
 }  // namespace vantor::cli

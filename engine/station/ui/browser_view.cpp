@@ -416,6 +416,8 @@ std::vector<MenuItem> BrowserView::menuFor(const std::string& key) {
     auto w = words.find(r.kind);
     out.insert(out.begin(), MenuItem::heading(std::to_string(b.multi.size()) + " " + (w == words.end() ? r.kind : w->second)));
   }
+  for (MenuItem& m : menuItems(e_.clip.menuItems(group ? b.pickedKeys() : std::vector<std::string>{key}, key)))
+    out.push_back(std::move(m));
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/shell/shell.h"
 #include "engine/shell/top_bar.h"
 #include "engine/shell/view_widget.h"
+#include "engine/station/ui/clip_keys.h"
 #include "engine/station/ui/start_page.h"
 #include "engine/station/ui/undo_ui.h"
 
@@ -68,6 +69,7 @@ StationUi::StationUi(Engine& e, Shell& shell)
   key(QKeySequence::Open, [this] { open(); });
   key(QKeySequence::Save, [this] { save(); });
   key(QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
+  new ClipKeys(e_, w.modal(), this);
 
   // The studio's own menu (not a QMenu's blocking popup), so it looks like every other menu and a
   // script can open it with a click and walk it with "menu".

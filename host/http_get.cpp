@@ -1,6 +1,7 @@
 #include "host/http_get.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <exception>
 #include <memory>
@@ -18,6 +19,9 @@ struct Transfer {
   CURL* curl = nullptr;
   const HttpGet* request = nullptr;
   bool headSeen = false;
+  bool stalled = false;
+  curl_off_t lastBytes = -1;
+  std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
   std::exception_ptr failure;
 
   void head() {
@@ -44,9 +48,20 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   return size * count;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// Called at least once a second while the transfer runs, data or not: the place to notice an
+// abort and a server that went quiet (libcurl's own speed limit averages over several seconds).
+int onProgress(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
-  return t->request->abort && t->request->abort->load() ? 1 : 0;
+  if (t->request->abort && t->request->abort->load()) return 1;
+  const auto at = std::chrono::steady_clock::now();
+  if (now != t->lastBytes) {
+    t->lastBytes = now;
+    t->lastChange = at;
+  } else if (at - t->lastChange >= std::chrono::seconds(t->request->stallSeconds)) {
+    t->stalled = true;
+    return 1;
+  }
+  return 0;
 }
 
 void initCurl() {
@@ -84,8 +99,6 @@ void httpGet(const HttpGet& request) {
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connectSeconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, request.stallSeconds);
   curl_easy_setopt(c, CURLOPT_USERAGENT, "Vantor/" VANTOR_VERSION);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
@@ -96,6 +109,8 @@ void httpGet(const HttpGet& request) {
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   const CURLcode code = curl_easy_perform(c);
   if (t.failure) std::rethrow_exception(t.failure);
+  if (t.stalled)
+    throw Error(request.what + " request failed: timed out, nothing arrived for " + std::to_string(request.stallSeconds) + " s");
   if (code == CURLE_ABORTED_BY_CALLBACK) throw Error("The download was cancelled");
   if (code != CURLE_OK) {
     std::string text = request.what + " request failed: " + curl_easy_strerror(code);

@@ -1,7 +1,7 @@
 #pragma once
 // One HTTP(S) GET through libcurl: only http and https (redirects too), the body handed over chunk
 // by chunk, and an abort flag checked while it runs. A server that sends nothing for stallSeconds
-// ends the request as timed out.
+// (connecting aside) ends the request as timed out.
 #include <atomic>
 #include <cstddef>
 #include <functional>

@@ -184,9 +184,12 @@ void Updates::cancelDownload(bool toast) {
 }
 
 void Updates::progress(const json& payload) {
-  const std::size_t got = payload.value("got", std::size_t{0});
-  std::optional<std::size_t> total;
-  if (payload.contains("total") && payload["total"].is_number_unsigned()) total = payload["total"].get<std::size_t>();
+  auto count = [&payload](const char* key) -> std::optional<std::size_t> {
+    if (!payload.contains(key) || !payload[key].is_number() || payload[key].get<double>() < 0) return std::nullopt;
+    return static_cast<std::size_t>(payload[key].get<double>());
+  };
+  const std::size_t got = count("got").value_or(0);
+  const std::optional<std::size_t> total = count("total");
   speed_.sample(now_(), got);
   if (bar_) {
     if (total) {

@@ -44,7 +44,8 @@ UpdateService::~UpdateService() {
 }
 
 std::string UpdateService::serverName() const {
-  return urlHost(setup_.config.endpoint);
+  const std::string host = urlHost(setup_.config.endpoint);
+  return host.empty() ? "the update server" : host;
 }
 
 json UpdateService::check() {

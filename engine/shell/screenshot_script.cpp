@@ -27,6 +27,7 @@
 #include "engine/shell/view_widget.h"
 #include "engine/station/start_page_model.h"
 #include "engine/station/ui/start_page.h"
+#include "engine/shell/updates.h"
 
 namespace vantor {
 namespace {
@@ -200,6 +201,9 @@ ScriptAction parseLine(int line, std::string_view s) {
     const char* what = verb == "open" ? "station id" : verb == "add-robot" ? "robot library id" : "robot key";
     if (w.size() != 2) fail(line, "expected \"" + std::string(verb) + " <" + what + ">\"");
     a.text = std::string(w[1]);
+  } else if (verb == "check-updates") {
+    if (w.size() != 1) fail(line, "\"check-updates\" takes nothing after it");
+    a.kind = ScriptAction::Kind::checkUpdates;
   } else if (verb == "close" || verb == "set-home") {
     if (w.size() != 1) fail(line, "\"" + std::string(verb) + "\" takes nothing after it");
     a.kind = verb == "close" ? ScriptAction::Kind::close : ScriptAction::Kind::setHome;
@@ -270,8 +274,8 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
-    "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
-    "select", "search", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load"};
+    "close", "add-robot", "remove-robot", "set-home", "desc", "file", "check-updates", "scene", "tool", "configs",
+    "path-menu", "panel", "select", "search", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -290,7 +294,7 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
   const bool input = a.kind == ScriptAction::Kind::click || a.kind == ScriptAction::Kind::drag ||
                      a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu ||
                      a.kind == ScriptAction::Kind::pathMenu || a.kind == ScriptAction::Kind::objectMenu ||
-                     a.kind == ScriptAction::Kind::file;
+                     a.kind == ScriptAction::Kind::file || a.kind == ScriptAction::Kind::checkUpdates;
   if (input && !window) fail(a.line, "this action needs the studio's window");
   const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
@@ -390,6 +394,12 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       auto* page = window->findChild<StartPage*>();
       if (!page) fail(a.line, "the studio has no File page");
       page->showView(a.text);
+      return;
+    }
+    case ScriptAction::Kind::checkUpdates: {
+      auto* page = window->findChild<StartPage*>();
+      if (!page || !page->updates) fail(a.line, "updates need the desktop host");
+      page->updates->check();
       return;
     }
     case ScriptAction::Kind::pathMenu: {

@@ -75,8 +75,11 @@ void paxRecords(const std::string& text, std::optional<std::string>& path, std::
   while (at < text.size()) {
     const std::size_t space = text.find(' ', at);
     if (space == std::string::npos) damaged("a pax header is malformed");
-    const std::size_t length = std::stoul(text.substr(at, space - at));
-    if (length == 0 || at + length > text.size()) damaged("a pax header is malformed");
+    const std::string digits = text.substr(at, space - at);
+    if (digits.empty() || digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos)
+      damaged("a pax header is malformed");
+    const std::size_t length = std::stoul(digits);
+    if (length <= space - at + 1 || at + length > text.size()) damaged("a pax header is malformed");
     const std::string record = text.substr(space + 1, at + length - space - 2);
     const std::size_t eq = record.find('=');
     if (eq != std::string::npos) {

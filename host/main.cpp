@@ -41,6 +41,7 @@
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/studio_picture.h"
+#include "engine/shell/updates.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/ui/start_page.h"
 #include "engine/station/ui/station_ui.h"
@@ -48,6 +49,7 @@
 #include "host/file_exchange.h"
 #include "host/host_runner.h"
 #include "host/station_commands.h"
+#include "host/updates.h"
 #include "host/window_commands.h"
 
 namespace {
@@ -238,12 +240,28 @@ int main(int argc, char** argv) {
   vantor::addStationCommands(commands, vantor::StationsSetup::fromEnvironment());
   engine.stations.host = &host;
 
+  vantor::UpdateSetup updateSetup;
+  try {
+    updateSetup.config = vantor::UpdateConfig::fromEnvironment();
+  } catch (const vantor::Error& ex) {
+    // A broken settings file leaves the built-in settings; the reason shows in the console.
+    std::fprintf(stderr, "%s\n", ex.what());
+    updateSetup.config.platform = vantor::platformKey();
+  }
+  updateSetup.send = [&host](const std::string& event, nlohmann::json payload) { host.send(event, std::move(payload)); };
+  updateSetup.install = vantor::UpdateSetup::installHere([&windowState] { windowState.exit(0); });
+  vantor::UpdateService updateService(std::move(updateSetup));
+  vantor::addUpdateCommands(commands, updateService);
+
   vantor::applyStudioStyle("light");
   vantor::Shell shell(engine, host, windowState, dialogs, vantor::ViewWidget::canDraw());
   // First, so that Import leads the panels.
   vantor::ImportUi importUi(engine, shell, host, vantor::pickedFileReader(commands));
   vantor::OperatorUi operatorUi(engine, shell);
   vantor::StationUi stationUi(engine, shell);
+  vantor::Updates updates(engine, *shell.window.modal(), shell.icons, &host, updateService.serverName());
+  stationUi.startPage().updates = &updates;
+  updates.onBusyChanged = [&stationUi] { stationUi.startPage().render(); };
   vantor::FrameTimes frameTimes;
   auto opening = std::make_shared<bool>(false);
   if (!args.positionalArguments().isEmpty()) openAtStart(engine, &shell.window, args.positionalArguments().front(), opening);

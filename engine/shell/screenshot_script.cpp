@@ -28,6 +28,7 @@
 #include "engine/shell/view_widget.h"
 #include "engine/station/start_page_model.h"
 #include "engine/station/ui/start_page.h"
+#include "engine/shell/updates.h"
 
 namespace vantor {
 namespace {
@@ -201,6 +202,9 @@ ScriptAction parseLine(int line, std::string_view s) {
     const char* what = verb == "open" ? "station id" : verb == "add-robot" ? "robot library id" : "robot key";
     if (w.size() != 2) fail(line, "expected \"" + std::string(verb) + " <" + what + ">\"");
     a.text = std::string(w[1]);
+  } else if (verb == "check-updates") {
+    if (w.size() != 1) fail(line, "\"check-updates\" takes nothing after it");
+    a.kind = ScriptAction::Kind::checkUpdates;
   } else if (verb == "close" || verb == "set-home") {
     if (w.size() != 1) fail(line, "\"" + std::string(verb) + "\" takes nothing after it");
     a.kind = verb == "close" ? ScriptAction::Kind::close : ScriptAction::Kind::setHome;
@@ -298,7 +302,7 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
-    "close", "add-robot", "remove-robot", "set-home", "desc", "file", "scene", "tool", "configs", "path-menu", "panel",
+    "close", "add-robot", "remove-robot", "set-home", "desc", "file", "check-updates", "scene", "tool", "configs", "path-menu", "panel",
     "select", "search", "tree-menu", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo",
     "hover", "tree-drag", "open-row", "copy", "paste"};
 
@@ -319,7 +323,7 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
   const bool input = a.kind == ScriptAction::Kind::click || a.kind == ScriptAction::Kind::drag ||
                      a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu ||
                      a.kind == ScriptAction::Kind::pathMenu || a.kind == ScriptAction::Kind::objectMenu ||
-                     a.kind == ScriptAction::Kind::file;
+                     a.kind == ScriptAction::Kind::file || a.kind == ScriptAction::Kind::checkUpdates;
   if (input && !window) fail(a.line, "this action needs the studio's window");
   const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
@@ -425,6 +429,12 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       auto* page = window->findChild<StartPage*>();
       if (!page) fail(a.line, "the studio has no File page");
       page->showView(a.text);
+      return;
+    }
+    case ScriptAction::Kind::checkUpdates: {
+      auto* page = window->findChild<StartPage*>();
+      if (!page || !page->updates) fail(a.line, "updates need the desktop host");
+      page->updates->check();
       return;
     }
     case ScriptAction::Kind::pathMenu: {

@@ -72,7 +72,7 @@ struct ScriptAction {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, search, treeMenu, objectMenu, createTool, tcpFrom3,
-    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste
+    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste, checkUpdates
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened

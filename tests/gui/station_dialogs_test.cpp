@@ -25,6 +25,7 @@
 #include "engine/shell/select_box.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/top_bar.h"
+#include "engine/shell/updates.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/ui/start_page.h"
 #include "engine/station/ui/station_ui.h"
@@ -363,6 +364,35 @@ private Q_SLOTS:
     if (press == "Save") QCOMPARE(std::filesystem::exists(stations / *s.e.station.id / "station.json"), saveWorks);
     if (!saveWorks) QVERIFY(s.e.toast.items().back().text.starts_with("Could not save the station: "));
     QVERIFY(s.shell.window.isVisible());
+  }
+
+  // File › Options and the side column both start the update window; while it works they grey out.
+  void checkForUpdatesFromTheFilePage() {
+    QTemporaryDir dir;
+    Studio s(dir.filePath("stations").toStdString());
+    s.page().showView("options");
+    auto* side = s.onPage<QPushButton>("side:Check for updates");
+    QVERIFY(side && !side->isEnabled());
+    QCOMPARE(side->toolTip(), QString("Updates are for the desktop app; this browser preview always runs the newest files."));
+
+    Updates updates(s.e, s.modal(), s.shell.icons, &s.host, "updates.example.com");
+    s.page().updates = &updates;
+    updates.onBusyChanged = [&s] { s.page().render(); };
+    s.page().render();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* options = s.onPage<QPushButton>("optionsCheckUpdates");
+    QVERIFY(options && options->isEnabled());
+    QCOMPARE(options->toolTip(), QString("See if a newer Vantor is out, and download and install it"));
+    QTest::mouseClick(options, Qt::LeftButton);
+    QVERIFY(s.asking("Cancel"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    side = s.onPage<QPushButton>("side:Check for updates");
+    QVERIFY(side && !side->isEnabled());
+    QCOMPARE(side->toolTip(), QString("Already checking."));
+    s.press("Cancel");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(s.onPage<QPushButton>("side:Check for updates")->isEnabled());
+    s.page().updates = nullptr;
   }
 };
 

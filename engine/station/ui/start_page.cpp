@@ -27,6 +27,7 @@
 #include "engine/shell/shell.h"
 #include "engine/shell/theme.h"
 #include "engine/shell/toast_stack.h"
+#include "engine/shell/updates.h"
 #include "engine/shell/top_bar.h"
 #include "engine/station/start_page_model.h"
 #include "engine/station/station_list.h"
@@ -247,7 +248,9 @@ void StartPage::buildSide() {
   page("Export", "export");
   col->addSpacing(12);
   page("Options", "options");
-  add("Check for updates", [] {}, false, "Updates are for the desktop app; this browser preview always runs the newest files.");
+  QPushButton* check = updatesButton("side:Check for updates");
+  setStyleProperty(check, "role", "startTab");
+  col->addWidget(check);
   page("About", "about");
   col->addStretch(1);
 }
@@ -690,7 +693,22 @@ QWidget* StartPage::optionsPage() {
                                });
   auto* where = label(folder_);
   where->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return column({title("Options"), section("Theme", theme), section("Units", units), section("Stations folder", where)});
+  return column({title("Options"), section("Theme", theme), section("Units", units), section("Stations folder", where),
+                 section("Updates", updatesButton("optionsCheckUpdates"))});
+}
+
+// "Check for updates": off without the host or while a run is busy, the reason in its tooltip.
+QPushButton* StartPage::updatesButton(const std::string& objectName) {
+  auto* b = button("Check for updates");
+  b->setObjectName(qs(objectName));
+  const std::string why = updates ? updates->unavailableReason()
+                                  : "Updates are for the desktop app; this browser preview always runs the newest files.";
+  b->setEnabled(why.empty());
+  b->setToolTip(qs(why.empty() ? "See if a newer Vantor is out, and download and install it" : why));
+  connect(b, &QPushButton::clicked, this, [this] {
+    if (updates) updates->check();
+  });
+  return b;
 }
 
 QWidget* StartPage::aboutPage() {

@@ -20,6 +20,7 @@ namespace vantor {
 
 struct Engine;
 class Shell;
+class Updates;
 
 class StartPage : public QWidget {
   Q_OBJECT
@@ -47,6 +48,8 @@ public:
   std::string newCat;  // the catalogue entry picked on New; "empty" for no robot
   bool listed = false;  // the list has been read at least once
   std::string busy;     // the busy line while a station opens or is made
+  // The update window behind "Check for updates"; none: the browser preview, where the button is off.
+  Updates* updates = nullptr;
 
   // The selected station's meta, or null when none is selected.
   const nlohmann::json* selected() const;
@@ -70,6 +73,7 @@ private:
   QWidget* exportPage();
   QWidget* optionsPage();
   QWidget* aboutPage();
+  QPushButton* updatesButton(const std::string& objectName);
   // A command of the side column runs, then the list is read again while the page shows.
   void command(const std::function<void()>& run);
 

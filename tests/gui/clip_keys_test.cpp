@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "engine/app/engine.h"
-#include "engine/program/ui/path_menu.h"
 #include "engine/station/ui/browser_view.h"
 #include "engine/station/ui/clip_keys.h"
 #include "tests/gui/gui_suite.h"
@@ -15,8 +14,7 @@ namespace vantor::gui {
 namespace {
 
 struct ClipFixture : OperatorFixture {
-  PathPanels panels;
-  BrowserView* view = new BrowserView(e, icons, panels);
+  BrowserView* view = new BrowserView(e, icons);
   QLineEdit* field = new QLineEdit(&window);
   ClipFixture() {
     new ClipKeys(e, nullptr, &window);

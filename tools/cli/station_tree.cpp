@@ -4,6 +4,7 @@
 #include "engine/app/headless_run.h"
 #include "engine/core/error.h"
 #include "engine/core/queue_executor.h"
+#include "tools/cli/kin_args.h"
 #include "tools/cli/station_host.h"
 
 namespace vantor::cli {

@@ -22,7 +22,6 @@
 #include "engine/shell/menu_entries.h"
 #include "engine/shell/icon_set.h"
 #include "engine/station/ui/row_icons.h"
-#include "engine/program/ui/path_menu.h"
 
 namespace vantor {
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
+#include "engine/core/name_list.h"
 #include "engine/core/pose.h"
 #include "engine/core/units.h"
 #include "engine/program/path_tools.h"
@@ -14,12 +15,6 @@
 
 namespace vantor {
 namespace {
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-  return out;
-}
 
 // A move to targets cut for reversing: where it ends, its via point (movec) and its options.
 struct Leg {
@@ -104,7 +99,7 @@ std::string PathTools::moveNote(const std::string& name) const {
     }
   }
   if (joints) note += " " + std::to_string(joints) + " joint target" + plural(joints) + " stay" + (joints == 1 ? "s" : "") + " as " + (joints == 1 ? "it is" : "they are") + ".";
-  if (!shared.empty()) note += " Also used elsewhere, so moving there too: " + joined(shared) + ".";
+  if (!shared.empty()) note += " Also used elsewhere, so moving there too: " + joinNames(shared) + ".";
   return note;
 }
 
@@ -122,7 +117,7 @@ void PathTools::recheck(const std::vector<std::string>& names) {
     for (int d : rb->groupDofs()) t->q.set(rb->kin->dofs[d].name, (*q)[d]);
   }
   highlighted = {bad.begin(), bad.end()};
-  if (!bad.empty()) e_.toast.show("Now out of reach: " + joined(bad) + ". Undo (Ctrl+Z) puts the path back.", "warn");
+  if (!bad.empty()) e_.toast.show("Now out of reach: " + joinNames(bad) + ". Undo (Ctrl+Z) puts the path back.", "warn");
 }
 
 void PathTools::translate(const std::string& name, const V3& mm) {

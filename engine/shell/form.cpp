@@ -32,6 +32,16 @@ QHBoxLayout* flatRow(QWidget* w, int spacing = 8) {
 
 }  // namespace
 
+QWidget* column(std::initializer_list<QWidget*> parts) {
+  auto* w = new QWidget;
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(8);
+  for (QWidget* p : parts)
+    if (p) col->addWidget(p);
+  return w;
+}
+
 NumBox* F::num(double value, std::function<void(double)> onChange, NumOpts opts) const {
   return new NumBox(value, std::move(onChange), std::move(opts));
 }

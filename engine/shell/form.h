@@ -70,4 +70,7 @@ private:
   FoldMemory& folds_;
 };
 
+// The parts one under another, 8 px apart, without margins; null parts are left out.
+QWidget* column(std::initializer_list<QWidget*> parts);
+
 }  // namespace vantor

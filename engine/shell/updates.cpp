@@ -1,3 +1,4 @@
+#include "engine/shell/form.h"
 #include "engine/shell/updates.h"
 
 #include <chrono>
@@ -37,16 +38,6 @@ QProgressBar* bar(bool indeterminate) {
   b->setRange(0, indeterminate ? 0 : 100);
   b->setValue(0);
   return b;
-}
-
-QWidget* column(std::initializer_list<QWidget*> parts) {
-  auto* w = new QWidget;
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(8);
-  for (QWidget* p : parts)
-    if (p) col->addWidget(p);
-  return w;
 }
 
 std::string trimmed(const std::string& s) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
+#include "engine/core/name_list.h"
 #include "engine/program/path_text.h"
 #include "engine/scene/object_menu.h"
 #include "engine/station/browser.h"
@@ -16,12 +17,6 @@ std::string robotWord(std::string_view s) {
   std::string out;
   for (unsigned char c : s)
     if (std::isalnum(c)) out += static_cast<char>(std::tolower(c));
-  return out;
-}
-
-std::string joinNames(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/bus_events.h"
+#include "engine/core/name_list.h"
 #include "engine/program/path_text.h"
 #include "engine/scene/scene_object_json.h"
 #include "engine/station/clip.h"
@@ -13,12 +14,6 @@
 namespace vantor {
 
 namespace {
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-  return out;
-}
 
 std::string countOr(size_t n, const std::string& one, const std::string& many) {
   return n == 1 ? one : std::to_string(n) + " " + many;
@@ -254,7 +249,7 @@ void Clip::pastePaths(const ClipData& d) {
     if (!block.empty()) block.emplace_back();
     block.insert(block.end(), lines.begin(), lines.end());
   }
-  e_.paths.append(block, "Pasted " + joined(names));
+  e_.paths.append(block, "Pasted " + joinNames(names));
 }
 
 void Clip::pasteLines(const ClipData& d, const std::string& contextKey) {
@@ -295,7 +290,7 @@ void Clip::pasteWobjs(const ClipData& d) {
   e_.bus.emit(ev::viewChanged);
   e_.station.markDirty();
   if (e_.browser.changed) e_.browser.changed();
-  e_.toast.show("Pasted " + joined(names), "ok");
+  e_.toast.show("Pasted " + joinNames(names), "ok");
 }
 
 }  // namespace vantor

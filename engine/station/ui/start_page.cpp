@@ -21,6 +21,7 @@
 #include "engine/core/bus_events.h"
 #include "engine/program/path_text.h"
 #include "engine/shell/context_menu.h"
+#include "engine/shell/form.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/modal.h"
 #include "engine/shell/seg_buttons.h"
@@ -114,15 +115,6 @@ QWidget* commandCard(const std::string& name, const std::string& line, const std
   for (QLabel* l : b->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
   QObject::connect(b, &QPushButton::clicked, b, [run = std::move(run)] { run(); });
   return b;
-}
-
-QWidget* column(std::initializer_list<QWidget*> parts) {
-  auto* w = new QWidget;
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(8);
-  for (QWidget* p : parts) col->addWidget(p);
-  return w;
 }
 
 bool textFieldFocused() {

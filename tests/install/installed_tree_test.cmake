@@ -44,7 +44,7 @@ endif()
 
 # The installed Python package imports from elsewhere and finds the installed tree's assets.
 find_program(system_python python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(system_python)
+if(system_python AND PYTHON_MODULE)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${prefix}/lib/python3/dist-packages"
                           "${system_python}" -c "import os, vantor; print(os.environ['VANTOR_ASSETS_DIR'])"
                   WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "engine/app/engine.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/error.h"
 #include "engine/station/station_doc.h"

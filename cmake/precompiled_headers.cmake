@@ -13,9 +13,9 @@ set(vantor_pch_qt
   <QPointer> <QPushButton> <QTimer> <QToolButton> <QVBoxLayout> <QWidget>)
 
 if(VANTOR_PCH AND CCACHE_PROGRAM)
-  # ccache caches compiles that use a precompiled header only with these sloppinesses: the header's
-  # macros and time stamps are checked through the .gch/.pch itself, which is newer than the build's
-  # start on every cold build.
+  # Without these ccache declines every compile that uses a precompiled header: it cannot see the
+  # #defines and __TIME__ inside the .gch/.pch (it hashes the file instead), and the file was written
+  # moments before, during this very build.
   set(ccache_launcher env
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})

@@ -4,6 +4,7 @@
 // to the station, each summarised as inspect does, with the files that could not load.
 #include <sstream>
 
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "tools/cli/command.h"
 #include "tools/cli/import_session.h"

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <set>
 
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/robot/robot_load.h"
 #include "tools/cli/command.h"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/app/engine.h"
+#include "engine/app/headless_run.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"

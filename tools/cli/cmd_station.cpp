@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "engine/app/engine.h"
+#include "engine/app/headless_run.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/error.h"
 #include "engine/station/station_doc.h"

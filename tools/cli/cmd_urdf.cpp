@@ -1,6 +1,7 @@
 // vantor-cli urdf (FILE | --builtin ID | --robot FILE): the robot model written back as URDF text.
 #include <iostream>
 
+#include "engine/app/engine.h"
 #include "tools/cli/command.h"
 #include "tools/cli/kin_args.h"
 #include "tools/cli/robot_args.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 
 namespace vantor::cli {

@@ -1,13 +1,18 @@
 #pragma once
 // The importer without a window: folders surveyed and loaded as the studio would, with the engine's
 // queue and display frames run until the work is done, and the survey as JSON.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
+#include "engine/robot/importer.h"
+
+namespace vantor {
+struct Engine;
+}  // namespace vantor
 
 namespace vantor::cli {
 

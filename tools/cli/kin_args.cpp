@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/app/engine.h"
 #include "engine/core/error.h"
 #include "engine/robot/robot_load.h"
 #include "tools/cli/robot_args.h"

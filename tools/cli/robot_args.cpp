@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/core/queue_executor.h"

@@ -1,16 +1,20 @@
 #pragma once
 // The robot a command works with, given as --builtin ID or --robot FILE (URDF or xacro, with --root
 // and --arg), or, for the commands that always took one, as the positional FILE.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/app/engine.h"
-#include "engine/app/headless_run.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/bus.h"
 #include "engine/robot/builtin.h"
 #include "engine/robot/robot_instance.h"
 #include "tools/cli/command.h"
+
+namespace vantor {
+struct Engine;
+}  // namespace vantor
 
 namespace vantor::cli {
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/app/engine.h"
 #include "engine/core/ascii.h"
 #include "engine/core/error.h"
 #include "engine/core/pose.h"

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/engine.h"
 #include "tools/cli/command.h"
 #include "tools/cli/program_input.h"
+
+namespace vantor {
+struct Engine;
+class RobotInstance;
+}  // namespace vantor
 
 namespace vantor::cli {
 

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/shell/layout_record.h"
+#include "engine/core/layout_record.h"
 #include "engine/shell/menu_item.h"
 
 class QHBoxLayout;

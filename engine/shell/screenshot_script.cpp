@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include <set>
@@ -26,7 +24,7 @@
 #include "engine/render/input.h"
 #include "engine/robot/ui/import_script.h"
 #include "engine/shell/layout.h"
-#include "engine/shell/layout_record.h"
+#include "engine/core/layout_record.h"
 #include "engine/shell/script_input.h"
 #include "engine/shell/script_tree.h"
 #include "engine/shell/view_widget.h"
@@ -456,14 +454,8 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       auto* layout = window->findChild<Layout*>();
       if (!layout) fail(a.line, "the studio has no window layout");
       if (a.path.size() == 1) return layout->defaultLayout();
-      const std::string& v = a.path[2];
-      nlohmann::json value = v;
-      if (v == "on" || v == "off")
-        value = v == "on";
-      else if (!v.empty() && std::isdigit(static_cast<unsigned char>(v[0])))
-        value = std::atoi(v.c_str());
       try {
-        layout->set(a.path[0], a.path[1], value);
+        layout->set(a.path[0], a.path[1], LayoutRecord::parseValue(a.path[2]));
       } catch (const Error& ex) {
         fail(a.line, ex.what());
       }

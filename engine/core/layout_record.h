@@ -5,7 +5,7 @@
 // record is merged over the defaults, so a file from an older build still works: a group's saved
 // switches replace the defaults one by one, switches this build does not know are kept (a newer
 // build wrote them), missing ones take the default; a top-level value is taken only for a key the
-// defaults have. A saved value of the wrong kind counts as missing. No Qt here: the shell's Layout
+// defaults have. A saved value of the wrong kind counts as missing. The shell's Layout
 // applies the record to the window.
 #include <string>
 
@@ -34,6 +34,9 @@ public:
   void set(const std::string& group, const std::string& key, const nlohmann::json& v);
   // Turns a switch over; answers its new state.
   bool flip(const std::string& group, const std::string& key = {});
+
+  // A value as a script or command line writes it: on, off, a width in pixels, or a text.
+  static nlohmann::json parseValue(const std::string& text);
 
   int paneW() const;
   // The program editor's text size: "sm", "md" or "lg".

@@ -1,4 +1,4 @@
-#include "engine/shell/layout_record.h"
+#include "engine/core/layout_record.h"
 
 #include "engine/core/error.h"
 
@@ -104,6 +104,12 @@ bool LayoutRecord::flip(const std::string& group, const std::string& key) {
   const bool now = !on(group, key);
   set(group, key, now);
   return now;
+}
+
+nlohmann::json LayoutRecord::parseValue(const std::string& v) {
+  if (v == "on" || v == "off") return v == "on";
+  if (!v.empty() && v.size() < 7 && v.find_first_not_of("0123456789") == std::string::npos) return std::stoi(v);
+  return v;
 }
 
 int LayoutRecord::paneW() const {

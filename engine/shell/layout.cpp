@@ -172,6 +172,10 @@ void Layout::defaultLayout() {
   e_.toast.show("Default layout");
 }
 
+void Layout::docShowing(const std::string& doc) {
+  if (LayoutRecord::known("docs", doc) && !on("docs", doc)) set("docs", doc, true);
+}
+
 void Layout::ribbonMinimizedChanged(bool minimized) {
   if (record_.on("ribbonMin") == minimized) return;
   record_.set("ribbonMin", {}, minimized);

@@ -65,6 +65,9 @@ public:
     // The ribbon's minimised state.
     std::function<void(bool minimized)> minimizeRibbon;
   } seams;
+  // Showing a document whose tab is hidden first turns the tab on again (saved); the document tabs
+  // call it before they show one.
+  void docShowing(const std::string& doc);
   // The ribbon reports a change of its minimised state (Ctrl+F1, a double-click on a tab, a menu).
   void ribbonMinimizedChanged(bool minimized);
 

@@ -256,6 +256,28 @@ private Q_SLOTS:
     QVERIFY(!drawer->isOpen());
   }
 
+  void hidingTheShownDocumentReturnsToTheView() {
+    QTemporaryDir dir;
+    LayoutStudio s(dir.path());
+    std::string shown = "signals";
+    s.layout.seams.shownDoc = [&] { return shown; };
+    s.layout.seams.showDoc = [&](const std::string& doc) {
+      s.layout.docShowing(doc);
+      shown = doc;
+    };
+    s.layout.init();
+    item(s.layout.partMenu("docs"), "Signal analyzer")->run();
+    QCOMPARE(shown, std::string("view"));
+    QVERIFY(!s.layout.on("docs", "signals"));
+    // The ribbon's command opens it again, its tab on again.
+    s.layout.seams.showDoc("signals");
+    QVERIFY(s.layout.on("docs", "signals"));
+    QVERIFY(s.saved()["docs"]["signals"].get<bool>());
+    // Hiding another document leaves the shown one.
+    s.layout.set("docs", "structure", false);
+    QCOMPARE(shown, std::string("signals"));
+  }
+
   void defaultLayoutRestoresEverything() {
     QTemporaryDir dir;
     save(dir.path(), {{"qa", {{"save", true}, {"undo", false}}}, {"statusBar", false}, {"paneW", 500}, {"pe", {{"size", "lg"}}}});

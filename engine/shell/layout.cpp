@@ -17,6 +17,7 @@
 #include "engine/shell/status_bar.h"
 #include "engine/shell/elided_label.h"
 #include "engine/shell/swallowed_keys.h"
+#include "engine/shell/toast_stack.h"
 #include "engine/shell/theme.h"
 #include "engine/shell/top_bar.h"
 #include "host/settings_file.h"
@@ -56,6 +57,8 @@ void Layout::init() {
   grip_ = new PaneGrip(w.sidePane());
   grip_->defaultWidth = LayoutRecord::defaultPaneW;
   grip_->resized = [this](int px, bool done) { setPaneWidth(px, done); };
+  // Over the pane and the view, under the toasts, dialogs and pages that cover the window.
+  grip_->stackUnder(w.toasts());
 
   markPart(w.statusBar(), "sb");
   markPart(w.drawer(), "dr");
@@ -257,6 +260,11 @@ std::vector<MenuItem> Layout::menuAt(QWidget* w) {
 bool Layout::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &shell_.window && event->type() == QEvent::Resize) {
     showPaneWidth();
+    return false;
+  }
+  // Opening a panel shows the pane again however it was hidden.
+  if (watched == shell_.window.sidePane() && event->type() == QEvent::Show) {
+    leftPane_ = true;
     return false;
   }
   if (event->type() != QEvent::ContextMenu || !watched->isWidgetType()) return false;

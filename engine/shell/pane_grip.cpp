@@ -29,7 +29,6 @@ void PaneGrip::place() {
   if (!shown) return;
   const QPoint topLeft = pane_->mapTo(window(), QPoint(0, 0));
   setGeometry(topLeft.x() + pane_->width() - thickness / 2, topLeft.y(), thickness, pane_->height());
-  raise();
 }
 
 bool PaneGrip::eventFilter(QObject* watched, QEvent* event) {

@@ -21,7 +21,8 @@ class PaneGrip : public QWidget {
 public:
   static constexpr int thickness = 6;
 
-  // Sits over pane's right edge as a child of the pane's window, following it.
+  // Sits over pane's right edge as a child of the pane's window, following it (above the window's
+  // parts made before it; the window puts its overlays above it).
   explicit PaneGrip(QWidget* pane);
 
   // A new width, already clamped; done is false while a drag goes on and true when it ends (or for a

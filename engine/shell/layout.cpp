@@ -7,15 +7,14 @@
 #include <QToolButton>
 
 #include "engine/app/engine.h"
-#include "engine/core/error.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/edit_menu.h"
+#include "engine/shell/elided_label.h"
 #include "engine/shell/modal.h"
 #include "engine/shell/pane_grip.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/side_pane.h"
 #include "engine/shell/status_bar.h"
-#include "engine/shell/elided_label.h"
 #include "engine/shell/swallowed_keys.h"
 #include "engine/shell/toast_stack.h"
 #include "engine/shell/theme.h"

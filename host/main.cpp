@@ -34,6 +34,7 @@
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/frame_times.h"
+#include "engine/shell/layout.h"
 #include "engine/shell/qt_exchange_dialogs.h"
 #include "engine/shell/qt_executor.h"
 #include "engine/shell/qt_write_file.h"
@@ -48,6 +49,7 @@
 #include "host/command_table.h"
 #include "host/file_exchange.h"
 #include "host/host_runner.h"
+#include "host/settings_file.h"
 #include "host/station_commands.h"
 #include "host/updates.h"
 #include "host/window_commands.h"
@@ -259,6 +261,15 @@ int main(int argc, char** argv) {
   vantor::ImportUi importUi(engine, shell, host, vantor::pickedFileReader(commands));
   vantor::OperatorUi operatorUi(engine, shell);
   vantor::StationUi stationUi(engine, shell);
+  // The window layout is kept across starts; settings of earlier builds go first.
+  vantor::SettingsFile settings(vantor::SettingsFile::defaultPath());
+  try {
+    vantor::removeLegacySettings(settings);
+  } catch (const vantor::Error& ex) {
+    std::fprintf(stderr, "%s\n", ex.what());
+  }
+  vantor::Layout layout(engine, shell, settings);
+  layout.init();
   vantor::Updates updates(engine, *shell.window.modal(), shell.icons, &host, updateService.serverName());
   stationUi.startPage().updates = &updates;
   updates.onBusyChanged = [&stationUi] { stationUi.startPage().render(); };

@@ -91,6 +91,7 @@ bool Drawer::consoleVisible() const { return open_ && tab_ == "console"; }
 
 void Drawer::showTab(const std::string& id) {
   if (!tabButton(id)) return;
+  if (beforeShow) beforeShow(id);
   tab_ = id;
   setOpen(true);
 }

@@ -2,6 +2,7 @@
 // The bottom section: a row of tabs (Console now; Plots, Jacobian and Readouts add theirs) with the
 // current tab's tools at the right, and the tab's page above it when open. It starts closed;
 // clicking the open tab again closes it. Errors logged while the console is hidden show on a badge.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
   void addTab(const std::string& id, const std::string& title, QWidget* page, QWidget* tools);
   // Opens on the tab; an id without a tab changes nothing.
   void showTab(const std::string& id);
+  // Runs before a tab is opened (the window layout shows a tab the user had hidden).
+  std::function<void(const std::string& id)> beforeShow;
   // What a click on a tab does: open on it, or close when it is the open one.
   void clickTab(const std::string& id);
   void setOpen(bool open);

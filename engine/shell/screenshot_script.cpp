@@ -23,6 +23,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/robot/ui/import_script.h"
+#include "engine/shell/layout.h"
+#include "engine/core/layout_record.h"
 #include "engine/shell/script_input.h"
 #include "engine/shell/script_tree.h"
 #include "engine/shell/view_widget.h"
@@ -162,6 +164,20 @@ ScriptAction configs(int line, const std::vector<std::string_view>& w) {
   return a;
 }
 
+// "layout default", "layout GROUP KEY VALUE" or "layout TOP VALUE"; VALUE is on, off, a width or a
+// text size.
+ScriptAction layoutAction(int line, const std::vector<std::string_view>& w) {
+  ScriptAction a;
+  a.kind = ScriptAction::Kind::layout;
+  for (size_t i = 1; i < w.size(); ++i) a.path.emplace_back(w[i]);
+  if (a.path.size() == 1 && a.path[0] == "default") return a;
+  if (a.path.size() == 2) a.path.insert(a.path.begin() + 1, std::string());
+  if (a.path.size() != 3) fail(line, "expected \"layout <group> <switch> on|off\" or \"layout default\"");
+  if (!LayoutRecord::known(a.path[0], a.path[1]))
+    fail(line, "no layout switch " + a.path[0] + (a.path[1].empty() ? "" : " " + a.path[1]));
+  return a;
+}
+
 ScriptAction parseLine(int line, std::string_view s) {
   const std::vector<std::string_view> w = words(s);
   const std::string_view verb = w.front();
@@ -229,6 +245,8 @@ ScriptAction parseLine(int line, std::string_view s) {
     if (w.size() != 2) fail(line, "expected \"path-menu <path>\", e.g. \"path-menu Path_10\" or \"path-menu main\"");
     a.kind = ScriptAction::Kind::pathMenu;
     a.text = std::string(w[1]);
+  } else if (verb == "layout") {
+    a = layoutAction(line, w);
   } else if (verb == "panel") {
     if (w.size() != 2) fail(line, "expected \"panel <id>\", e.g. \"panel cell\"");
     a.kind = ScriptAction::Kind::panel;
@@ -304,7 +322,7 @@ const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "check-updates", "scene", "tool", "configs", "path-menu", "panel",
     "select", "search", "tree-menu", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo",
-    "hover", "tree-drag", "open-row", "copy", "paste"};
+    "hover", "tree-drag", "open-row", "copy", "paste", "layout"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -323,7 +341,8 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
   const bool input = a.kind == ScriptAction::Kind::click || a.kind == ScriptAction::Kind::drag ||
                      a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu ||
                      a.kind == ScriptAction::Kind::pathMenu || a.kind == ScriptAction::Kind::objectMenu ||
-                     a.kind == ScriptAction::Kind::file || a.kind == ScriptAction::Kind::checkUpdates;
+                     a.kind == ScriptAction::Kind::file || a.kind == ScriptAction::Kind::checkUpdates ||
+                     a.kind == ScriptAction::Kind::layout;
   if (input && !window) fail(a.line, "this action needs the studio's window");
   const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
@@ -429,6 +448,17 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       auto* page = window->findChild<StartPage*>();
       if (!page) fail(a.line, "the studio has no File page");
       page->showView(a.text);
+      return;
+    }
+    case ScriptAction::Kind::layout: {
+      auto* layout = window->findChild<Layout*>();
+      if (!layout) fail(a.line, "the studio has no window layout");
+      if (a.path.size() == 1) return layout->defaultLayout();
+      try {
+        layout->set(a.path[0], a.path[1], LayoutRecord::parseValue(a.path[2]));
+      } catch (const Error& ex) {
+        fail(a.line, ex.what());
+      }
       return;
     }
     case ScriptAction::Kind::checkUpdates: {

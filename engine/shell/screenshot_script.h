@@ -52,6 +52,10 @@
 //   tick PATH      ticks a candidate robot file of the import, as the Import panel shows its path
 //   arg PATH NAME VALUE   the value of a xacro argument of a ticked file (VALUE may hold blanks)
 //   import-load    loads the ticked files, as "Load robot" does
+//   layout sb tpl off   turns a switch of the window layout on or off (saved, as the right-click
+//                  menus do); "layout statusBar off" a top-level one, "layout pe size lg" a text size,
+//                  "layout paneW 400" the left pane's width; "layout default" the window section's
+//                  Default layout
 // The station and import actions wait for their storage, reading and robot builds; a failure
 // (other than a load the importer reports in its panel) stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
@@ -72,7 +76,8 @@ struct ScriptAction {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, search, treeMenu, objectMenu, createTool, tcpFrom3,
-    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste, checkUpdates
+    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste, checkUpdates,
+    layout
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -91,7 +96,8 @@ struct ScriptAction {
   bool right = false;   // click, drag: with the right button; tree-drag: with Ctrl down
   std::vector<std::string> path;  // menu, tree-menu: the labels in order; create-tool: the parts' names;
                                   // import: the folders; copy: the row keys (none: the
-                                  // selection); paste: the context row key (none: the tree's row)
+                                  // selection); paste: the context row key (none: the tree's row);
+                                  // layout: group, switch (empty: top level) and value, or "default"
   int line = 0;         // 1-based line of the script, for messages
 };
 

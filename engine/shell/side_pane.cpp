@@ -83,8 +83,14 @@ void SidePane::placeActions() {
 
 void SidePane::setPanelWidth(int px) {
   if (!standardWidth_) standardWidth_ = minimumWidth();
+  widened_ = px > 0;
   const int w = px > 0 ? px : standardWidth_;
   if (w > 0 && w != width()) setFixedWidth(w);
+}
+
+void SidePane::setStandardWidth(int px) {
+  standardWidth_ = px;
+  if (!widened_ && px > 0 && px != width()) setFixedWidth(px);
 }
 
 void SidePane::resizeEvent(QResizeEvent* event) {

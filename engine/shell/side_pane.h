@@ -25,6 +25,9 @@ public:
   void showPanel(bool on);
   // Widens the pane for a panel that needs the room; 0 gives back the width the window gave it.
   void setPanelWidth(int px);
+  // The width the window gives the pane (the user's, from the grip); a panel that widened it keeps
+  // its width until it goes.
+  void setStandardWidth(int px);
   // A new empty body for a redraw to fill; setBody then puts it in place of the old one (which is
   // deleted later, so a control that caused the redraw may still return from its own handler).
   QWidget* newBody();
@@ -52,6 +55,7 @@ private:
   QWidget* body_ = nullptr;
   QWidget* tree_ = nullptr;
   int standardWidth_ = 0;
+  bool widened_ = false;
 };
 
 }  // namespace vantor

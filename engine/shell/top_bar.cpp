@@ -2,17 +2,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QWindow>
 
 #include "engine/shell/elided_label.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/theme.h"
-#include "engine/shell/window_buttons.h"
+#include "engine/shell/win_frame.h"
 
 namespace vantor {
 
-TopBar::TopBar(const IconSet& icons, QWidget* window, QWidget* parent) : QWidget(parent), window_(window) {
+TopBar::TopBar(const IconSet& icons, QWidget* window, QWidget* parent) : QWidget(parent) {
   setObjectName("topBar");
   setAttribute(Qt::WA_StyledBackground);
   setFixedHeight(height);
@@ -38,21 +36,9 @@ TopBar::TopBar(const IconSet& icons, QWidget* window, QWidget* parent) : QWidget
   controls_->setSpacing(8);
   row->addLayout(controls_);
   row->addStretch(1);
-  buttons_ = new WindowButtons(icons, window, this);
+  buttons_ = new WinFrame(icons, window, this);
   row->addWidget(buttons_);
-}
-
-void TopBar::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && window_->windowHandle()) {
-    window_->windowHandle()->startSystemMove();
-    return;
-  }
-  QWidget::mousePressEvent(event);
-}
-
-void TopBar::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  window_->isMaximized() ? window_->showNormal() : window_->showMaximized();
+  WinFrame::dragRegion(this, window);
 }
 
 }  // namespace vantor

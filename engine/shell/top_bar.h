@@ -8,7 +8,7 @@ class QHBoxLayout;
 namespace vantor {
 
 class IconSet;
-class WindowButtons;
+class WinFrame;
 
 class TopBar : public QWidget {
   Q_OBJECT
@@ -19,16 +19,11 @@ public:
   TopBar(const IconSet& icons, QWidget* window, QWidget* parent = nullptr);
   // Where the robot selector, speed override, Enable and E-STOP go.
   QHBoxLayout* controls() const { return controls_; }
-  WindowButtons* windowButtons() const { return buttons_; }
-
-protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  WinFrame* windowButtons() const { return buttons_; }
 
 private:
-  QWidget* window_;
   QHBoxLayout* controls_;
-  WindowButtons* buttons_;
+  WinFrame* buttons_;
 };
 
 }  // namespace vantor

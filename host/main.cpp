@@ -38,6 +38,7 @@
 #include "engine/shell/qt_executor.h"
 #include "engine/shell/qt_write_file.h"
 #include "engine/shell/qt_file_pick.h"
+#include "engine/shell/ribbon_studio.h"
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/studio_picture.h"
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
   vantor::ImportUi importUi(engine, shell, host, vantor::pickedFileReader(commands));
   vantor::OperatorUi operatorUi(engine, shell);
   vantor::StationUi stationUi(engine, shell);
+  vantor::Studio studio(engine, shell, stationUi, operatorUi, importUi);
   vantor::Updates updates(engine, *shell.window.modal(), shell.icons, &host, updateService.serverName());
   stationUi.startPage().updates = &updates;
   updates.onBusyChanged = [&stationUi] { stationUi.startPage().render(); };

@@ -32,6 +32,8 @@
 //   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
 //                  for a following menu action to choose in
 //   panel cell     shows that side panel (its id, as --panel takes it)
+//   ribbon simulation   presses that tab of the ribbon (home, modeling, simulation, settings), as a
+//                  click on it does: a station must be open
 //   object-menu Belt    opens the 3D view's right-click menu on that scene object, at its place in
 //                  the view, for a following menu action to choose in
 //   create-tool Shank Tip   opens Create tool with those scene objects as the tool's parts
@@ -72,7 +74,7 @@ struct ScriptAction {
     jog, teach, type, run, theme, wait, click, drag, key, menu,
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, search, treeMenu, objectMenu, createTool, tcpFrom3,
-    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste, checkUpdates
+    importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste, checkUpdates, ribbon
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -82,7 +84,7 @@ struct ScriptAction {
                         // remove-robot: the robot's key; desc: the description;
                         // file: the page
                         // scene, tool: the file (tool: or "pointer")
-                        // configs: the target; path-menu: the path; panel: its id; select: the row key or
+                        // configs: the target; path-menu: the path; panel: its id; ribbon: the tab; select: the row key or
                         // the name; search: the text; object-menu: the name; tick, arg: the rest of the line;
                         // hover, open-row: the row key; tree-drag: the dragged row's key
   std::string to;       // tree-drag: the key of the row it is held over

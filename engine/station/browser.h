@@ -60,6 +60,8 @@ public:
   static constexpr std::string_view layoutTab = "layout", pathsTab = "paths";
 
   explicit Browser(StationContext& e);
+  // Asks for a height and extrudes the closed curve object id into a new solid.
+  void extrudeAsked(int id);
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;
 
@@ -157,8 +159,6 @@ private:
   std::vector<MenuEntry> compMenu(const std::string& key);
   // The "Components" folder: new solids and curves, and a tool from a mesh file.
   std::vector<MenuEntry> compsMenu();
-  // Asks for a height and extrudes the closed curve object id into a new solid.
-  void extrudeAsked(int id);
   // Layout ("lwobj") and Paths & Targets ("wobj") work-object rows.
   std::vector<MenuEntry> wobjMenu(const BrowserRow& r);
   // An item that opens a view through openView.

@@ -21,7 +21,7 @@
 #include "engine/shell/side_pane.h"
 #include "engine/shell/theme.h"
 #include "engine/shell/toast_stack.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/ui.h"
 #include "tests/gui/gui_suite.h"
 #include "tests/gui/operator_fixture.h"
@@ -37,7 +37,7 @@ struct Studio {
   IconSet icons{IconSet::defaultDir()};
   MainWindow window{e, icons, false};
   UI ui{e, icons};
-  RobotControls controls{e, icons, window.topBar()->controls(), &window};
+  RobotControls controls{e, icons, window.tabRow()->controls(), &window};
   ProgramPanel program{e, ui};
 
   Studio() {

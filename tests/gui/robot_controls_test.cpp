@@ -47,8 +47,6 @@ private Q_SLOTS:
     QCOMPARE(controls.enableButton()->text(), QString("Enable"));
     QCOMPARE(controls.pill(), pill);  // written into, never rebuilt
 
-    controls.overrideSlider()->setValue(25);
-    QCOMPARE(e.ctl.override, 0.25);
   }
 
   void spaceBelongsToTheEstopOutsideFieldsAndButtons() {

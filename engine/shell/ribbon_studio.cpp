@@ -19,6 +19,7 @@
 #include "engine/shell/ribbon.h"
 #include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/shell.h"
+#include "engine/shell/theme.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/ui/start_page.h"
 #include "engine/station/ui/station_ui.h"
@@ -70,7 +71,8 @@ Studio::Studio(Engine& e, Shell& shell, StationUi& station, OperatorUi& op, Impo
     subs_.emplace_back(e_.bus.on(ev, [this, later] {
       if (tab == "modeling") later();
     }));
-  renderRibbon();
+  // The icons are drawn in the theme's colours.
+  followTheme(ribbon_, [this] { renderRibbon(); });
 }
 
 Studio::~Studio() {

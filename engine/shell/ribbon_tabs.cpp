@@ -94,7 +94,10 @@ RibbonTab Studio::homeTab() {
                                 [&e] { e.looseTools.importTool(); }));
   RibbonItem hand = dropdown("Robot hand", "grip", "What the robot carries: its own hand, the pointer or a station tool",
                              [this] { return robotHandMenu(); });
-  t.groups.push_back({"End effector", {column({tool, hand})}});
+  RibbonItem toolTcp = item("Tool and TCP", "target", "The fitted tool, its TCP and the gripper", [&e] {
+    if (e.library.currentKey) e.browser.openPage(*e.library.currentKey, "Tool and TCP");
+  });
+  t.groups.push_back({"End effector", {column({tool, toolTcp, hand})}});
 
   RibbonItem teach = big(item("Teach move", "pin", "A target at the current pose and a move to it in the program",
                               [this] { teachMove(); }));

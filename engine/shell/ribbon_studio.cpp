@@ -56,7 +56,8 @@ Studio::Studio(Engine& e, Shell& shell, StationUi& station, OperatorUi& op, Impo
   row_->tabDoubleClicked = [this](const std::string&) {
     if (e_.station.open) toggleMinimised();
   };
-  QObject::connect(row_->fileButton(), &QToolButton::clicked, this, [this] { pressFile(); });
+  // The station's part runs the File button's press; the ribbon follows it.
+  QObject::connect(row_->fileButton(), &QToolButton::clicked, this, [this] { renderRibbon(); });
   ribbon_->pressed = [this](const RibbonItem& item, QToolButton* b) { pressed(item, b); };
   ribbon_->speedField = [this] { return speedField(); };
 
@@ -116,11 +117,6 @@ void Studio::pressTab(const std::string& id) {
 }
 
 void Studio::toggleMinimised() { ribbon_->setMinimised(!ribbon_->minimised()); }
-
-void Studio::pressFile() {
-  station_.toggleFile();
-  renderRibbon();
-}
 
 void Studio::openPanel(const std::string& id) {
   if (shell_.ui.current == id) return shell_.ui.renderPanel();

@@ -41,9 +41,6 @@ public:
   // remembers it in rbTab and restores a minimised ribbon.
   void pressTab(const std::string& id);
   void toggleMinimised();
-  // The File button: the File page on Info with a station open, else on Open; pressed again while
-  // it shows over an open station, it hides.
-  void pressFile();
 
   void openPanel(const std::string& id);
   // Opens the panel, or closes it when it is open (the browser shows alone then).

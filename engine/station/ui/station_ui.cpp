@@ -70,9 +70,13 @@ StationUi::StationUi(Engine& e, Shell& shell)
   key(QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
   new ClipKeys(e_, w.modal(), this);
 
-  // The File button shows pressed while the page is up, however it was opened or left; the ribbon
-  // runs its press.
-  startPage_->installEventFilter(new ShownFollower(startPage_, w.tabRow()->fileButton()));
+  // The File button shows pressed while the page is up, however it was opened or left.
+  QToolButton* file = w.tabRow()->fileButton();
+  QObject::connect(file, &QToolButton::clicked, this, [this, file] {
+    toggleFile();
+    file->setChecked(startPage_->isOpen());
+  });
+  startPage_->installEventFilter(new ShownFollower(startPage_, file));
   undoUi_ = new UndoUi(e_, shell_);
 
   installViewSeams();

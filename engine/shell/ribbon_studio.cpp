@@ -162,6 +162,10 @@ void Studio::askNumber(const std::string& title, const std::string& label, doubl
 
 void Studio::teachMove() { op_.program.teach(); }
 
+void Studio::saveProgram() { op_.program.saveFile(); }
+
+void Studio::openProgram() { op_.program.openFile(); }
+
 void Studio::setMultiJog(bool on) {
   e_.fleet.setMultiJog(on);
   e_.toast.show(e_.fleet.multiJog ? "Multi robot jog on: the other robots follow the jogged TCP" : "Multi robot jog off");

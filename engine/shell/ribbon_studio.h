@@ -19,7 +19,6 @@ class QToolButton;
 namespace vantor {
 
 struct Engine;
-struct PickedFile;
 class ImportUi;
 class OperatorUi;
 class Ribbon;
@@ -57,10 +56,9 @@ public:
   void askNumber(const std::string& title, const std::string& label, double value, double min, double max,
                  std::function<void(std::optional<double>)> done,
                  std::function<void(std::optional<double>)> live = {});
+  // Program export and import, as the Program panel does them.
   void saveProgram();
   void openProgram();
-  // An opened program file: .txt and .mod replace the text, anything else loads as a program record.
-  void openProgramFile(const PickedFile& file);
   void teachMove();
   void setMultiJog(bool on);
 

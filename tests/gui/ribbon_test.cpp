@@ -3,6 +3,7 @@
 // its reasons in the tooltips, the toggling panel buttons, the collision switches, the number
 // dialog, and program export and import.
 #include <filesystem>
+#include <fstream>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/core/recording_file_offer.h"
+#include "engine/core/scripted_file_pick.h"
 #include "engine/motion/ui/operator_ui.h"
 #include "engine/robot/ui/import_ui.h"
 #include "engine/robot/ui/picked_reader.h"
@@ -335,20 +337,32 @@ private Q_SLOTS:
     RibbonStudio s(dir.filePath("stations").toStdString());
     QVERIFY(s.newStation(true));
     s.e.library.current()->name = "Cell 1 / left";
-    s.e.program.text = "movej home\n";
+    s.e.program.teach(*s.e.ctl.rb, "P1");
+    s.e.program.text = "movej P1 speed=500 fine wobj=wobj0\n";
     s.studio->saveProgram();
     QCOMPARE(s.offers.offered().size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(s.offers.offered().back().name), QString("Cell_1_left.program.json"));
     const auto saved = nlohmann::json::parse(s.offers.offered().back().data);
     QCOMPARE(saved["app"].get<std::string>(), std::string("Vantor"));
-    QCOMPARE(saved["text"].get<std::string>(), std::string("movej home\n"));
+    QCOMPARE(saved["text"].get<std::string>(), std::string("movej P1 speed=500 fine wobj=wobj0\n"));
+    QCOMPARE(saved["targets"].size(), std::size_t(1));
     QVERIFY(s.lastToast().startsWith("Saved "));
 
-    s.studio->openProgramFile({"/tmp/broken.json", "{ not json", ""});
+    auto& pick = dynamic_cast<ScriptedFilePick&>(s.e.filePick);
+    const std::string broken = dir.filePath("broken.json").toStdString(), lines = dir.filePath("lines.mod").toStdString();
+    std::ofstream(broken) << "{ not json";
+    std::ofstream(lines) << "movel P1\n";
+    pick.answer(broken);
+    s.studio->openProgram();
     QVERIFY(s.lastToast().startsWith("Not a program file: "));
-    QCOMPARE(s.e.program.text, std::string("movej home\n"));
+    QCOMPARE(s.e.program.text, std::string("movej P1 speed=500 fine wobj=wobj0\n"));
 
-    s.studio->openProgramFile({"/tmp/lines.mod", "movel P1\n", ""});
+    s.e.exec.run();
+    QVERIFY(s.e.exec.state == RunState::running);
+    pick.answer(lines);
+    s.studio->openProgram();
+    QVERIFY2(s.e.exec.state == RunState::stopped, "the program stops before it is replaced");
+    QCOMPARE(s.e.exec.line, -1);
     QCOMPARE(s.e.program.text, std::string("movel P1\n"));
     QCOMPARE(s.lastToast(), QString("Opened lines.mod"));
     QVERIFY(s.studio->isOpen("program"));

@@ -25,6 +25,7 @@
 #include "engine/robot/ui/picked_reader.h"
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/modal.h"
+#include "engine/shell/popup_menu.h"
 #include "engine/shell/ribbon.h"
 #include "engine/shell/ribbon_studio.h"
 #include "engine/shell/ribbon_tab_row.h"
@@ -297,6 +298,48 @@ private Q_SLOTS:
     QVERIFY(slider);
     slider->setValue(25);
     QCOMPARE(s.e.ctl.override, 0.25);
+  }
+
+  // A dropdown opens under its button and closes when the same button is pressed again; what a
+  // menu entry does shows in the ribbon at once.
+  void dropdownsToggleAndTheRibbonFollows() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    s.pressTab("modeling");
+    QToolButton* solid = s.button("Solid");
+    solid->click();
+    PopupMenu* menu = s.shell.menu.el();
+    QVERIFY(menu && menu->isVisible());
+    QVERIFY(menu->actionNamed("Cylinder") && menu->actionNamed("Curved fixture"));
+    QVERIFY(menu->geometry().top() >= solid->mapTo(&s.shell.window, QPoint(0, solid->height())).y() - 1);
+    s.button("Solid")->click();
+    QVERIFY(!s.shell.menu.el());
+
+    QVERIFY(!s.button("Delete")->isEnabled());
+    s.button("Solid")->click();
+    s.shell.menu.el()->actionNamed("Box")->trigger();
+    QVERIFY(s.until([&] { return s.e.sceneObjs.sel && s.button("Delete") && s.button("Delete")->isEnabled(); }, 2000));
+    QVERIFY(s.button("Part")->isChecked() && !s.button("Obstacle")->isChecked());
+    s.button("Obstacle")->click();
+    QVERIFY(s.e.sceneObjs.sel->fixed);
+    QVERIFY(s.button("Obstacle")->isChecked());
+    s.e.sceneObjs.select(nullptr);
+    QVERIFY(s.until([&] { return !s.button("Delete")->isEnabled(); }, 2000));
+    QVERIFY(s.button("Delete")->property("tip").toString().contains("Select an object first"));
+
+    // A work object made at the world origin says so and opens the Work objects panel on it.
+    s.pressTab("home");
+    s.button("Work object")->click();
+    QVERIFY(s.shell.menu.el());
+    QVERIFY(s.shell.menu.el()->actionNamed("Create on the selected part")->isEnabled() == false);
+    s.shell.menu.el()->actionNamed("Create work object")->trigger();
+    QCOMPARE(s.e.frames.user.size(), std::size_t(1));
+    QCOMPARE(s.lastToast(), QString::fromStdString(s.e.frames.user[0].name + " made at the world origin"));
+    QVERIFY(s.studio->isOpen("wobjs"));
+    QCOMPARE(s.operatorUi.wobjs.chosen, s.e.frames.user[0].name);
+    QVERIFY(s.e.station.dirty);
+    QVERIFY(!s.button("Multi robot jog")->isEnabled());
   }
 
   // A value outside the range is refused with the range and the dialog stays; Cancel answers nothing

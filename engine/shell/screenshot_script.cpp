@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QTimer>
@@ -235,9 +236,10 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.kind = ScriptAction::Kind::panel;
     a.text = std::string(w[1]);
   } else if (verb == "ribbon") {
-    if (w.size() != 2) fail(line, "expected \"ribbon <tab>\", e.g. \"ribbon simulation\"");
+    if (w.size() < 2) fail(line, "expected \"ribbon <tab> [<button>]\", e.g. \"ribbon simulation Play\"");
     a.kind = ScriptAction::Kind::ribbon;
     a.text = std::string(w[1]);
+    a.to = std::string(trim(s.substr(w[1].data() + w[1].size() - s.data())));
   } else if (verb == "select" || verb == "object-menu" || verb == "search") {
     a.kind = verb == "select"   ? ScriptAction::Kind::select
              : verb == "search" ? ScriptAction::Kind::search
@@ -459,7 +461,15 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
       if (!b) fail(a.line, "the ribbon has no tab " + a.text + " (home, modeling, simulation, settings)");
       if (!e.station.open) fail(a.line, "no station is open: the ribbon's tabs work only in one");
       b->click();
-      return;
+      if (a.to.empty()) return;
+      QCoreApplication::processEvents();
+      for (QToolButton* item : window->findChildren<QToolButton*>("ribbonButton"))
+        if (item->isVisible() && item->property("label").toString().toStdString() == a.to) {
+          if (!item->isEnabled()) fail(a.line, "the ribbon's " + a.to + " is disabled");
+          item->click();
+          return;
+        }
+      fail(a.line, "the ribbon's " + a.text + " tab has no button " + a.to);
     }
     case ScriptAction::Kind::panel:
       if (!e.app.shell.showPanel) fail(a.line, "no side panels here");

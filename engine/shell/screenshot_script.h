@@ -32,8 +32,9 @@
 //   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
 //                  for a following menu action to choose in
 //   panel cell     shows that side panel (its id, as --panel takes it)
-//   ribbon simulation   presses that tab of the ribbon (home, modeling, simulation, settings), as a
-//                  click on it does: a station must be open
+//   ribbon settings Show   presses that tab of the ribbon (home, modeling, simulation, settings), as
+//                  a click on it does (a station must be open), then the button of that label on it
+//                  when one is given (a dropdown's menu opens for a following menu action)
 //   object-menu Belt    opens the 3D view's right-click menu on that scene object, at its place in
 //                  the view, for a following menu action to choose in
 //   create-tool Shank Tip   opens Create tool with those scene objects as the tool's parts
@@ -87,7 +88,7 @@ struct ScriptAction {
                         // configs: the target; path-menu: the path; panel: its id; ribbon: the tab; select: the row key or
                         // the name; search: the text; object-menu: the name; tick, arg: the rest of the line;
                         // hover, open-row: the row key; tree-drag: the dragged row's key
-  std::string to;       // tree-drag: the key of the row it is held over
+  std::string to;       // tree-drag: the key of the row it is held over; ribbon: the button's label
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button; tree-drag: with Ctrl down

@@ -342,6 +342,35 @@ private Q_SLOTS:
     QVERIFY(!s.button("Multi robot jog")->isEnabled());
   }
 
+  // The run buttons follow the program's state as it changes: Pause only while running, Play reading
+  // Resume while paused, Stop while anything runs. A double-click on a tab folds the ribbon; a tab
+  // pressed then unfolds it.
+  void runButtonsFollowTheProgramAndTheRibbonFolds() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    s.e.program.teach(*s.e.ctl.rb, "P1");
+    s.e.program.text = "movej P1 speed=500 fine wobj=wobj0\n";
+    s.pressTab("simulation");
+    QVERIFY(!s.button("Pause")->isEnabled() && !s.button("Stop")->isEnabled());
+    QVERIFY(s.button("Pause")->property("tip").toString().contains("The program is not running."));
+    s.button("Play")->click();
+    QVERIFY(s.e.exec.state == RunState::running);
+    QVERIFY(s.button("Pause")->isEnabled() && s.button("Stop")->isEnabled());
+    s.button("Pause")->click();
+    QVERIFY(s.until([&] { return s.button("Resume") != nullptr; }, 2000));
+    QVERIFY(!s.button("Pause")->isEnabled());
+    s.e.exec.stopProg();
+    QVERIFY(s.until([&] { return s.button("Play") && !s.button("Stop")->isEnabled(); }, 2000));
+
+    Ribbon& r = *s.shell.window.ribbon();
+    QTest::mouseDClick(s.shell.window.tabRow()->tabButton("simulation"), Qt::LeftButton);
+    QVERIFY(r.minimised() && !r.isVisible());
+    s.pressTab("home");
+    QVERIFY(!r.minimised() && r.isVisible());
+    QCOMPARE(s.studio->tab, std::string("home"));
+  }
+
   // A value outside the range is refused with the range and the dialog stays; Cancel answers nothing
   // and ends the preview.
   void numberDialogRefusesAndCancels() {

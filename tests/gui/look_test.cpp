@@ -1,4 +1,4 @@
-// The studio's look: the top bar's theme button switches every self-drawn and styled part to the dark
+// The studio's look: the tab row's theme button switches every self-drawn and styled part to the dark
 // theme's colours and back (read from what is painted, not from the code's own tables), and the
 // program panel's head fits the side pane of a window at its default size.
 #include <QLabel>

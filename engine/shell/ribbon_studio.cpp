@@ -50,6 +50,9 @@ Studio::Studio(Engine& e, Shell& shell, StationUi& station, OperatorUi& op, Impo
       import_(import),
       row_(shell.window.tabRow()),
       ribbon_(shell.window.ribbon()) {
+  // Station mode, before the first robot is attached: every robot of the station can be picked and
+  // View all frames them all.
+  e_.app.station = true;
   const std::optional<nlohmann::json> remembered = e_.store.get("rbTab");
   tab = startTab(remembered && remembered->is_string() ? remembered->get<std::string>() : std::string());
   row_->tabPressed = [this](const std::string& id) { pressTab(id); };

@@ -216,6 +216,7 @@ private Q_SLOTS:
     QTemporaryDir dir;
     RibbonStudio stale(dir.filePath("stations").toStdString(), "video");
     QCOMPARE(stale.studio->tab, std::string("home"));
+    QVERIFY2(stale.e.app.station, "the studio runs the engine in station mode");
     RibbonStudio kept(dir.filePath("stations2").toStdString(), "settings");
     QCOMPARE(kept.studio->tab, std::string("settings"));
   }

@@ -372,6 +372,32 @@ private Q_SLOTS:
     QCOMPARE(s.studio->tab, std::string("home"));
   }
 
+  // Multi robot jog needs a second robot and says what it switched; Teach target names the target
+  // and the work object it went into.
+  void multiRobotJogAndTeachTarget() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    QVERIFY(!s.button("Multi robot jog")->isEnabled());
+    bool added = false;
+    s.e.station.addRobot(s.e.station.catalog().front(), [&](auto) { added = true; });
+    QVERIFY(s.until([&] { return added && s.e.library.entries.size() == 2; }));
+    QVERIFY(s.until([&] { return s.button("Multi robot jog") && s.button("Multi robot jog")->isEnabled(); }, 2000));
+    s.button("Multi robot jog")->click();
+    QVERIFY(s.e.fleet.multiJog);
+    QCOMPARE(s.lastToast(), QString("Multi robot jog on: the other robots follow the jogged TCP"));
+    QVERIFY(s.button("Multi robot jog")->isChecked());
+    s.button("Multi robot jog")->click();
+    QVERIFY(!s.e.fleet.multiJog);
+    QCOMPARE(s.lastToast(), QString("Multi robot jog off"));
+
+    const size_t before = s.e.program.targets.size();
+    s.button("Target")->click();
+    s.shell.menu.el()->actionNamed("Teach target")->trigger();
+    QCOMPARE(s.e.program.targets.size(), before + 1);
+    QCOMPARE(s.lastToast(), QString::fromStdString("Saved " + s.e.program.targets.back().name + " in wobj0"));
+  }
+
   // A value outside the range is refused with the range and the dialog stays; Cancel answers nothing
   // and ends the preview.
   void numberDialogRefusesAndCancels() {

@@ -1,5 +1,6 @@
 // One redraw of the ribbon, per tab, in a studio with a robot in its station: the records built
-// afresh and every button made, as after each command and on the events that redraw it.
+// afresh, every button made, styled and laid out and the old ones deleted, as after each command
+// and on the events that redraw it (painting is the window system's next frame, not counted).
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -60,7 +61,8 @@ void BM_RibbonRedraw(benchmark::State& state) {
   s.studio.tab = tabs[state.range(0)];
   for (auto _ : state) {
     s.studio.renderRibbon();
-    // The replaced buttons go with the redraw that replaced them.
+    // The layout pass, and the replaced buttons going, belong to the redraw.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   state.SetLabel(tabs[state.range(0)]);

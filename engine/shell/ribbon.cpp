@@ -42,6 +42,11 @@ Ribbon::Ribbon(const IconSet& icons, QWidget* window, QWidget* parent)
   QObject::connect(&tipTimer_, &QTimer::timeout, this, [this] {
     if (tipFor_) showTip(tipFor_);
   });
+  auto* holder = new QWidget;
+  holder->setObjectName("ribbonContent");
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  setWidget(holder);
   qApp->installEventFilter(this);
 }
 
@@ -130,21 +135,30 @@ void Ribbon::draw(const RibbonTab& tab, const RibbonState& state) {
   hideTip();
   // The focused button is found again by its description or its text.
   QString focusDesc, focusText;
-  if (auto* f = qobject_cast<QToolButton*>(QApplication::focusWidget()); f && widget() && widget()->isAncestorOf(f)) {
+  if (auto* f = qobject_cast<QToolButton*>(QApplication::focusWidget()); f && content_ && content_->isAncestorOf(f)) {
     focusDesc = f->property("desc").toString();
     focusText = f->text();
   }
   const int scroll = horizontalScrollBar()->value();
   items_.clear();
-  auto* content = new QWidget;
-  content->setObjectName("ribbonContent");
+  auto* content = new QWidget(widget());
+  content->setObjectName("ribbonGroups");
   content->setProperty("tab", qs(tab.id));
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(0);
   for (const RibbonGroup& g : tab.groups) row->addWidget(group(g, state));
   row->addStretch(1);
-  setWidget(content);  // deletes the previous content
+  // The old buttons go later, where they are: the press that asked for this redraw may still be
+  // running in one, and moving them elsewhere would restyle every one of them first.
+  if (content_) {
+    content_->hide();
+    widget()->layout()->removeWidget(content_);
+    content_->deleteLater();
+  }
+  widget()->layout()->addWidget(content);
+  content->show();
+  content_ = content;
   horizontalScrollBar()->setValue(scroll);
   if (focusText.isEmpty()) return;
   for (QToolButton* b : content->findChildren<QToolButton*>("ribbonButton"))

@@ -38,6 +38,8 @@ public:
   std::function<QWidget*()> speedField;
 
   int draws() const { return draws_; }
+  // The groups of the tab drawn last.
+  QWidget* content() const { return content_; }
   // The rich tooltip, for tests and pictures; null before the first one.
   QLabel* tip() const { return tip_; }
   void showTip(QWidget* button);
@@ -53,6 +55,7 @@ private:
 
   const IconSet& icons_;
   QWidget* window_;
+  QWidget* content_ = nullptr;
   QLabel* tip_ = nullptr;
   QTimer tipTimer_;
   QWidget* tipFor_ = nullptr;

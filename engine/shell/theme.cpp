@@ -187,7 +187,7 @@ QWidget#tabRow QToolButton#ribbonTab { padding: 4px 12px; border: none; border-b
 QWidget#tabRow QToolButton#ribbonTab:checked { color: @accent; font-weight: 600; border-bottom: 2px solid @accent; }
 QWidget#tabRow QToolButton#fileButton { padding: 4px 14px; background: @accent; color: white; border-radius: 4px; }
 QScrollArea#ribbon { background: @surface; border-bottom: 1px solid @border; }
-QWidget#ribbonContent { background: @surface; }
+QWidget#ribbonContent, QWidget#ribbonGroups { background: @surface; }
 QWidget#ribbonGroup { border-right: 1px solid @border; }
 QLabel#ribbonGroupLabel { color: @muted; font-size: 11px; }
 QToolButton#ribbonButton { padding: 2px 6px; border: 1px solid transparent; border-radius: 4px; font-size: 12px; }

@@ -79,14 +79,14 @@ struct RibbonStudio {
   // The ribbon's button with that label on the shown tab, or null.
   QToolButton* button(const QString& label) {
     QCoreApplication::processEvents();
-    for (QToolButton* b : shell.window.ribbon()->findChildren<QToolButton*>("ribbonButton"))
+    for (QToolButton* b : shell.window.ribbon()->content()->findChildren<QToolButton*>("ribbonButton"))
       if (b->property("label").toString() == label) return b;
     return nullptr;
   }
   QStringList groups() {
     QCoreApplication::processEvents();
     QStringList out;
-    for (QWidget* g : shell.window.ribbon()->widget()->findChildren<QWidget*>("ribbonGroup"))
+    for (QWidget* g : shell.window.ribbon()->content()->findChildren<QWidget*>("ribbonGroup"))
       out << g->property("label").toString();
     return out;
   }
@@ -295,7 +295,7 @@ private Q_SLOTS:
     QVERIFY(s.button("Torque limit")->isChecked() && !s.button("Self collision")->isChecked());
     QCOMPARE(s.button("Speed limits")->property("desc").toString(), QString("Stop when a joint goes faster than its velocity limit"));
 
-    auto* slider = s.shell.window.ribbon()->findChild<QSlider*>("override");
+    auto* slider = s.shell.window.ribbon()->content()->findChild<QSlider*>("override");
     QVERIFY(slider);
     slider->setValue(25);
     QCOMPARE(s.e.ctl.override, 0.25);

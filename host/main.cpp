@@ -39,6 +39,7 @@
 #include "engine/shell/qt_executor.h"
 #include "engine/shell/qt_write_file.h"
 #include "engine/shell/qt_file_pick.h"
+#include "engine/shell/ribbon_studio.h"
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/studio_picture.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
   vantor::ImportUi importUi(engine, shell, host, vantor::pickedFileReader(commands));
   vantor::OperatorUi operatorUi(engine, shell);
   vantor::StationUi stationUi(engine, shell);
+  vantor::Studio studio(engine, shell, stationUi, operatorUi, importUi);
   // The window layout is kept across starts; settings of earlier builds go first.
   vantor::SettingsFile settings(vantor::SettingsFile::defaultPath());
   try {

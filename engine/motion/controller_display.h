@@ -1,5 +1,5 @@
 #pragma once
-// What the top bar shows of the controller: the state pill, the Reset, enable and emergency-stop
+// What the tab row shows of the controller: the state pill, the Reset, enable and emergency-stop
 // buttons. Plain functions of the controller's state, so the shell only draws them.
 #include <string>
 #include <string_view>

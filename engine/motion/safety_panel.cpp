@@ -5,7 +5,6 @@
 #include "engine/motion/controller.h"
 #include "engine/motion/motion_context.h"
 #include "engine/motion/safety.h"
-#include "engine/motion/safety_checks.h"
 
 namespace vantor::SafetyPanel {
 
@@ -17,17 +16,12 @@ Status status(const Ctl& ctl, const Safety& s) {
   return {"Limit reached", text, false};
 }
 
-std::string checksSummary(const MotionContext& e) {
-  const auto on = std::count_if(SAFETY_CHECKS.begin(), SAFETY_CHECKS.end(), [&e](const SafetyCheck& c) { return checkOn(e, c.key); });
-  return std::to_string(on) + " of " + std::to_string(SAFETY_CHECKS.size()) + " on";
-}
-
 std::string selfPairsSummary(const Safety& s) { return std::to_string(s.acm.size()) + " ignored"; }
 
 std::string selfPairsNote(const Safety& s) {
   return std::to_string(s.acm.size()) +
          " link pairs are ignored because they are neighbours or already touch. Re-learn takes them from the "
-         "current pose; the checks themselves are switched under Checks.";
+         "current pose; the checks themselves are switched in Simulation › Collision.";
 }
 
 void relearn(MotionContext& e) {

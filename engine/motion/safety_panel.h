@@ -17,7 +17,6 @@ struct SafetyPlane;
 namespace SafetyPanel {
 
 inline constexpr const char* heading = "Safety monitor";
-inline constexpr const char* checksTitle = "Checks";
 inline constexpr const char* selfPairsTitle = "Self-collision pairs";
 inline constexpr const char* relearnLabel = "Re-learn touching pairs";
 inline constexpr const char* planesTitle = "Safety planes";
@@ -42,8 +41,6 @@ struct Status {
 };
 Status status(const Ctl& ctl, const Safety& s);
 
-// "{on} of 4 on": how many of the switchable checks (safety_checks.h) are on.
-std::string checksSummary(const MotionContext& e);
 
 // "{n} ignored".
 std::string selfPairsSummary(const Safety& s);

@@ -68,8 +68,11 @@ void Display::set(const ShowFlag& f, bool on) {
 
 void Display::setTargetSize(double mm) {
   if (!(mm == 0 || (mm >= TARGET_MIN && mm <= TARGET_MAX))) return;
+  const bool changed = show_.targetSize != mm;
   show_.targetSize = mm;
   save();
+  // The size travels with the station's display flags.
+  if (changed) e_.station.markDirty();
 }
 
 void Display::reset() {

@@ -10,7 +10,7 @@ const FoldIconEntry FOLD_ICONS[33] = {
     {"p-teach", {"pin", 'b'}},     {"p-targets", {"target", 'b'}}, {"p-cmds", {"book", 'n'}},
     {"c-pid", {"chart", 't'}},     {"c-ff", {"power", 't'}},      {"c-vel", {"play", 't'}},
     {"c-cart", {"jog", 'b'}},      {"c-dyn", {"cube", 'v'}},      {"io-do", {"upload", 't'}},
-    {"io-di", {"download", 't'}},  {"s-checks", {"shield", 'a'}},  {"s-mon", {"eye", 'a'}},       {"s-planes", {"layers", 'a'}},
+    {"io-di", {"download", 't'}},  {"s-mon", {"eye", 'a'}},       {"s-planes", {"layers", 'a'}},
     {"s-box", {"cube", 'a'}},      {"o-place", {"cube", 'v'}},    {"o-curve", {"code", 'v'}},
     {"o-ap", {"program", 'b'}},    {"wobjs", {"frame", 'b'}},     {"imp-args", {"settings", 'n'}},
     {"imp-lib", {"robot", 'b'}},   {"imp-tips", {"book", 'n'}},

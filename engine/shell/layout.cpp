@@ -18,7 +18,8 @@
 #include "engine/shell/swallowed_keys.h"
 #include "engine/shell/toast_stack.h"
 #include "engine/shell/theme.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "host/settings_file.h"
 
 namespace vantor {
@@ -49,9 +50,13 @@ void Layout::init() {
   record_ = LayoutRecord::merged(settings_.get(LayoutRecord::settingKey).value_or(nullptr));
   MainWindow& w = shell_.window;
 
-  // Until the ribbon's tab row exists, the quick access buttons sit around Undo and Redo.
-  QHBoxLayout* row = w.topBar()->controls();
-  placeQuickAccess(row, row);
+  // The quick access buttons sit around Undo and Redo in the tab row.
+  placeQuickAccess(qobject_cast<QHBoxLayout*>(w.tabRow()->quickBefore()->layout()),
+                   qobject_cast<QHBoxLayout*>(w.tabRow()->quickAfter()->layout()));
+  if (Ribbon* ribbon = w.ribbon()) {
+    seams.minimizeRibbon = [ribbon](bool on) { ribbon->setMinimised(on); };
+    ribbon->minimisedChanged = [this](bool on) { ribbonMinimizedChanged(on); };
+  }
 
   grip_ = new PaneGrip(w.sidePane());
   grip_->defaultWidth = LayoutRecord::defaultPaneW;
@@ -62,7 +67,7 @@ void Layout::init() {
   markPart(w.statusBar(), "sb");
   markPart(w.drawer(), "dr");
   markPart(w.sidePane(), "br");
-  markPart(w.topBar(), "qa");
+  markPart(w.tabRow(), "qa");
   bindExisting();
   w.drawer()->beforeShow = [this](const std::string& id) {
     if (LayoutRecord::known("dr", id) && !on("dr", id)) set("dr", id, true);

@@ -19,7 +19,8 @@
 #include "engine/shell/side_pane.h"
 #include "engine/shell/status_bar.h"
 #include "engine/shell/toast_stack.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/view_widget.h"
 
 namespace vantor {
@@ -36,8 +37,10 @@ MainWindow::MainWindow(Engine& e, const IconSet& icons, bool with3d) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  topBar_ = new TopBar(icons, this, this);
-  column->addWidget(topBar_);
+  tabRow_ = new RibbonTabRow(icons, this, this);
+  column->addWidget(tabRow_);
+  ribbon_ = new Ribbon(icons, this, this);
+  column->addWidget(ribbon_);
 
   auto* body = new QHBoxLayout;
   body->setSpacing(0);

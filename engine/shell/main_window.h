@@ -1,5 +1,6 @@
 #pragma once
-// The studio's one window: undecorated, with its own top bar and window buttons; the panel rail,
+// The studio's one window: undecorated, with its own tab row (File, the ribbon's tabs, undo and redo,
+// the robot controls, the window buttons) and the ribbon under it; the panel rail,
 // the side pane, the 3D view and the bottom drawer; the status bar; the toasts, the dialog, the drop hint and the
 // boot screen over them.
 #include <functional>
@@ -24,7 +25,8 @@ class Rail;
 class SidePane;
 class StatusBar;
 class ToastStack;
-class TopBar;
+class Ribbon;
+class RibbonTabRow;
 class ViewWidget;
 
 class MainWindow : public QWidget {
@@ -42,7 +44,8 @@ public:
   // The files dropped on the window (absolute paths).
   std::function<void(const std::vector<std::string>&)> onDrop;
 
-  TopBar* topBar() const { return topBar_; }
+  RibbonTabRow* tabRow() const { return tabRow_; }
+  Ribbon* ribbon() const { return ribbon_; }
   Rail* rail() const { return rail_; }
   SidePane* sidePane() const { return sidePane_; }
   ViewWidget* view() const { return view_; }
@@ -66,7 +69,8 @@ private:
   void syncDropHint();
   Qt::Edges edgesAt(const QPoint& globalPos) const;
 
-  TopBar* topBar_;
+  RibbonTabRow* tabRow_;
+  Ribbon* ribbon_;
   Rail* rail_;
   SidePane* sidePane_;
   ViewWidget* view_ = nullptr;

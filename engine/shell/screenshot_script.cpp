@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "engine/robot/ui/import_script.h"
 #include "engine/shell/layout.h"
 #include "engine/core/layout_record.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/script_input.h"
 #include "engine/shell/script_tree.h"
 #include "engine/shell/view_widget.h"
@@ -251,6 +253,11 @@ ScriptAction parseLine(int line, std::string_view s) {
     if (w.size() != 2) fail(line, "expected \"panel <id>\", e.g. \"panel cell\"");
     a.kind = ScriptAction::Kind::panel;
     a.text = std::string(w[1]);
+  } else if (verb == "ribbon") {
+    if (w.size() < 2) fail(line, "expected \"ribbon <tab> [<button>]\", e.g. \"ribbon simulation Play\"");
+    a.kind = ScriptAction::Kind::ribbon;
+    a.text = std::string(w[1]);
+    a.to = std::string(trim(s.substr(w[1].data() + w[1].size() - s.data())));
   } else if (verb == "select" || verb == "object-menu" || verb == "search") {
     a.kind = verb == "select"   ? ScriptAction::Kind::select
              : verb == "search" ? ScriptAction::Kind::search
@@ -321,6 +328,7 @@ SceneObject& objectNamed(Engine& e, const ScriptAction& a, const std::string& na
 const std::vector<std::string_view> SCRIPT_ACTIONS{
     "jog", "teach", "type", "run", "theme", "wait", "click", "drag", "key", "menu", "new", "save", "save-as", "open",
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "check-updates", "scene", "tool", "configs", "path-menu", "panel",
+    "ribbon",
     "select", "search", "tree-menu", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo",
     "hover", "tree-drag", "open-row", "copy", "paste", "layout"};
 
@@ -342,7 +350,8 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
                      a.kind == ScriptAction::Kind::key || a.kind == ScriptAction::Kind::menu ||
                      a.kind == ScriptAction::Kind::pathMenu || a.kind == ScriptAction::Kind::objectMenu ||
                      a.kind == ScriptAction::Kind::file || a.kind == ScriptAction::Kind::checkUpdates ||
-                     a.kind == ScriptAction::Kind::layout;
+                     a.kind == ScriptAction::Kind::layout ||
+                     a.kind == ScriptAction::Kind::ribbon;
   if (input && !window) fail(a.line, "this action needs the studio's window");
   const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
@@ -475,6 +484,22 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
           return;
         }
       fail(a.line, "the program panel shows no path " + a.text + " (open it with --panel program)");
+    }
+    case ScriptAction::Kind::ribbon: {
+      auto* row = window->findChild<RibbonTabRow*>();
+      QToolButton* b = row ? row->tabButton(a.text) : nullptr;
+      if (!b) fail(a.line, "the ribbon has no tab " + a.text + " (home, modeling, simulation, settings)");
+      if (!e.station.open) fail(a.line, "no station is open: the ribbon's tabs work only in one");
+      b->click();
+      if (a.to.empty()) return;
+      QCoreApplication::processEvents();
+      for (QToolButton* item : window->findChildren<QToolButton*>("ribbonButton"))
+        if (item->isVisible() && item->property("label").toString().toStdString() == a.to) {
+          if (!item->isEnabled()) fail(a.line, "the ribbon's " + a.to + " is disabled");
+          item->click();
+          return;
+        }
+      fail(a.line, "the ribbon's " + a.text + " tab has no button " + a.to);
     }
     case ScriptAction::Kind::panel:
       if (!e.app.shell.showPanel) fail(a.line, "no side panels here");

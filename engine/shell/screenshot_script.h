@@ -32,6 +32,9 @@
 //   path-menu Path_10   opens the menu of that path (main: "main") from the program panel's paths,
 //                  for a following menu action to choose in
 //   panel cell     shows that side panel (its id, as --panel takes it)
+//   ribbon settings Show   presses that tab of the ribbon (home, modeling, simulation, settings), as
+//                  a click on it does (a station must be open), then the button of that label on it
+//                  when one is given (a dropdown's menu opens for a following menu action)
 //   object-menu Belt    opens the 3D view's right-click menu on that scene object, at its place in
 //                  the view, for a following menu action to choose in
 //   create-tool Shank Tip   opens Create tool with those scene objects as the tool's parts
@@ -77,7 +80,7 @@ struct ScriptAction {
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, search, treeMenu, objectMenu, createTool, tcpFrom3,
     importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste, checkUpdates,
-    layout
+    layout, ribbon
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -87,10 +90,10 @@ struct ScriptAction {
                         // remove-robot: the robot's key; desc: the description;
                         // file: the page
                         // scene, tool: the file (tool: or "pointer")
-                        // configs: the target; path-menu: the path; panel: its id; select: the row key or
+                        // configs: the target; path-menu: the path; panel: its id; ribbon: the tab; select: the row key or
                         // the name; search: the text; object-menu: the name; tick, arg: the rest of the line;
                         // hover, open-row: the row key; tree-drag: the dragged row's key
-  std::string to;       // tree-drag: the key of the row it is held over
+  std::string to;       // tree-drag: the key of the row it is held over; ribbon: the button's label
   double seconds = 0;   // wait
   int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
   bool right = false;   // click, drag: with the right button; tree-drag: with Ctrl down

@@ -182,7 +182,19 @@ QString styleSheet(const ShellTheme& t) {
   const QString sheet = R"(
 * { font-size: 13px; color: @text; }
 QWidget#studio { background: @window; }
-QWidget#topBar { background: @surface; border-bottom: 1px solid @border; }
+QWidget#tabRow { background: @surface; }
+QWidget#tabRow QToolButton#ribbonTab { padding: 4px 12px; border: none; border-bottom: 2px solid transparent; }
+QWidget#tabRow QToolButton#ribbonTab:checked { color: @accent; font-weight: 600; border-bottom: 2px solid @accent; }
+QWidget#tabRow QToolButton#fileButton { padding: 4px 14px; background: @accent; color: white; border-radius: 4px; }
+QScrollArea#ribbon { background: @surface; border-bottom: 1px solid @border; }
+QWidget#ribbonContent, QWidget#ribbonGroups { background: @surface; }
+QWidget#ribbonGroup { border-right: 1px solid @border; }
+QLabel#ribbonGroupLabel { color: @muted; font-size: 11px; }
+QToolButton#ribbonButton { padding: 2px 6px; border: 1px solid transparent; border-radius: 4px; font-size: 12px; }
+QToolButton#ribbonButton:hover { background: @sunken; }
+QToolButton#ribbonButton:checked { background: @accentSoft; color: @accent; border-color: @accentSoft; }
+QToolButton#ribbonButton:disabled { color: @faint; }
+QLabel#ribbonTip { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 8px 10px; }
 QLabel#productName { font-size: 14px; font-weight: 600; }
 QWidget#rail { background: @surface; border-right: 1px solid @border; }
 QWidget#rail QToolButton { font-size: 10px; color: @muted; padding: 5px 2px 4px 2px; }
@@ -196,7 +208,7 @@ QPushButton[role="startTab"] { text-align: left; border: none; background: trans
 QPushButton[role="startTab"]:hover { background: @sunken; }
 QPushButton[role="startTab"][picked="true"] { background: @accentSoft; color: @accent; font-weight: 600; }
 QPushButton[role="startTab"]:disabled { color: @faint; }
-QWidget#topBar QToolButton#fileButton:checked { background: @accentSoft; color: @accent; }
+QWidget#tabRow QToolButton#fileButton:checked { background: @accentSoft; color: @accent; }
 QWidget#paneHeader { border-bottom: 1px solid @border; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QLabel[role="muted"], QLabel[role="unit"] { color: @muted; }

@@ -60,6 +60,10 @@ public:
   static constexpr std::string_view layoutTab = "layout", pathsTab = "paths";
 
   explicit Browser(StationContext& e);
+  // A robot's settings page through openRow, whichever tab shows.
+  void openPage(const std::string& entry, const std::string& page);
+  // Asks for a height and extrudes the closed curve object id into a new solid.
+  void extrudeAsked(int id);
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;
 
@@ -150,15 +154,12 @@ private:
   // Makes the robot active first where it is not, then runs go, its refusals shown as toasts.
   void onRobot(const std::string& entry, std::function<void()> go);
   std::vector<MenuEntry> robotMenu(const std::string& entry);
-  // A robot's settings page through openRow, whichever tab shows; the pages it has.
-  void openPage(const std::string& entry, const std::string& page);
+  // The pages a robot's settings have.
   std::vector<std::string> settingsPages(const std::string& entry) const;
   std::vector<MenuEntry> robotToolMenu(const std::string& entry);
   std::vector<MenuEntry> compMenu(const std::string& key);
   // The "Components" folder: new solids and curves, and a tool from a mesh file.
   std::vector<MenuEntry> compsMenu();
-  // Asks for a height and extrudes the closed curve object id into a new solid.
-  void extrudeAsked(int id);
   // Layout ("lwobj") and Paths & Targets ("wobj") work-object rows.
   std::vector<MenuEntry> wobjMenu(const BrowserRow& r);
   // An item that opens a view through openView.

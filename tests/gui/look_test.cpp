@@ -1,4 +1,4 @@
-// The studio's look: the top bar's theme button switches every self-drawn and styled part to the dark
+// The studio's look: the tab row's theme button switches every self-drawn and styled part to the dark
 // theme's colours and back (read from what is painted, not from the code's own tables), and the
 // program panel's head fits the side pane of a window at its default size.
 #include <QLabel>
@@ -21,7 +21,7 @@
 #include "engine/shell/side_pane.h"
 #include "engine/shell/theme.h"
 #include "engine/shell/toast_stack.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/ui.h"
 #include "tests/gui/gui_suite.h"
 #include "tests/gui/operator_fixture.h"
@@ -37,7 +37,7 @@ struct Studio {
   IconSet icons{IconSet::defaultDir()};
   MainWindow window{e, icons, false};
   UI ui{e, icons};
-  RobotControls controls{e, icons, window.topBar()->controls(), &window};
+  RobotControls controls{e, icons, window.tabRow()->controls(), &window};
   ProgramPanel program{e, ui};
 
   Studio() {

@@ -293,34 +293,6 @@ private Q_SLOTS:
     QVERIFY(!warn->text().contains("Structure"));
   }
 
-  // The four checks are switched in the Safety panel; the torque stop, off by default, can be
-  // turned on there.
-  void safetyChecksAreSwitchedInThePanel() {
-    OperatorFixture p;
-    SafetyView safety(p.e, p.ui);
-    p.ui.registerPanel(safety.record());
-    p.ui.show("safety");
-    auto toggle = [&p](const char* key) {
-      QWidget* row = p.pane->findChild<QWidget*>(QString("check-") + key);
-      QVERIFY(row);
-      QTest::mouseClick(row->findChild<SwitchButton*>(), Qt::LeftButton);
-    };
-    auto summaryShown = [&p](const QString& text) {
-      for (QLabel* l : p.pane->findChildren<QLabel*>())
-        if (l->text() == text) return true;
-      return false;
-    };
-    QVERIFY(summaryShown("3 of 4 on"));
-    toggle("torque");
-    QVERIFY(p.e.ctl.stopOnTorque);
-    toggle("self");
-    QVERIFY(!p.e.safety.selfCollision);
-    QVERIFY(p.e.safety.sceneCollision && p.e.safety.speedCheck);
-    QVERIFY(summaryShown("3 of 4 on"));
-    toggle("scene");
-    QVERIFY(summaryShown("2 of 4 on"));
-  }
-
   void switchingTheModeHoldsTheRobotAndClearsCommands() {
     OperatorFixture p;
     Ctl& ctl = p.e.ctl;

@@ -1,4 +1,4 @@
-// The top bar's robot controls and the drawer tabs' figures: the state pill written in place, the
+// The tab row's robot controls and the drawer tabs' figures: the state pill written in place, the
 // E-STOP latch and the refused Enable, the Space rule, and the readouts' tones and kinematics lines
 // against hand-worked values.
 #include <cmath>
@@ -47,8 +47,6 @@ private Q_SLOTS:
     QCOMPARE(controls.enableButton()->text(), QString("Enable"));
     QCOMPARE(controls.pill(), pill);  // written into, never rebuilt
 
-    controls.overrideSlider()->setValue(25);
-    QCOMPARE(e.ctl.override, 0.25);
   }
 
   void spaceBelongsToTheEstopOutsideFieldsAndButtons() {

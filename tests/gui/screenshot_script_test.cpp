@@ -105,8 +105,10 @@ private Q_SLOTS:
         "menu  Settings >Show TCP frame \n"
         "configs P1\n"
         "configs Target_10 3\n"
-        "path-menu main\n");
-    QCOMPARE(actions.size(), size_t(9));
+        "path-menu main\n"
+        "ribbon simulation\n"
+        "ribbon settings  Target size: Auto \n");
+    QCOMPARE(actions.size(), size_t(11));
     using K = ScriptAction::Kind;
     QVERIFY(actions[0].kind == K::click && actions[0].x == 700 && actions[0].y == 400 && !actions[0].right);
     QVERIFY(actions[1].kind == K::click && actions[1].x == 10 && actions[1].right);
@@ -118,6 +120,8 @@ private Q_SLOTS:
     QVERIFY(actions[6].kind == K::configs && actions[6].text == "P1" && actions[6].joint == 0);
     QVERIFY(actions[7].kind == K::configs && actions[7].text == "Target_10" && actions[7].joint == 3);
     QVERIFY(actions[8].kind == K::pathMenu && actions[8].text == "main");
+    QVERIFY(actions[9].kind == K::ribbon && actions[9].text == "simulation" && actions[9].to.empty());
+    QVERIFY(actions[10].kind == K::ribbon && actions[10].text == "settings" && actions[10].to == "Target size: Auto");
   }
 
   // Clicks, drags and keys reach the widgets under the pointer and in focus as a user's would, and
@@ -188,7 +192,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, check-updates, scene, tool, configs, path-menu, panel, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo, hover, tree-drag, open-row, copy, paste, layout)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, check-updates, scene, tool, configs, path-menu, panel, ribbon, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo, hover, tree-drag, open-row, copy, paste, layout)"},
         {"file", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"file settings", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"jog", "Script line 1: " + jogUsage},

@@ -24,7 +24,7 @@
 #include "engine/shell/screenshot_script.h"
 #include "engine/shell/select_box.h"
 #include "engine/shell/shell.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/updates.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/ui/start_page.h"
@@ -124,8 +124,8 @@ private Q_SLOTS:
   void arrowsAndKeysFollowTheHistory() {
     QTemporaryDir dir;
     Studio s(dir.filePath("stations").toStdString());
-    QToolButton* undo = s.shell.window.topBar()->findChild<QToolButton*>("undoButton");
-    QToolButton* redo = s.shell.window.topBar()->findChild<QToolButton*>("redoButton");
+    QToolButton* undo = s.shell.window.tabRow()->findChild<QToolButton*>("undoButton");
+    QToolButton* redo = s.shell.window.tabRow()->findChild<QToolButton*>("redoButton");
     QVERIFY(undo && redo);
     s.shell.window.setFocus();
     press(s, Qt::Key_Z, Qt::ControlModifier);

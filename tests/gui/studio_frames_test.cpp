@@ -27,10 +27,10 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 }
 
 // Distinct colours in the 3D view's part of a 1440 × 900 picture of the window (right of the rail,
-// between the top bar and the drawer), sampled every 7 pixels: 1 for a blank view.
+// between the ribbon and the drawer), sampled every 7 pixels: 1 for a blank view.
 size_t viewColours(const QImage& shot) {
   std::set<QRgb> colours;
-  for (int y = 80; y < 600; y += 7)
+  for (int y = 150; y < 600; y += 7)
     for (int x = 100; x < 1350; x += 7) colours.insert(shot.pixel(x, y));
   return colours.size();
 }

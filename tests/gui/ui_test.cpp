@@ -121,8 +121,7 @@ private Q_SLOTS:
     QCOMPARE(studio.exitCode(), 0);
     QImage image(shot);
     QCOMPARE(image.size(), QSize(1440, 900));
-    // The top bar is a white strip with a border under it (seen between its controls and the window
-    // buttons); the boot screen has gone, so the view below shows something other than its flat
+    // The tab row is a white strip (seen between its controls and the window buttons); the boot screen has gone, so the view below shows something other than its flat
     // background.
     QCOMPARE(image.pixelColor(1280, 10), QColor("#ffffff"));
     QSet<QRgb> viewColours;

@@ -38,6 +38,19 @@ TEST(Display, FlagsAreKeptInTheSessionAndRestored) {
   EXPECT_EQ(again.show().targetSize, 40);
 }
 
+// The target size is part of the station's display flags: choosing another marks an open station
+// changed; choosing the same one, or a size out of range, does not.
+TEST(Display, ANewTargetSizeMarksTheStationChanged) {
+  Rig a;
+  a.e.station.open = true;
+  a.display.setTargetSize(2000);
+  EXPECT_FALSE(a.e.station.dirty);
+  a.display.setTargetSize(0);
+  EXPECT_FALSE(a.e.station.dirty);
+  a.display.setTargetSize(25);
+  EXPECT_TRUE(a.e.station.dirty);
+}
+
 TEST(Display, KeptFlagsOfTheWrongKindAreIgnored) {
   const RenderShow s = showFromJson(
       nlohmann::json::parse(R"({"grid": "no", "tcp": true, "nonsense": true, "targetSize": 5000})"));

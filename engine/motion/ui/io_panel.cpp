@@ -36,7 +36,7 @@ IoPanel::IoPanel(Engine& e, UI& ui) : e_(e), ui_(ui) {
 Panel IoPanel::record() {
   Panel p;
   p.id = "io";
-  p.title = "I/O";
+  p.title = "I/O signals";
   p.icon = "io";
   p.shortLabel = "I/O";
   p.heading = [] { return std::string("Digital I/O"); };

@@ -10,7 +10,7 @@
 #include "engine/shell/drawer.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/status_bar.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/view_widget.h"
 #include "engine/shell/side_pane.h"
 #include "engine/station/ui/browser_view.h"
@@ -29,7 +29,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       configs(e, shell.ui),
       autoPath(e, shell.ui),
       align(e, shell.ui),
-      controls(new RobotControls(e, shell.icons, shell.window.topBar()->controls(), &shell.window)),
+      controls(new RobotControls(e, shell.icons, shell.window.tabRow()->controls(), &shell.window)),
       templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
   shell.window.statusBar()->addItem(templateChips);
   QObject::connect(shell.window.statusBar(), &StatusBar::refreshed, templateChips, &TemplateChips::refresh);

@@ -1,7 +1,7 @@
 #pragma once
 // The operator's part of the studio: the Jog, Control, I/O, Safety, Work objects, Program and Cell panels registered with the UI
 // (and, opened from the program's menus, Configurations, Auto path and Align orientation; from the Cell panel, Create tool), the
-// top bar's robot controls, the status bar's teach template and the drawer's Jacobian and Readouts tabs. Built once the shell
+// tab row's robot controls, the status bar's teach template and the drawer's Jacobian and Readouts tabs. Built once the shell
 // exists and before it starts, so the rail shows the panels.
 #include <memory>
 

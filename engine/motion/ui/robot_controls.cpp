@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
@@ -58,23 +57,6 @@ RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into,
     }
   });
 
-  auto* speedIcon = new QLabel;
-  followTheme(speedIcon, [this, speedIcon] {
-    speedIcon->setPixmap(icons_.pixmap("speed", activeTheme().muted, 16, speedIcon->devicePixelRatioF()));
-  });
-  override_ = new QSlider(Qt::Horizontal);
-  override_->setObjectName("override");
-  override_->setRange(1, 100);
-  override_->setFixedWidth(110);
-  override_->setToolTip("Speed override: scales every motion");
-  overrideText_ = new QLabel;
-  overrideText_->setProperty("role", "unit");
-  overrideText_->setFixedWidth(38);
-  connect(override_, &QSlider::valueChanged, this, [this](int v) {
-    e_.ctl.override = v / 100.0;
-    overrideText_->setText(QString::number(v) + " %");
-  });
-
   pill_ = new QLabel;
   pill_->setObjectName("statePill");
   pill_->setAlignment(Qt::AlignCenter);
@@ -116,10 +98,6 @@ RobotControls::RobotControls(Engine& e, const IconSet& icons, QHBoxLayout* into,
   into->addSpacing(12);
   into->addWidget(selector_);
   into->addSpacing(10);
-  into->addWidget(speedIcon);
-  into->addWidget(override_);
-  into->addWidget(overrideText_);
-  into->addStretch(1);
   into->addWidget(pill_, 0, Qt::AlignVCenter);
   into->addWidget(reset_);
   into->addWidget(enable_);
@@ -164,9 +142,6 @@ void RobotControls::refresh() {
   enable_->setText(QString::fromStdString(d.enableLabel));
   setStyleProperty(enable_, "cls", d.enableEmphasis ? "primary" : "");
   estop_->setText(QString::fromStdString(d.estopLabel));
-  const int pct = static_cast<int>(std::lround(e_.ctl.override * 100));
-  if (override_->value() != pct) override_->setValue(pct);
-  overrideText_->setText(QString::number(pct) + " %");
   syncThemeIcon();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The top bar's robot controls: the robot selector, the speed override, the state pill with Reset,
+// The tab row's robot controls: the robot selector, the state pill with Reset,
 // Enable/Disable, E-STOP/RELEASE and the theme button. refresh() writes the controller's state
 // into the existing controls; the Space key presses E-STOP unless a text field, a drop-down list
 // or a button has the keyboard focus.
@@ -12,7 +12,6 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QSlider;
 class QToolButton;
 class QWidget;
 
@@ -32,7 +31,6 @@ public:
   static bool spaceIsEstop(const QWidget* focus);
 
   QComboBox* selector() const { return selector_; }
-  QSlider* overrideSlider() const { return override_; }
   QLabel* pill() const { return pill_; }
   QPushButton* enableButton() const { return enable_; }
   QPushButton* estopButton() const { return estop_; }
@@ -47,8 +45,6 @@ private:
   Engine& e_;
   const IconSet& icons_;
   QComboBox* selector_;
-  QSlider* override_;
-  QLabel* overrideText_;
   QLabel* pill_;
   QPushButton* reset_;
   QPushButton* enable_;

@@ -8,7 +8,6 @@
 
 #include "engine/app/engine.h"
 #include "engine/motion/safety.h"
-#include "engine/motion/safety_checks.h"
 #include "engine/motion/safety_panel.h"
 #include "engine/motion/ui/pad.h"
 #include "engine/shell/form.h"
@@ -26,7 +25,7 @@ SafetyView::SafetyView(Engine& e, UI& ui) : e_(e), ui_(ui) {}
 Panel SafetyView::record() {
   Panel p;
   p.id = "safety";
-  p.title = "Safety";
+  p.title = "Safety zones";
   p.icon = "shield";
   p.shortLabel = "Safety";
   p.heading = [] { return std::string(SafetyPanel::heading); };
@@ -61,8 +60,6 @@ void SafetyView::render(Body& b) {
   b.add(pad.widget);
   tick();
 
-  b.add(checksFold(f));
-
   QLabel* note = f.hint(SafetyPanel::selfPairsNote(e_.safety), true);
   note->setWordWrap(true);
   b.add(f.fold("s-mon", SafetyPanel::selfPairsTitle, SafetyPanel::selfPairsSummary(e_.safety),
@@ -73,19 +70,6 @@ void SafetyView::render(Body& b) {
   b.add(planesFold(f));
   b.add(boxFold(f));
   b.addStretch();
-}
-
-QWidget* SafetyView::checksFold(const F& f) {
-  std::vector<QWidget*> rows;
-  for (const SafetyCheck& c : SAFETY_CHECKS) {
-    QWidget* row = f.swRow(std::string(c.label), checkOn(e_, c.key), [this, key = c.key](bool on) {
-      setCheck(e_, key, on);
-      ui_.renderPanel();
-    }, std::string(c.hint));
-    row->setObjectName(QString::fromUtf8("check-" + std::string(c.key)));
-    rows.push_back(row);
-  }
-  return f.fold("s-checks", SafetyPanel::checksTitle, SafetyPanel::checksSummary(e_), rows, true);
 }
 
 QWidget* SafetyView::planesFold(const F& f) {

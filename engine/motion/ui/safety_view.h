@@ -21,7 +21,6 @@ public:
 private:
   void render(Body& b);
   void tick();
-  QWidget* checksFold(const F& f);
   QWidget* planesFold(const F& f);
   QWidget* boxFold(const F& f);
 

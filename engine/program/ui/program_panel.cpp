@@ -117,8 +117,9 @@ void ProgramPanel::render(Body& b) {
 
 void ProgramPanel::saveFile() {
   const RobotInstance* rb = e_.ctl.rb;
-  const std::string model = rb && rb->model ? rb->model->name : std::string();
-  download(e_, programFileName(rb ? rb->name : std::string(), model), programFileText(e_.program.serialize(), model),
+  const LibraryEntry* entry = e_.library.current();
+  const std::string configured = rb ? rb->name : std::string();
+  download(e_, programFileName(entry ? entry->name : configured, configured), programFileText(e_.program.serialize(), configured),
            "application/json");
 }
 
@@ -134,14 +135,18 @@ void ProgramPanel::open(const PickedFile& file) {
     if (!file.error.empty()) throw Error(file.error);
     const std::string name = std::filesystem::path(file.path).filename().string();
     auto opened = openProgramFile(name, file.data);
+    const auto* record = std::get_if<nlohmann::ordered_json>(&opened);
+    // Checked before anything stops, so a refused file leaves a running program running.
+    if (record) refuseProblems(name, readRecord(*record).problems);
+    e_.exec.stopProg();
+    e_.exec.line = -1;
     // A plain text file holds only the program's lines: its targets stay.
-    if (auto* text = std::get_if<std::string>(&opened)) {
-      e_.program.load({{"text", *text}, {"loop", e_.program.loop}});
-    } else {
-      const auto& record = std::get<nlohmann::ordered_json>(opened);
-      refuseProblems(name, readRecord(record).problems);
-      e_.program.load(record);
-    }
+    if (record)
+      e_.program.load(*record);
+    else
+      e_.program.load({{"text", std::get<std::string>(opened)}, {"loop", e_.program.loop}});
+    e_.toast.show("Opened " + name, "ok");
+    if (ui_.current != "program") ui_.show("program");
   } catch (const Error& ex) {
     e_.toast.show(ex.what(), "error");
   }

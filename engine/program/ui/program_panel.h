@@ -39,10 +39,11 @@ public:
   void teach();
   std::string target;  // the target for inserted moves; empty or no longer there: the last one
   // Asks for a program file and loads it; a file that cannot be read or is no program shows its
-  // error and changes nothing.
+  // error and changes nothing. A file taken stops the program first, replaces the text (.txt,
+  // .mod) or the whole program, says "Opened {file}" and shows this panel.
   void openFile();
   void open(const PickedFile& file);
-  // Offers the program file of the active robot.
+  // Offers the program file of the active robot: "{name}.program.json" after its entry's name.
   void saveFile();
   // Shows the editor with the caret at the start of line ln, scrolled so that it is the third line shown.
   void showLine(int ln);

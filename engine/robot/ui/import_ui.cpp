@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QTimer>
-#include <QToolButton>
 
 #include "engine/app/engine.h"
 #include "engine/core/error.h"
@@ -12,8 +11,6 @@
 #include "engine/robot/ui/args_dialog.h"
 #include "engine/robot/ui/import_panel_text.h"
 #include "engine/shell/shell.h"
-#include "engine/shell/theme.h"
-#include "engine/shell/top_bar.h"
 
 namespace vantor {
 
@@ -65,14 +62,6 @@ ImportUi::ImportUi(Engine& e, Shell& shell, HostClient& host, std::shared_ptr<co
     e_.importer.fromDrop(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
   };
 
-  command_ = new QToolButton(shell_.window.topBar());
-  command_->setObjectName("importRobot");
-  command_->setText(ImportText::command);
-  command_->setToolTip("Import robot folders (URDF or xacro with its meshes)");
-  command_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  followTheme(command_, [this] { command_->setIcon(shell_.icons.icon("download", activeTheme().text, 16)); });
-  QObject::connect(command_, &QToolButton::clicked, this, [this] { quick(); });
-  shell_.window.topBar()->controls()->insertWidget(0, command_);
 }
 
 ImportUi::~ImportUi() {

@@ -1,6 +1,6 @@
 #pragma once
-// The importer in the studio: the Import panel (first in the rail), the "Import robot" command in
-// the top bar, files dropped anywhere on the window, the host's folder dialog and file reader, the
+// The importer in the studio: the Import panel (first in the rail), the "Import robot" command (the
+// ribbon's Home tab calls it), files dropped anywhere on the window, the host's folder dialog and file reader, the
 // platform's file chooser, and the view framed on the robots a load added.
 #include <memory>
 #include <optional>
@@ -12,7 +12,6 @@
 #include "engine/robot/importer.h"
 #include "engine/robot/ui/import_panel.h"
 
-class QToolButton;
 
 namespace vantor {
 
@@ -30,7 +29,6 @@ public:
   ~ImportUi() override;
 
   ImportPanel panel;
-  QToolButton* command() const { return command_; }
 
   // The "Import robot" command.
   void quick();
@@ -44,7 +42,6 @@ private:
   Engine& e_;
   Shell& shell_;
   HostClient& host_;
-  QToolButton* command_ = nullptr;
   std::optional<std::string> before_;  // the panel shown before Import opened
   bool wasLoading_ = false;
 };

@@ -29,7 +29,7 @@
 #include "engine/shell/theme.h"
 #include "engine/shell/toast_stack.h"
 #include "engine/shell/updates.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "engine/station/start_page_model.h"
 #include "engine/station/station_list.h"
 
@@ -161,7 +161,7 @@ StartPage::StartPage(Engine& e, Shell& shell) : QWidget(&shell.window), e_(e), s
   });
 }
 
-void StartPage::place() { setGeometry(0, TopBar::height, parentWidget()->width(), parentWidget()->height() - TopBar::height); }
+void StartPage::place() { setGeometry(0, RibbonTabRow::height, parentWidget()->width(), parentWidget()->height() - RibbonTabRow::height); }
 
 void StartPage::showView(const std::string& v) {
   shell_.menu.close();

@@ -13,9 +13,8 @@
 #include "engine/render/render.h"
 #include "engine/render/render_show.h"
 #include "engine/shell/elided_label.h"
-#include "engine/shell/menu_item.h"
 #include "engine/shell/shell.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/ui/clip_keys.h"
 #include "engine/station/ui/start_page.h"
@@ -49,7 +48,7 @@ StationUi::StationUi(Engine& e, Shell& shell)
   // The window draws its own title row: the title shows in place of the product name there too.
   e_.station.shell.title = [&w](const std::string& t) {
     w.setWindowTitle(QString::fromStdString(t));
-    if (auto* shown = w.topBar()->findChild<ElidedLabel*>("productName")) shown->setLine(QString::fromStdString(t));
+    if (auto* shown = w.tabRow()->findChild<ElidedLabel*>("productName")) shown->setLine(QString::fromStdString(t));
   };
   shell.closeGuard = [this] {
     if (!e_.station.open) return CloseGuard{};
@@ -71,27 +70,13 @@ StationUi::StationUi(Engine& e, Shell& shell)
   key(QKeySequence("Ctrl+Shift+S"), [this] { saveAs(); });
   new ClipKeys(e_, w.modal(), this);
 
-  // The studio's own menu (not a QMenu's blocking popup), so it looks like every other menu and a
-  // script can open it with a click and walk it with "menu".
-  auto* button = new QToolButton(w.topBar());
-  button->setText("Station");
-  button->setObjectName("stationButton");
-  QObject::connect(button, &QToolButton::clicked, this, [this, button] {
-    shell_.menu.openItems(menuItems(), button->mapTo(&shell_.window, QPoint(0, button->height() + 4)));
-  });
-  w.topBar()->controls()->insertWidget(0, button);
-  auto* file = new QToolButton(w.topBar());
-  file->setText("File");
-  file->setObjectName("fileButton");
-  file->setToolTip("Stations, import / export, options");
-  file->setCheckable(true);
+  // The File button shows pressed while the page is up, however it was opened or left.
+  QToolButton* file = w.tabRow()->fileButton();
   QObject::connect(file, &QToolButton::clicked, this, [this, file] {
     toggleFile();
     file->setChecked(startPage_->isOpen());
   });
-  // The button shows pressed while the page is up, however it was opened or left.
   startPage_->installEventFilter(new ShownFollower(startPage_, file));
-  w.topBar()->controls()->insertWidget(0, file);
   undoUi_ = new UndoUi(e_, shell_);
 
   installViewSeams();
@@ -164,44 +149,6 @@ void StationUi::toggleFile() {
 void StationUi::newStation() { startPage_->showView("new"); }
 
 void StationUi::open() { startPage_->showView("recent"); }
-
-std::vector<MenuItem> StationUi::menuItems() {
-  const bool open = e_.station.open;
-  auto disabledUnless = [](MenuItem m, bool on) {
-    m.disabled = !on;
-    return m;
-  };
-  MenuItem line;
-  line.separator = true;
-  std::vector<MenuItem> library;
-  for (const CatalogEntry& c : e_.station.catalog()) {
-    MenuItem m = MenuItem::action(c.name, [this, id = c.id] { addRobot(id); });
-    m.desc = c.kind == "builtin" ? "Built-in" : "Imported · " + c.mainPath;
-    library.push_back(std::move(m));
-  }
-  std::vector<MenuItem> robots;
-  for (const LibraryEntry& en : e_.library.entries)
-    if (en.rb) robots.push_back(MenuItem::action(en.name, [this, key = en.key] { removeRobot(key); }));
-  const bool anyRobot = !robots.empty();
-  return {
-      MenuItem::action("New…", [this] { newStation(); }, "Ctrl+N"),
-      MenuItem::action("Open…", [this] { this->open(); }, "Ctrl+O"),
-      MenuItem::action("Save", [this] { save(); }, "Ctrl+S"),
-      MenuItem::action("Save as…", [this] { saveAs(); }, "Ctrl+Shift+S"),
-      disabledUnless(MenuItem::action("Close station", [this] { close(); }), open),
-      line,
-      disabledUnless(MenuItem::action("Info…", [this] { editInfo(); }), open),
-      MenuItem::submenu("Robot library", std::move(library)),
-      disabledUnless(MenuItem::submenu("Remove robot", std::move(robots)), anyRobot),
-      disabledUnless(MenuItem::action("Set home to current pose", [this] { setHome(); }), e_.library.active() != nullptr),
-      line,
-      MenuItem::action("Export station file…", [this] {
-        e_.station.adoptUnlessOpen();
-        e_.station.exportFile();
-      }),
-      MenuItem::action("Import station file…", [this] { e_.station.importFile(); }),
-  };
-}
 
 void StationUi::save() {
   e_.station.adoptUnlessOpen();

@@ -1,9 +1,9 @@
 #pragma once
-// The studio's station commands: the File button and page, a Station button in the top bar with New, Open, Save (Ctrl+S),
-// Save as, Close, Info (the description), the robot library, removing a robot, setting home, Export
-// and Import; the window title with the dirty mark, the close guard's real station, and the view's
+// The studio's station commands: the File page (its button is in the ribbon's tab row), New (Ctrl+N),
+// Open (Ctrl+O), Save (Ctrl+S), Save as, Close, Info (the description), adding and removing a robot,
+// setting home; the window title with the dirty mark, the close guard's real station, and the view's
 // part of the station document (display flags, camera, thumbnail, letting go of an old station);
-// the undo and redo arrows beside the Station button (undo_ui.h).
+// the undo and redo arrows of the tab row (undo_ui.h).
 #include <string>
 #include <vector>
 
@@ -13,7 +13,6 @@
 namespace vantor {
 
 struct Engine;
-struct MenuItem;
 class Shell;
 class StartPage;
 class UndoUi;
@@ -44,8 +43,6 @@ public:
 
 private:
   void installViewSeams();
-  // The Station menu as it is now: built afresh each time it opens.
-  std::vector<MenuItem> menuItems();
 
   Engine& e_;
   Shell& shell_;

@@ -17,7 +17,7 @@
 #include "engine/shell/modal.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/theme.h"
-#include "engine/shell/top_bar.h"
+#include "engine/shell/ribbon_tab_row.h"
 
 namespace vantor {
 
@@ -33,7 +33,7 @@ bool keepsOwnUndo(const QWidget* w) {
 UndoUi::UndoUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), shell_(shell) {
   MainWindow& w = shell.window;
   auto arrow = [&](const char* name, const char* icon, void (Undo::*run)()) {
-    auto* b = new QToolButton(w.topBar());
+    auto* b = new QToolButton(w.tabRow());
     b->setObjectName(name);
     b->setAutoRaise(true);
     followTheme(b, [b, &icons = shell_.icons, icon] { b->setIcon(icons.icon(icon, activeTheme().text, 18)); });
@@ -42,11 +42,8 @@ UndoUi::UndoUi(Engine& e, Shell& shell) : QObject(&shell.window), e_(e), shell_(
   };
   undo_ = arrow("undoButton", "undo", &Undo::undo);
   redo_ = arrow("redoButton", "redo", &Undo::redo);
-  // After the File and Station buttons.
-  QHBoxLayout* row = w.topBar()->controls();
-  const int at = std::min(2, row->count());
-  row->insertWidget(at, undo_);
-  row->insertWidget(at + 1, redo_);
+  w.tabRow()->undoSlot()->addWidget(undo_);
+  w.tabRow()->undoSlot()->addWidget(redo_);
 
   e_.undo.ui = [this] { refresh(); };
   qApp->installEventFilter(this);

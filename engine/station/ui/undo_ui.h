@@ -1,5 +1,5 @@
 #pragma once
-// The studio's side of the edit history: the undo and redo arrows in the top bar, Ctrl+Z and
+// The studio's side of the edit history: the undo and redo arrows in the ribbon's tab row, Ctrl+Z and
 // Ctrl+Y / Ctrl+Shift+Z, and telling the history when a pointer button or a key goes up or down
 // anywhere in the window (so a drag settles into one step).
 #include <QObject>

@@ -12,6 +12,7 @@
 #include "engine/app/engine.h"
 #include "engine/render/input.h"
 #include "engine/shell/boot_screen.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/drop_hint.h"
 #include "engine/shell/modal.h"
@@ -56,7 +57,8 @@ MainWindow::MainWindow(Engine& e, const IconSet& icons, bool with3d) {
     viewArea_->setObjectName("viewArea");
   }
   viewArea_->setMinimumSize(200, 200);
-  centre->addWidget(viewArea_, 1);
+  docTabs_ = new DocTabs(viewArea_, this);
+  centre->addWidget(docTabs_, 1);
   drawer_ = new Drawer(e, this);
   centre->addWidget(drawer_);
   body->addLayout(centre, 1);

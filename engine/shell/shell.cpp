@@ -4,11 +4,14 @@
 #include "engine/render/input.h"
 #include "engine/shell/boot_screen.h"
 #include "engine/shell/dialogs_relay.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/modal.h"
 #include "engine/shell/offset_popup.h"
 #include "engine/shell/rail.h"
+#include "engine/shell/status_bar.h"
 #include "engine/shell/toast_stack.h"
+#include "engine/shell/view_bar.h"
 #include "engine/shell/view_menu.h"
 #include "engine/shell/view_widget.h"
 #include "host/host_runner.h"
@@ -21,6 +24,8 @@ Shell::Shell(Engine& e, HostRunner& host, WindowState& windowState, DialogsRelay
       window(e, icons, with3d),
       ui(e, icons),
       menu(&window, icons),
+      programDoc(ui, *window.sidePane(), *window.docTabs()),
+      layout(LayoutSwitches::defaultFile()),
       e_(e),
       relay_(relay),
       with3d_(with3d) {
@@ -30,6 +35,12 @@ Shell::Shell(Engine& e, HostRunner& host, WindowState& windowState, DialogsRelay
   };
   installCloseFlow(*window.modal(), host, [this] { return closeGuard ? closeGuard() : CloseGuard{}; });
   installAppHooks();
+  for (const char* key : StatusBar::ITEMS) layout.bind("sb", key, window.statusBar()->statusItem(key));
+  for (const DocInfo& d : DOCS)
+    if (QWidget* tab = window.docTabs()->tabButton(std::string(d.id)); tab && d.id != "view")
+      layout.bind("docs", std::string(d.id), tab);
+  window.docTabs()->tabShownAgain = [this](const std::string& id) { layout.set("docs", id, true); };
+  if (ViewWidget* v = window.view()) viewBar = new ViewBar(e_, v->gizmo(), v->view(), menu, icons, layout, v);
 }
 
 Shell::~Shell() {
@@ -57,11 +68,13 @@ void Shell::installAppHooks() {
   };
   s.theme = [](const std::string& t) { applyStudioStyle(QString::fromStdString(t)); };
   s.showPanel = [this](const std::string& id) { ui.show(id); };
+  s.showDoc = [this](const std::string& id) { window.docTabs()->showDoc(id); };
   e_.steps.panels = [this] { ui.tick(); };
   if (ViewWidget* v = window.view()) {
     v->input().seams.openMenu = [this, v](const MenuTarget& t) {
       menu.openItems(viewMenuItems(e_, *v, t), v->mapTo(&window, QPoint(int(t.x), int(t.y))));
     };
+    v->input().seams.picked = [this] { window.statusBar()->refresh(); };
     v->input().seams.openOffset = [v](const std::string& handle, SceneObject* obj, double x, double y) {
       openOffsetPopup(*v, handle, obj, x, y);
     };

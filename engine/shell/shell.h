@@ -10,7 +10,9 @@
 #include "engine/core/close_flow.h"
 #include "engine/shell/context_menu.h"
 #include "engine/shell/icon_set.h"
+#include "engine/shell/layout_switches.h"
 #include "engine/shell/main_window.h"
+#include "engine/shell/program_doc.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -19,6 +21,7 @@ struct Engine;
 class HostRunner;
 struct WindowState;
 class DialogsRelay;
+class ViewBar;
 
 class Shell {
 public:
@@ -33,6 +36,9 @@ public:
   MainWindow window;
   UI ui;
   ContextMenu menu;
+  ProgramDoc programDoc;
+  LayoutSwitches layout;
+  ViewBar* viewBar = nullptr;  // in the 3D view, when there is one
 
   // Shows the window and boots the engine.
   void start();

@@ -82,6 +82,7 @@ void SidePane::placeActions() {
 }
 
 void SidePane::setPanelWidth(int px) {
+  if (fills_) return;
   if (!standardWidth_) standardWidth_ = minimumWidth();
   const int w = px > 0 ? px : standardWidth_;
   if (w > 0 && w != width()) setFixedWidth(w);

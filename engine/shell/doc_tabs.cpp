@@ -70,6 +70,8 @@ bool DocTabs::addDoc(const std::string& id, QWidget* page, Steps steps) {
   const auto at = std::find_if(docs_.begin(), docs_.end(), [r](const Doc& d) { return rank(d.id) > r; });
   const int index = int(at - docs_.begin());
   buttons_->insertWidget(index, b);
+  // Shown unless the layout hides it, also when added to a row already on screen.
+  b->show();
   pages_->insertWidget(index, page);
   docs_.insert(at, {id, b, page, std::move(steps)});
   sync();

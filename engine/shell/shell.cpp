@@ -72,7 +72,11 @@ void Shell::installAppHooks() {
   e_.steps.panels = [this] { ui.tick(); };
   if (ViewWidget* v = window.view()) {
     v->input().seams.openMenu = [this, v](const MenuTarget& t) {
-      menu.openItems(viewMenuItems(e_, *v, t), v->mapTo(&window, QPoint(int(t.x), int(t.y))));
+      std::vector<MenuItem> items = viewMenuItems(e_, *v, t);
+      // The view toolbar can be hidden from its own menu; here it comes back.
+      items.push_back(MenuItem::toggled("View toolbar", [this] { return layout.on("vw", "toolbar"); },
+                                        [this] { layout.flip("vw", "toolbar"); }));
+      menu.openItems(items, v->mapTo(&window, QPoint(int(t.x), int(t.y))));
     };
     v->input().seams.picked = [this] { window.statusBar()->refresh(); };
     v->input().seams.openOffset = [v](const std::string& handle, SceneObject* obj, double x, double y) {

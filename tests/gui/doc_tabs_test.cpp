@@ -1,6 +1,10 @@
 // The document tabs: the program editor as a full-size document with the left side given back on
 // leaving, showing the Program panel opening it, hidden tabs, and the tab order.
+#include <QApplication>
+#include <QHideEvent>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -9,6 +13,7 @@
 #include "engine/shell/doc_tabs.h"
 #include "engine/shell/program_doc.h"
 #include "engine/shell/side_pane.h"
+#include "engine/shell/view_widget.h"
 #include "tests/gui/gui_suite.h"
 #include "tests/gui/operator_fixture.h"
 
@@ -128,6 +133,23 @@ private Q_SLOTS:
     // An absent document cannot be shown.
     tabs.showDoc("wizard");
     QCOMPARE(QString::fromStdString(tabs.doc()), QString("view"));
+  }
+
+  // The view's frames drive the loop; hidden behind another document it draws none, yet a
+  // running program must go on.
+  void theLoopRunsOnWhileTheViewIsHidden() {
+    Engine e;
+    ViewWidget view(e);
+    QSignalSpy frames(&view, &ViewWidget::framed);
+    QHideEvent hide;
+    QApplication::sendEvent(&view, &hide);
+    QTRY_VERIFY(frames.count() >= 3);
+    QShowEvent show;
+    QApplication::sendEvent(&view, &show);
+    QTest::qWait(100);
+    const int shown = int(frames.count());
+    QTest::qWait(100);
+    QCOMPARE(int(frames.count()), shown);
   }
 
 };

@@ -95,7 +95,8 @@ void saveAndExit(vantor::MainWindow& window, const QString& file, const QImage* 
 void pictureFinishedFrame(vantor::MainWindow& window, const QString& file, const std::string& error,
                           vantor::FrameTimes& times, const QString& framesFile) {
   vantor::ViewWidget* view = window.view();
-  if (!view || !view->renderer()) {
+  // With another document in the centre the view draws no frame: the window is pictured as it is.
+  if (!view || !view->renderer() || !view->isVisible()) {
     times.stop();
     return saveAndExit(window, file, nullptr, error, times, framesFile);
   }

@@ -80,6 +80,8 @@ struct AppShell {
   std::function<void(const std::string& theme)> theme;
   // The side pane shows the panel with this id; unknown ids show nothing new.
   std::function<void(const std::string& id)> showPanel;
+  // The centre shows the document tab with this id ("view", "program" …); unknown ids change nothing.
+  std::function<void(const std::string& id)> showDoc;
   // The Create tool option opens with these scene objects as the tool's parts.
   std::function<void(const std::vector<int>& parts)> createTool;
 

@@ -39,6 +39,7 @@ const ojson& LayoutRecord::defaults() {
     r["sa"] = switches({"toolbar", "legend", "grid"});
     r["st"] = switches({"tree", "ed", "view", "search", "values", "legend"});
     r["wz"] = switches({"code"});
+    r["vw"] = {{"toolbar", true}, {"folded", false}};
     r["statusBar"] = true;
     r["ribbonMin"] = false;
     r["paneW"] = defaultPaneW;

@@ -1,7 +1,7 @@
 #pragma once
 // The window layout as data: groups of on/off switches (quick access buttons, document tabs, status
 // bar items, station browser, bottom section tabs, program editor, signal analyzer, structure
-// document, block programming) and the top-level values statusBar, ribbonMin and paneW. A saved
+// document, block programming, view toolbar) and the top-level values statusBar, ribbonMin and paneW. A saved
 // record is merged over the defaults, so a file from an older build still works: a group's saved
 // switches replace the defaults one by one, switches this build does not know are kept (a newer
 // build wrote them), missing ones take the default; a top-level value is taken only for a key the

@@ -192,13 +192,21 @@ void Input::takeClickedPoint(const PointerEvent& ev, const CameraRay& ray, std::
   if (clicked) {
     const ScreenPoint s = camera_.project(*clicked);
     if (s.w > 0 && std::hypot(s.x - ev.x, s.y - ev.y) <= CLICKED_OFF_PX) {
-      clicked.reset();
+      clearPick();
       return;
     }
   }
   // A click on a robot selects it and leaves the point where it was.
   if (robotT && *robotT <= objT) return;
-  if (std::optional<V3> p = surfacePoint(ray, e_)) clicked = p;
+  if (std::optional<V3> p = surfacePoint(ray, e_)) {
+    clicked = p;
+    if (seams.picked) seams.picked();
+  }
+}
+
+void Input::clearPick() {
+  clicked.reset();
+  if (seams.picked) seams.picked();
 }
 
 void Input::click(const PointerEvent& ev) {

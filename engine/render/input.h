@@ -54,6 +54,8 @@ struct InputSeams {
   std::function<void(const std::string& handle, SceneObject* obj, double x, double y)> openOffset;
   std::function<void()> toggleReadouts;
   std::function<bool()> readoutsShown;
+  // After a click took or removed the clicked point (the status bar shows it at once).
+  std::function<void()> picked;
 };
 
 class Input {
@@ -87,6 +89,8 @@ public:
   // the camera distance along the ray.
   V3 pointAt(double x, double y) const;
   void clearHover();
+  // Removes the clicked point.
+  void clearPick();
   // "crosshair" while points are picked, "pointer" over a gizmo handle, else empty.
   std::string cursor() const;
   bool pressed() const { return down_.has_value(); }

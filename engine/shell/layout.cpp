@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "engine/app/engine.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/edit_menu.h"
 #include "engine/shell/elided_label.h"
@@ -17,6 +18,7 @@
 #include "engine/shell/status_bar.h"
 #include "engine/shell/swallowed_keys.h"
 #include "engine/shell/toast_stack.h"
+#include "engine/shell/view_bar.h"
 #include "engine/shell/theme.h"
 #include "engine/shell/ribbon.h"
 #include "engine/shell/ribbon_tab_row.h"
@@ -44,6 +46,18 @@ private:
 Layout::Layout(Engine& e, Shell& shell, SettingsFile& settings)
     : QObject(&shell.window), e_(e), shell_(shell), settings_(settings) {
   setObjectName("layout");
+  shell.layout = this;
+}
+
+Layout::~Layout() {
+  if (shell_.layout == this) shell_.layout = nullptr;
+}
+
+void Layout::whenApplied(std::function<void()> f) {
+  applied = [before = std::move(applied), f = std::move(f)] {
+    if (before) before();
+    f();
+  };
 }
 
 void Layout::init() {
@@ -86,13 +100,16 @@ void Layout::init() {
 void Layout::bindExisting() {
   MainWindow& w = shell_.window;
   StatusBar* sb = w.statusBar();
-  bind("sb", "msg", sb->message());
-  bind("sb", "pick", sb->pointLabel()->parentWidget());
-  bind("sb", "tcp", sb->tcpLabel()->parentWidget());
-  bind("sb", "frame", sb->frame());
-  bind("sb", "robot", sb->robot());
-  for (QWidget* child : sb->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (child->inherits("vantor::TemplateChips")) bind("sb", "tpl", child);
+  for (const char* key : StatusBar::ITEMS) bind("sb", key, sb->statusItem(key));
+  DocTabs* tabs = w.docTabs();
+  for (const DocInfo& d : DOCS)
+    if (d.id != "view") bind("docs", std::string(d.id), tabs->tabButton(std::string(d.id)));
+  markPart(tabs->tabRow(), "docs");
+  markPart(shell_.programDoc.pane(), "pe");
+  seams.shownDoc = [tabs] { return tabs->doc(); };
+  seams.showDoc = [tabs](const std::string& doc) { tabs->showDoc(doc); };
+  tabs->tabShownAgain = [this](const std::string& doc) { docShowing(doc); };
+  if (shell_.viewBar) shell_.viewBar->follow(*this);
   for (const char* tab : {"console", "plots", "kin", "readouts"})
     if (QWidget* b = w.drawer()->tabButton(tab)) bind("dr", tab, b);
   for (const char* name : {"browserSearch", "browserCollapse"})

@@ -34,6 +34,7 @@ class Layout : public QObject {
   Q_OBJECT
 public:
   Layout(Engine& e, Shell& shell, SettingsFile& settings);
+  ~Layout() override;
 
   // Reads the record, adds the quick access buttons and the pane grip, binds the parts that exist,
   // applies the record and installs the menus and the key handling.
@@ -56,6 +57,8 @@ public:
   void bind(const std::string& group, const std::string& key, QWidget* w);
   // Runs at the end of every apply(), for what is not a plain widget.
   std::function<void()> applied;
+  // Adds f to the applied hook, after what it already runs.
+  void whenApplied(std::function<void()> f);
 
   // Parts built elsewhere, filled by whoever builds them; empty members are skipped.
   struct Seams {

@@ -12,6 +12,7 @@
 #include "engine/app/engine.h"
 #include "engine/render/input.h"
 #include "engine/shell/boot_screen.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/drop_hint.h"
 #include "engine/shell/modal.h"
@@ -59,9 +60,17 @@ MainWindow::MainWindow(Engine& e, const IconSet& icons, bool with3d) {
     viewArea_->setObjectName("viewArea");
   }
   viewArea_->setMinimumSize(200, 200);
-  centre->addWidget(viewArea_, 1);
-  drawer_ = new Drawer(e, this);
-  centre->addWidget(drawer_);
+  // The bottom section belongs to the 3D view's document: another document takes the whole centre.
+  auto* viewPage = new QWidget(this);
+  viewPage->setObjectName("viewPage");
+  auto* viewColumn = new QVBoxLayout(viewPage);
+  viewColumn->setContentsMargins(0, 0, 0, 0);
+  viewColumn->setSpacing(0);
+  viewColumn->addWidget(viewArea_, 1);
+  drawer_ = new Drawer(e, viewPage);
+  viewColumn->addWidget(drawer_);
+  docTabs_ = new DocTabs(viewPage, this);
+  centre->addWidget(docTabs_, 1);
   body->addLayout(centre, 1);
   column->addLayout(body, 1);
   statusBar_ = new StatusBar(e, this);

@@ -1,7 +1,7 @@
 #pragma once
 // The studio's one window: undecorated, with its own tab row (File, the ribbon's tabs, undo and redo,
 // the robot controls, the window buttons) and the ribbon under it; the panel rail,
-// the side pane, the 3D view and the bottom drawer; the status bar; the toasts, the dialog, the drop hint and the
+// the side pane, the document tabs over the 3D view and the bottom drawer; the status bar; the toasts, the dialog, the drop hint and the
 // boot screen over them.
 #include <functional>
 #include <string>
@@ -17,6 +17,7 @@
 namespace vantor {
 
 struct Engine;
+class DocTabs;
 class Drawer;
 class DropHint;
 class IconSet;
@@ -50,6 +51,7 @@ public:
   SidePane* sidePane() const { return sidePane_; }
   ViewWidget* view() const { return view_; }
   QWidget* viewArea() const { return viewArea_; }
+  DocTabs* docTabs() const { return docTabs_; }
   Drawer* drawer() const { return drawer_; }
   StatusBar* statusBar() const { return statusBar_; }
   ToastStack* toasts() const { return toasts_; }
@@ -75,6 +77,7 @@ private:
   SidePane* sidePane_;
   ViewWidget* view_ = nullptr;
   QWidget* viewArea_;
+  DocTabs* docTabs_;
   Drawer* drawer_;
   StatusBar* statusBar_;
   ToastStack* toasts_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/shell/disabled_reasons.h"
 #include "engine/shell/menu_item.h"
 
 namespace vantor {
@@ -44,8 +45,6 @@ struct RibbonState {
   bool anySelected = false;
   bool recording = false;
 };
-
-inline constexpr const char* NEEDS_ROBOT = "Needs a robot in the station: add one with Robot library or Import robot.";
 
 // The item's own disabled() when it has one, else: no robot and not free.
 bool ribbonDisabled(const RibbonItem& item, const RibbonState& s);

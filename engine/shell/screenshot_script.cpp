@@ -27,6 +27,7 @@
 #include "engine/shell/layout.h"
 #include "engine/core/layout_record.h"
 #include "engine/shell/ribbon_tab_row.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/script_input.h"
 #include "engine/shell/script_tree.h"
 #include "engine/shell/view_widget.h"
@@ -249,6 +250,19 @@ ScriptAction parseLine(int line, std::string_view s) {
     a.text = std::string(w[1]);
   } else if (verb == "layout") {
     a = layoutAction(line, w);
+  } else if (verb == "doc") {
+    bool known = w.size() == 2;
+    if (known) known = std::any_of(DOCS.begin(), DOCS.end(), [&w](const DocInfo& d) { return d.id == w[1]; });
+    if (!known) fail(line, "expected \"doc <id>\" with id view, program, signals, structure or wizard");
+    a.kind = ScriptAction::Kind::doc;
+    a.text = std::string(w[1]);
+  } else if (verb == "pick") {
+    double x = -1, y = -1;
+    if (w.size() != 3 || !number(w[1], x) || !number(w[2], y) || x < 0 || y < 0 || x > 100000 || y > 100000)
+      fail(line, "expected \"pick <x> <y>\" in the 3D view's pixels, e.g. \"pick 500 300\"");
+    a.kind = ScriptAction::Kind::pick;
+    a.x = int(x);
+    a.y = int(y);
   } else if (verb == "panel") {
     if (w.size() != 2) fail(line, "expected \"panel <id>\", e.g. \"panel cell\"");
     a.kind = ScriptAction::Kind::panel;
@@ -330,7 +344,7 @@ const std::vector<std::string_view> SCRIPT_ACTIONS{
     "close", "add-robot", "remove-robot", "set-home", "desc", "file", "check-updates", "scene", "tool", "configs", "path-menu", "panel",
     "ribbon",
     "select", "search", "tree-menu", "object-menu", "create-tool", "tcp-from-3", "import", "tick", "arg", "import-load", "undo", "redo",
-    "hover", "tree-drag", "open-row", "copy", "paste", "layout"};
+    "hover", "tree-drag", "open-row", "copy", "paste", "layout", "doc", "pick"};
 
 std::vector<ScriptAction> parseScreenshotScript(std::string_view script) {
   std::vector<ScriptAction> out;
@@ -351,7 +365,7 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
                      a.kind == ScriptAction::Kind::pathMenu || a.kind == ScriptAction::Kind::objectMenu ||
                      a.kind == ScriptAction::Kind::file || a.kind == ScriptAction::Kind::checkUpdates ||
                      a.kind == ScriptAction::Kind::layout ||
-                     a.kind == ScriptAction::Kind::ribbon;
+                     a.kind == ScriptAction::Kind::ribbon || a.kind == ScriptAction::Kind::pick;
   if (input && !window) fail(a.line, "this action needs the studio's window");
   const Qt::MouseButton button = a.right ? Qt::RightButton : Qt::LeftButton;
   switch (a.kind) {
@@ -500,6 +514,16 @@ void applyScriptAction(Engine& e, const ScriptAction& a, QWidget* window) {
           return;
         }
       fail(a.line, "the ribbon's " + a.text + " tab has no button " + a.to);
+    }
+    case ScriptAction::Kind::doc:
+      if (!e.app.shell.showDoc) fail(a.line, "no document tabs here");
+      e.app.shell.showDoc(a.text);
+      return;
+    case ScriptAction::Kind::pick: {
+      auto* view = window->findChild<ViewWidget*>();
+      if (!view) fail(a.line, "no 3D view here");
+      clickAt(window, view->mapTo(window, QPoint(a.x, a.y)), Qt::LeftButton);
+      return;
     }
     case ScriptAction::Kind::panel:
       if (!e.app.shell.showPanel) fail(a.line, "no side panels here");

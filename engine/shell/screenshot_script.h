@@ -59,6 +59,8 @@
 //                  menus do); "layout statusBar off" a top-level one, "layout pe size lg" a text size,
 //                  "layout paneW 400" the left pane's width; "layout default" the window section's
 //                  Default layout
+//   doc program   shows that document tab (view, program; signals, structure, wizard once they exist)
+//   pick 500 300  a click at that point of the 3D view (its own pixels), taking the clicked point
 // The station and import actions wait for their storage, reading and robot builds; a failure
 // (other than a load the importer reports in its panel) stops the script.
 // Blank lines and lines starting with # are skipped. Actions follow one another at once; only wait
@@ -80,7 +82,7 @@ struct ScriptAction {
     newStation, save, saveAs, open, close, addRobot, removeRobot, setHome, desc, file,
     scene, tool, configs, pathMenu, panel, select, search, treeMenu, objectMenu, createTool, tcpFrom3,
     importDirs, tick, arg, importLoad, undo, redo, hover, treeDrag, openRow, copy, paste, checkUpdates,
-    layout, ribbon
+    layout, ribbon, doc, pick
   };
   Kind kind = Kind::wait;
   int joint = 0;        // jog: 1-based, along the robot's planning chain; configs: the configuration, 0: as opened
@@ -88,14 +90,14 @@ struct ScriptAction {
   std::string text;     // type: the text with its escapes resolved; theme: "light" or "dark"; key: the sequence;
                         // save-as: the name; open: the station id; add-robot: the catalogue id;
                         // remove-robot: the robot's key; desc: the description;
-                        // file: the page
+                        // file: the page; doc: the document's id
                         // scene, tool: the file (tool: or "pointer")
                         // configs: the target; path-menu: the path; panel: its id; ribbon: the tab; select: the row key or
                         // the name; search: the text; object-menu: the name; tick, arg: the rest of the line;
                         // hover, open-row: the row key; tree-drag: the dragged row's key
   std::string to;       // tree-drag: the key of the row it is held over; ribbon: the button's label
   double seconds = 0;   // wait
-  int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels
+  int x = 0, y = 0, x2 = 0, y2 = 0;  // click, drag: window pixels; pick: the view's pixels
   bool right = false;   // click, drag: with the right button; tree-drag: with Ctrl down
   std::vector<std::string> path;  // menu, tree-menu: the labels in order; create-tool: the parts' names;
                                   // import: the folders; copy: the row keys (none: the

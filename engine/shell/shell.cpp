@@ -4,11 +4,15 @@
 #include "engine/render/input.h"
 #include "engine/shell/boot_screen.h"
 #include "engine/shell/dialogs_relay.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
+#include "engine/shell/layout.h"
 #include "engine/shell/modal.h"
 #include "engine/shell/offset_popup.h"
 #include "engine/shell/rail.h"
+#include "engine/shell/status_bar.h"
 #include "engine/shell/toast_stack.h"
+#include "engine/shell/view_bar.h"
 #include "engine/shell/view_menu.h"
 #include "engine/shell/view_widget.h"
 #include "host/host_runner.h"
@@ -21,6 +25,7 @@ Shell::Shell(Engine& e, HostRunner& host, WindowState& windowState, DialogsRelay
       window(e, icons, with3d),
       ui(e, icons),
       menu(&window, icons),
+      programDoc(ui, *window.sidePane(), *window.docTabs()),
       e_(e),
       relay_(relay),
       with3d_(with3d) {
@@ -30,6 +35,7 @@ Shell::Shell(Engine& e, HostRunner& host, WindowState& windowState, DialogsRelay
   };
   installCloseFlow(*window.modal(), host, [this] { return closeGuard ? closeGuard() : CloseGuard{}; });
   installAppHooks();
+  if (ViewWidget* v = window.view()) viewBar = new ViewBar(e_, v->gizmo(), v->view(), menu, icons, v);
 }
 
 Shell::~Shell() {
@@ -57,11 +63,18 @@ void Shell::installAppHooks() {
   };
   s.theme = [](const std::string& t) { applyStudioStyle(QString::fromStdString(t)); };
   s.showPanel = [this](const std::string& id) { ui.show(id); };
+  s.showDoc = [this](const std::string& id) { window.docTabs()->showDoc(id); };
   e_.steps.panels = [this] { ui.tick(); };
   if (ViewWidget* v = window.view()) {
     v->input().seams.openMenu = [this, v](const MenuTarget& t) {
-      menu.openItems(viewMenuItems(e_, *v, t), v->mapTo(&window, QPoint(int(t.x), int(t.y))));
+      std::vector<MenuItem> items = viewMenuItems(e_, *v, t);
+      // The view toolbar can be hidden from its own menu; here it comes back.
+      if (layout)
+        items.push_back(MenuItem::toggled("View toolbar", [this] { return layout->on("vw", "toolbar"); },
+                                          [this] { layout->flip("vw", "toolbar"); }));
+      menu.openItems(items, v->mapTo(&window, QPoint(int(t.x), int(t.y))));
     };
+    v->input().seams.picked = [this] { window.statusBar()->refresh(); };
     v->input().seams.openOffset = [v](const std::string& handle, SceneObject* obj, double x, double y) {
       openOffsetPopup(*v, handle, obj, x, y);
     };

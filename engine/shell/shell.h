@@ -11,6 +11,7 @@
 #include "engine/shell/context_menu.h"
 #include "engine/shell/icon_set.h"
 #include "engine/shell/main_window.h"
+#include "engine/shell/program_doc.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -19,6 +20,8 @@ struct Engine;
 class HostRunner;
 struct WindowState;
 class DialogsRelay;
+class Layout;
+class ViewBar;
 
 class Shell {
 public:
@@ -33,6 +36,9 @@ public:
   MainWindow window;
   UI ui;
   ContextMenu menu;
+  ProgramDoc programDoc;
+  Layout* layout = nullptr;   // the window layout, once it is made (it sets itself here)
+  ViewBar* viewBar = nullptr;  // in the 3D view, when there is one
 
   // Shows the window and boots the engine.
   void start();

@@ -82,6 +82,7 @@ void SidePane::placeActions() {
 }
 
 void SidePane::setPanelWidth(int px) {
+  if (fills_) return;
   if (!standardWidth_) standardWidth_ = minimumWidth();
   widened_ = px > 0;
   const int w = px > 0 ? px : standardWidth_;

@@ -24,10 +24,12 @@ public:
   // Shows or hides the panel part; the pane itself stays while it holds the tree.
   void showPanel(bool on);
   // Widens the pane for a panel that needs the room; 0 gives back the width the window gave it.
+  // A pane that fills its place (fillWidth) keeps whatever width the layout gives it.
   void setPanelWidth(int px);
   // The width the window gives the pane (the user's, from the grip); a panel that widened it keeps
   // its width until it goes.
   void setStandardWidth(int px);
+  void fillWidth() { fills_ = true; }
   // A new empty body for a redraw to fill; setBody then puts it in place of the old one (which is
   // deleted later, so a control that caused the redraw may still return from its own handler).
   QWidget* newBody();
@@ -56,6 +58,7 @@ private:
   QWidget* tree_ = nullptr;
   int standardWidth_ = 0;
   bool widened_ = false;
+  bool fills_ = false;
 };
 
 }  // namespace vantor

@@ -43,20 +43,21 @@ StatusBar::StatusBar(Engine& e, QWidget* parent) : QWidget(parent), e_(e) {
   message_ = new ElidedLabel;
   message_->setObjectName("statusMessage");
   message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  row_->addWidget(message_, 1);
+  hold("msg", message_, 1)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   point_ = coords("Point", "Copy the clicked point as X, Y, Z");
-  row_->addWidget(point_.box);
+  hold("pick", point_.box);
   tcp_ = coords("TCP", "Copy the TCP position as X, Y, Z");
-  row_->addWidget(tcp_.box);
+  hold("tcp", tcp_.box);
   frame_ = new QLabel;
   frame_->setObjectName("statusFrame");
   frame_->setToolTip("The jog frame the TCP position is given in");
-  row_->addWidget(frame_);
+  hold("frame", frame_);
   robot_ = new QLabel;
   robot_->setObjectName("statusRobot");
   robot_->setProperty("role", "muted");
-  row_->addWidget(robot_);
+  hold("robot", robot_);
+  hold("tpl", nullptr);
 
   connect(&timer_, &QTimer::timeout, this, &StatusBar::refresh);
   timer_.start(refreshMs);
@@ -86,7 +87,26 @@ StatusBar::Coords StatusBar::coords(const std::string& what, const QString& tip)
   return c;
 }
 
-void StatusBar::addItem(QWidget* item) { row_->addWidget(item); }
+QWidget* StatusBar::hold(const char* key, QWidget* w, int stretch) {
+  auto* holder = new QWidget;
+  holder->setObjectName(QString("status_") + key);
+  auto* box = new QHBoxLayout(holder);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  if (w) box->addWidget(w);
+  row_->addWidget(holder, stretch);
+  for (std::size_t i = 0; i < holders_.size(); ++i)
+    if (std::string_view(ITEMS[i]) == key) holders_[i] = holder;
+  return holder;
+}
+
+QWidget* StatusBar::statusItem(const std::string& key) const {
+  for (std::size_t i = 0; i < holders_.size(); ++i)
+    if (ITEMS[i] == key) return holders_[i];
+  return nullptr;
+}
+
+void StatusBar::setTemplate(QWidget* chips) { statusItem("tpl")->layout()->addWidget(chips); }
 
 std::string StatusBar::axisText(const Coords& c, int i) const { return fmt(c.shown[i], e_.units.linDp()); }
 

@@ -2,9 +2,10 @@
 // The window's bottom line: the last console message in its level's colour (cut with "…" and a
 // tooltip when it is too long), the point last clicked in the view and the active robot's TCP
 // position, both in the jog frame (a click copies them), the jog frame, the robot's name and, at
-// the right, the items other modules add (the teach template's chips). Refreshed every 200 ms by
-// writing into the existing labels; without a robot the TCP, frame and robot items are hidden,
-// without a clicked point the Point item.
+// the right, the teach template's chips. Refreshed every 200 ms and after a pick by writing into
+// the existing labels; without a robot the TCP, frame and robot items are hidden, without a clicked
+// point the Point item. Each item sits in a holder of its own (statusItem) that the window layout
+// shows or hides, whatever the refresh does inside it.
 #include <array>
 #include <functional>
 #include <optional>
@@ -34,8 +35,12 @@ public:
   // The view's clicked point (world), set by the window that has a view.
   std::function<std::optional<V3>()> pickedPoint;
 
-  // Adds an item at the right end.
-  void addItem(QWidget* item);
+  // The items in order: "msg", "pick", "tcp", "frame", "robot", "tpl".
+  static constexpr const char* ITEMS[6] = {"msg", "pick", "tcp", "frame", "robot", "tpl"};
+  // The holder of an item, for the layout to show or hide; null for a key not in ITEMS.
+  QWidget* statusItem(const std::string& key) const;
+  // Puts the teach template's chips in the "tpl" item.
+  void setTemplate(QWidget* chips);
   // Reads the engine again and writes what changed; then emits refreshed.
   void refresh();
 
@@ -72,7 +77,11 @@ private:
   void copy(const std::string& what, const std::string& text);
 
   Engine& e_;
+  // Wraps w in a holder for key and puts it in the row.
+  QWidget* hold(const char* key, QWidget* w, int stretch = 0);
+
   QHBoxLayout* row_;
+  std::array<QWidget*, 6> holders_{};
   ElidedLabel* message_;
   Coords point_, tcp_;
   QLabel* frame_;

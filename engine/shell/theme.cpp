@@ -282,6 +282,15 @@ QLabel[role="foldTitle"] { font-weight: 600; }
 QLabel[role="foldSummary"] { color: @muted; font-size: 12px; }
 QWidget#drawer { background: @surface; border-top: 1px solid @border; }
 QWidget#drawerTabs { background: @surface; border-bottom: 1px solid @border; }
+QWidget#docTabRow { background: @surface; border-bottom: 1px solid @border; }
+QPushButton[role="docTab"] { border: none; border-radius: 0; background: transparent; padding: 6px 14px; color: @muted; }
+QPushButton[role="docTab"]:hover { color: @text; }
+QPushButton[role="docTab"]:checked { color: @text; border-bottom: 2px solid @accent; }
+QWidget#viewBar { background: @surface; border: 1px solid @border; border-radius: 8px; }
+QFrame#viewBarSeparator { color: @border; }
+QToolButton[role="viewBarButton"] { border: none; border-radius: 6px; background: transparent; }
+QToolButton[role="viewBarButton"]:hover { background: @sunken; }
+QToolButton[role="viewBarButton"]:checked { background: @accentSoft; }
 QPushButton[role="drawerTab"] { border: none; border-radius: 0; background: transparent; padding: 6px 12px; color: @muted;
                                 border-bottom: 2px solid transparent; }
 QPushButton[role="drawerTab"]:hover { color: @text; }

@@ -35,6 +35,9 @@ public:
   // Binds the rail and the side pane, builds the rail in registration order and shows the panel
   // remembered in the setting "panel" (else the current one).
   void init(SidePane* pane, Rail* rail);
+  // Where the current panel is drawn from now on (the program editor's document has a pane of its own).
+  void setPane(SidePane* pane) { pane_ = pane; }
+  SidePane* pane() const { return pane_; }
 
   // Shows a panel and remembers it; nothing closes the panel pane. The studio may replace how a
   // panel is shown (onShow), e.g. in a pane of its own.

@@ -127,6 +127,10 @@ ViewWidget::ViewWidget(Engine& e, QWidget* parent) : QOpenGLWidget(parent), e_(e
   e_.steps.draw = [this](double) {
     if (painting_) drawScene();
   };
+  connect(&hiddenLoop_, &QTimer::timeout, this, [this] {
+    e_.app.frame(e_.clock.nowMs());
+    Q_EMIT framed();
+  });
 }
 
 ViewWidget::~ViewWidget() {
@@ -307,6 +311,8 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ViewWidget::event(QEvent* event) {
+  if (event->type() == QEvent::Hide) hiddenLoop_.start(16);
+  if (event->type() == QEvent::Show) hiddenLoop_.stop();
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     if (const std::optional<size_t> k = triadButton(render_.get(), help->pos())) {

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QPoint>
+#include <QTimer>
 
 #include "engine/core/mat4.h"
 
@@ -116,6 +117,8 @@ private:
   double frameMs_ = 0;
   std::function<void(const QImage&)> grabDone_;
   QImage still_;
+  // While the view is hidden (another document is shown) the loop runs on without drawing.
+  QTimer hiddenLoop_;
 };
 
 }  // namespace vantor

@@ -15,6 +15,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/queue_executor.h"
 #include "engine/shell/dialogs_relay.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/edit_menu.h"
 #include "engine/shell/layout.h"
@@ -33,6 +34,7 @@
 #include "host/settings_file.h"
 #include "host/window_commands.h"
 #include "tests/gui/gui_suite.h"
+#include "tests/gui/operator_fixture.h"
 
 namespace vantor::gui {
 
@@ -125,16 +127,17 @@ private Q_SLOTS:
     save(dir.path(), {{"dr", {{"scope", false}}}, {"sb", {{"robot", false}}}});
     LayoutStudio s(dir.path());
     s.layout.init();
-    QVERIFY(!s.shell.window.statusBar()->robot()->isVisibleTo(&s.shell.window));
-    QVERIFY(s.shell.window.statusBar()->frame()->isVisibleTo(&s.shell.window));
+    StatusBar* bar = s.shell.window.statusBar();
+    QVERIFY(!bar->statusItem("robot")->isVisibleTo(&s.shell.window));
+    QVERIFY(bar->statusItem("frame")->isVisibleTo(&s.shell.window));
     s.layout.set("sb", "frame", false);
     const nlohmann::json after = s.saved();
     QVERIFY(after["dr"]["scope"] == nlohmann::json(false));
     QVERIFY(after["sb"]["frame"] == nlohmann::json(false));
     QVERIFY(after["sb"]["tpl"] == nlohmann::json(true));
     // A part's own code showing it again does not beat its switch.
-    s.shell.window.statusBar()->frame()->show();
-    QVERIFY(!s.shell.window.statusBar()->frame()->isVisible());
+    bar->statusItem("frame")->show();
+    QVERIFY(!bar->statusItem("frame")->isVisible());
   }
 
   void theGripKeepsThePaneWithinItsLimits() {
@@ -259,23 +262,45 @@ private Q_SLOTS:
   void hidingTheShownDocumentReturnsToTheView() {
     QTemporaryDir dir;
     LayoutStudio s(dir.path());
-    std::string shown = "signals";
-    s.layout.seams.shownDoc = [&] { return shown; };
-    s.layout.seams.showDoc = [&](const std::string& doc) {
-      s.layout.docShowing(doc);
-      shown = doc;
-    };
     s.layout.init();
-    item(s.layout.partMenu("docs"), "Signal analyzer")->run();
-    QCOMPARE(shown, std::string("view"));
-    QVERIFY(!s.layout.on("docs", "signals"));
-    // The ribbon's command opens it again, its tab on again.
-    s.layout.seams.showDoc("signals");
-    QVERIFY(s.layout.on("docs", "signals"));
-    QVERIFY(s.saved()["docs"]["signals"].get<bool>());
+    DocTabs* tabs = s.shell.window.docTabs();
+    QPushButton* program = tabs->tabButton("program");
+    s.e.app.shell.showDoc("program");
+    QCOMPARE(tabs->doc(), std::string("program"));
+    item(s.layout.partMenu("docs"), "Program editor")->run();
+    QCOMPARE(tabs->doc(), std::string("view"));
+    QVERIFY(!program->isVisibleTo(&s.shell.window));
+    // Opening it again (the ribbon's command, the Program panel) turns its tab on again, saved.
+    s.e.app.shell.showDoc("program");
+    QCOMPARE(tabs->doc(), std::string("program"));
+    QVERIFY(program->isVisibleTo(&s.shell.window));
+    QVERIFY(s.saved()["docs"]["program"].get<bool>());
     // Hiding another document leaves the shown one.
     s.layout.set("docs", "structure", false);
-    QCOMPARE(shown, std::string("signals"));
+    QCOMPARE(tabs->doc(), std::string("program"));
+  }
+
+  void statusBarItemsFollowTheirSwitches() {
+    QTemporaryDir dir;
+    save(dir.path(), {{"sb", {{"msg", true}, {"pick", true}, {"tcp", true}}}});
+    LayoutStudio s(dir.path());
+    s.e.app.addRobot(mx58(), true);
+    StatusBar* bar = s.shell.window.statusBar();
+    auto* chips = new QLabel("MoveL");
+    bar->setTemplate(chips);
+    s.layout.init();
+    bar->refresh();
+    // An older record without the template switch shows the chips (added to a shown bar, they
+    // show once the event loop runs).
+    QTRY_VERIFY(chips->isVisible());
+    QVERIFY(bar->axis(0)->isVisible());
+    // A switch turned off hides its item, and the status bar's own refresh does not bring it back.
+    s.layout.set("sb", "tcp", false);
+    bar->refresh();
+    QVERIFY(!bar->axis(0)->isVisible());
+    QVERIFY(bar->robot()->isVisible());
+    s.layout.set("sb", "tpl", false);
+    QVERIFY(!chips->isVisible());
   }
 
   void defaultLayoutRestoresEverything() {

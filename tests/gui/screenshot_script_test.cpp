@@ -192,7 +192,7 @@ private Q_SLOTS:
     const std::string menuUsage = "expected \"menu <entry> > <entry> …\", e.g. \"menu Settings > Show TCP frame\"";
     const std::pair<std::string, std::string> cases[] = {
         {"wait 1\nfly away",
-         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, check-updates, scene, tool, configs, path-menu, panel, ribbon, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo, hover, tree-drag, open-row, copy, paste, layout)"},
+         "Script line 2: unknown action \"fly away\" (known: jog, teach, type, run, theme, wait, click, drag, key, menu, new, save, save-as, open, close, add-robot, remove-robot, set-home, desc, file, check-updates, scene, tool, configs, path-menu, panel, ribbon, select, search, tree-menu, object-menu, create-tool, tcp-from-3, import, tick, arg, import-load, undo, redo, hover, tree-drag, open-row, copy, paste, layout, doc, pick)"},
         {"file", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"file settings", "Script line 1: expected \"file <page>\" with one of new, recent, info, import, export, options, about"},
         {"jog", "Script line 1: " + jogUsage},
@@ -250,6 +250,10 @@ private Q_SLOTS:
         {"layout sb tpl off now", "Script line 1: expected \"layout <group> <switch> on|off\" or \"layout default\""},
         {"layout sb clock off", "Script line 1: no layout switch sb clock"},
         {"layout sb off", "Script line 1: no layout switch sb"},
+        {"doc", "Script line 1: expected \"doc <id>\" with id view, program, signals, structure or wizard"},
+        {"doc editor", "Script line 1: expected \"doc <id>\" with id view, program, signals, structure or wizard"},
+        {"pick 500", "Script line 1: expected \"pick <x> <y>\" in the 3D view's pixels, e.g. \"pick 500 300\""},
+        {"pick 500 -3", "Script line 1: expected \"pick <x> <y>\" in the 3D view's pixels, e.g. \"pick 500 300\""},
     };
     for (const auto& [script, message] : cases) {
       const std::string got = parseError(script);

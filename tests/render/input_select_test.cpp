@@ -75,9 +75,13 @@ TEST(InputSelect, ClicksTakeTheClickedPointOnTheSurfaces) {
   Station s;
   ASSERT_TRUE(s.setUp()) << "the MX58 meshes are not there";
   EXPECT_FALSE(s.input.clicked);
+  // Each take and each removal is told at once (the status bar shows it), a robot click is not.
+  int told = 0;
+  s.input.seams.picked = [&told] { ++told; };
   const V3 floor{0.6, 0.4, 0};
   s.click(s.at(floor));
   ASSERT_TRUE(s.input.clicked);
+  EXPECT_EQ(told, 1);
   EXPECT_LT(V3::dist(*s.input.clicked, floor), 1e-3);
   // The box's top face at its centre.
   s.click(s.at(s.box->xyz + V3{0, 0, 0.1}));
@@ -87,9 +91,11 @@ TEST(InputSelect, ClicksTakeTheClickedPointOnTheSurfaces) {
   s.click(s.at({0, 0, 0.05}));
   ASSERT_TRUE(s.input.clicked) << "a click on the robot leaves the point";
   EXPECT_LT(V3::dist(*s.input.clicked, onBox), 1e-9);
+  EXPECT_EQ(told, 2);
   const ScreenPoint plus = s.at(onBox);
   s.click({plus.x + 6, plus.y - 6});
   EXPECT_FALSE(s.input.clicked);
+  EXPECT_EQ(told, 3);
 }
 
 // While a work object takes its three points, clicks set them one after another instead of

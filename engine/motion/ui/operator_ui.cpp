@@ -31,7 +31,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       align(e, shell.ui),
       controls(new RobotControls(e, shell.icons, shell.window.tabRow()->controls(), &shell.window)),
       templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
-  shell.window.statusBar()->addItem(templateChips);
+  shell.window.statusBar()->setTemplate(templateChips);
   QObject::connect(shell.window.statusBar(), &StatusBar::refreshed, templateChips, &TemplateChips::refresh);
   shell.ui.registerPanel(jog.record());
   shell.ui.registerPanel(control.record());

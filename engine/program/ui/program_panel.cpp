@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -54,8 +55,6 @@ Panel ProgramPanel::record() {
   p.title = "Program";
   p.icon = "program";
   p.shortLabel = "Prog";
-  // The editor and the command lines want more room than the other panels.
-  p.paneWidth = 460;
   p.heading = [this] {
     const RobotInstance* rb = e_.ctl.rb;
     return rb ? "Program \u00b7 " + rb->name : std::string("Program");
@@ -90,10 +89,18 @@ Panel ProgramPanel::record() {
 }
 
 void ProgramPanel::render(Body& b) {
+  // The editor with its status line and the paths fill the document; the command pane stands
+  // beside them and scrolls on its own, so its length never stretches the editor.
   auto* box = new QWidget;
-  auto* column = new QVBoxLayout(box);
+  box->setObjectName("programBox");
+  auto* sides = new QHBoxLayout(box);
+  sides->setContentsMargins(0, 0, 0, 0);
+  sides->setSpacing(0);
+  auto* left = new QWidget;
+  auto* column = new QVBoxLayout(left);
   column->setContentsMargins(14, 10, 14, 10);
   column->setSpacing(6);
+  sides->addWidget(left, 1);
   editor_ = new ProgramEditor;
   editor_->setMinimumHeight(300);
   editor_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
@@ -109,9 +116,17 @@ void ProgramPanel::render(Body& b) {
   status_->setProperty("role", "hint");
   column->addWidget(editor_, 1);
   column->addWidget(status_);
-  b.add(box);
-  b.add(pathsPane(b.f));
-  b.add(commandPane(b.f));
+  column->addWidget(pathsPane(b.f));
+  auto* commands = new QScrollArea;
+  commands->setObjectName("programCommands");
+  commands->setWidgetResizable(true);
+  commands->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  commands->setFrameShape(QFrame::NoFrame);
+  commands->setFixedWidth(commandsWidth);
+  commands->setWidget(commandPane(b.f));
+  sides->addWidget(commands);
+  // Far more of the room than the stretch the registry puts after every panel.
+  static_cast<QVBoxLayout*>(b.widget()->layout())->addWidget(box, 100);
   refreshMarks();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The program panel: the Loop switch and the run controls, the editor with its status line, the paths of the program
-// with their menus, and the command pane that inserts ready-made lines after the remembered caret.
+// The program panel, shown as the Program editor document: the Loop switch and the run controls, the editor with its status line, the paths of the program
+// with their menus, and beside them the command pane that inserts ready-made lines after the remembered caret.
 //
 //   program_panel_paths.cpp  the paths pane and the target's menu
 #include <functional>
@@ -28,6 +28,8 @@ class UI;
 
 class ProgramPanel {
 public:
+  static constexpr int commandsWidth = 380;  // the command pane beside the editor, in px
+
   ProgramPanel(Engine& e, UI& ui);
   Panel record();
 

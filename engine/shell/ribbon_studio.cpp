@@ -13,6 +13,7 @@
 #include "engine/core/bus_events.h"
 #include "engine/motion/ui/operator_ui.h"
 #include "engine/render/gizmo.h"
+#include "engine/render/recorder.h"
 #include "engine/robot/ui/import_ui.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/popup_menu.h"
@@ -77,9 +78,11 @@ Studio::Studio(Engine& e, Shell& shell, StationUi& station, OperatorUi& op, Impo
     }));
   // The icons are drawn in the theme's colours.
   followTheme(ribbon_, [this] { renderRibbon(); });
+  startRecorder();
 }
 
 Studio::~Studio() {
+  if (ViewWidget* v = view()) v->recorder = nullptr;
   row_->tabPressed = nullptr;
   row_->tabDoubleClicked = nullptr;
   ribbon_->pressed = nullptr;
@@ -92,6 +95,7 @@ RibbonState Studio::state() const {
   RibbonState s;
   s.hasRobot = e_.library.active() != nullptr;
   s.anySelected = e_.sceneObjs.sel != nullptr;
+  s.recording = recorder_ && recorder_->recording();
   return s;
 }
 

@@ -5,11 +5,15 @@
 // export and import. The ribbon is rebuilt from its records on every draw: on the events that
 // change what it shows and right after each command.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QObject>
+
+class QLabel;
+class QTimer;
 
 #include "engine/core/bus.h"
 #include "engine/shell/ribbon_item.h"
@@ -26,6 +30,7 @@ class RibbonTabRow;
 class Shell;
 class StationUi;
 class ViewWidget;
+class Recorder;
 
 class Studio : public QObject {
 public:
@@ -96,6 +101,12 @@ private:
   // A work object made by one of the menu's ways: the Work objects panel opens on it.
   void made(const std::string& name);
 
+  // The Record group: the button, with-program, quality, frame rate and the hide options.
+  RibbonGroup recordGroup();
+  void startRecorder();
+  // Every 250 ms while recording: the status text, the delayed stop, the button's time each second.
+  void recordTick();
+
   Engine& e_;
   Shell& shell_;
   StationUi& station_;
@@ -105,6 +116,10 @@ private:
   Ribbon* ribbon_;
   std::string menuOpenFor_;  // the label of the dropdown open now
   std::vector<ScopedSubscription> subs_;
+  std::unique_ptr<Recorder> recorder_;
+  QLabel* recStatus_ = nullptr;
+  QTimer* recTimer_ = nullptr;
+  int recTicks_ = 0;
 };
 
 }  // namespace vantor

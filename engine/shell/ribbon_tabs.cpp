@@ -9,6 +9,7 @@
 #include "engine/motion/ui/operator_ui.h"
 #include "engine/render/display.h"
 #include "engine/render/gizmo.h"
+#include "engine/render/recorder.h"
 #include "engine/render/view.h"
 #include "engine/robot/ui/import_ui.h"
 #include "engine/scene/modeling.h"
@@ -241,6 +242,7 @@ RibbonTab Studio::simulationTab() {
     if (e.exec.state == RunState::stopped) e.exec.run(true);
   }));
   t.groups.push_back({"Simulation control", {play, pause, stop, step}});
+  t.groups.push_back(recordGroup());
 
   RibbonItem speed;
   speed.field = "speed";
@@ -273,6 +275,46 @@ RibbonTab Studio::simulationTab() {
                                           showFlag("path", "Program path", "Draw the program's moves")}),
                                   column({console, jacobian})}});
   return t;
+}
+
+RibbonGroup Studio::recordGroup() {
+  Recorder* r = recorder_.get();
+  RibbonItem record = big(item(r ? r->buttonLabel() : "Record", "record", "Record the 3D view as a video", [r] {
+    if (r) r->toggle();
+  }));
+  record.free = true;
+  if (!r) return {"Record", {disabledWhen(std::move(record), [] { return true; }, NEEDS_VIEW)}};
+  if (r->recording()) record.cls = "rec";
+  RecorderOptions& o = r->opts;
+  auto busy = [r] { return r->recording(); };
+  auto option = [&](RibbonItem i) {
+    i.free = true;
+    return disabledWhen(std::move(i), busy, "Can\u2019t be changed while recording.");
+  };
+  RibbonItem withProgram = pressedWhen(item("With program", "play", "Start and stop with the program", [&o] { o.withProgram = !o.withProgram; }),
+                                       [&o] { return o.withProgram; });
+  withProgram.free = true;
+  RibbonItem quality = option(dropdown("Quality: " + qualityLabel(o.quality), "settings", "The video's bit rate", [&o] {
+    std::vector<MenuItem> m;
+    for (const char* q : RECORD_QUALITIES)
+      m.push_back(MenuItem::chosen(qualityLabel(q), [&o, q] { return o.quality == q; }, [&o, q] { o.quality = q; }));
+    return m;
+  }));
+  RibbonItem fps = option(dropdown(std::to_string(o.fps) + " fps", "speed", "Frames a second of the video", [&o] {
+    std::vector<MenuItem> m;
+    for (int f : RECORD_FPS) {
+      MenuItem i = MenuItem::chosen(std::to_string(f), [&o, f] { return o.fps == f; }, [&o, f] { o.fps = f; });
+      i.desc = "frames / s";
+      m.push_back(std::move(i));
+    }
+    return m;
+  }));
+  RibbonItem gizmo = option(pressedWhen(item("Hide gizmo", "eyeOff", "Leave the gizmo out of the video", [&o] { o.hideGizmo = !o.hideGizmo; }),
+                                        [&o] { return o.hideGizmo; }));
+  RibbonItem targets = option(pressedWhen(item("Hide targets", "eyeOff", "Leave the targets out of the video",
+                                               [&o] { o.hideTargets = !o.hideTargets; }),
+                                          [&o] { return o.hideTargets; }));
+  return {"Record", {record, column({withProgram, quality, fps}), column({gizmo, targets})}};
 }
 
 RibbonTab Studio::settingsTab() {

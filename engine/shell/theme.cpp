@@ -194,6 +194,7 @@ QToolButton#ribbonButton { padding: 2px 6px; border: 1px solid transparent; bord
 QToolButton#ribbonButton:hover { background: @sunken; }
 QToolButton#ribbonButton:checked { background: @accentSoft; color: @accent; border-color: @accentSoft; }
 QToolButton#ribbonButton:disabled { color: @faint; }
+QToolButton#ribbonButton[cls="rec"] { color: #e34948; font-weight: 600; border-color: #e34948; }
 QLabel#ribbonTip { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 8px 10px; }
 QLabel#productName { font-size: 14px; font-weight: 600; }
 QWidget#rail { background: @surface; border-right: 1px solid @border; }

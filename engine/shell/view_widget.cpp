@@ -22,6 +22,7 @@
 #include "engine/render/gizmo_draw.h"
 #include "engine/render/input.h"
 #include "engine/render/offset_dialog.h"
+#include "engine/render/recorder.h"
 #include "engine/render/overlay_layout.h"
 #include "engine/render/view.h"
 #include "engine/render/wobj3_preview.h"
@@ -254,8 +255,24 @@ void ViewWidget::drawScene() {
   render_->hl.lns = e_.browser.hover.lines();
   const RobotInstance* active = e_.library.active();
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
+  recordFrame();
   overlay_->sync(*render_, *camera_, *gizmo_, lastPointer_);
   handFinishedFrame();
+}
+
+void ViewWidget::recordFrame() {
+  if (!recorder) return;
+  std::unique_ptr<VideoFrame> f = recorder->frameDue();
+  if (!f) return;
+  const SurfaceSize s = Render::surfaceSize({width(), height(), devicePixelRatioF()});
+  f->width = s.width;
+  f->height = s.height;
+  f->channels = 4;
+  f->bottomUp = true;
+  f->pixels.resize(static_cast<size_t>(s.width) * s.height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, f->pixels.data());
+  recorder->hand(std::move(f));
 }
 
 void ViewWidget::handFinishedFrame() {

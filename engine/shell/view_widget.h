@@ -34,6 +34,7 @@ class View;
 class ViewOverlay;
 class Input;
 class OffsetDialog;
+class Recorder;
 
 // A frame the view draws over the scene this frame, its arrows px pixels long.
 struct ViewFrame {
@@ -64,6 +65,8 @@ public:
   ViewOverlay* overlay() const { return overlay_; }
   // Null until the GL context exists (and where none can be made).
   Render* renderer() const { return render_.get(); }
+  // The video recorder the finished scene is read back for, when one is set.
+  Recorder* recorder = nullptr;
   // The joints of the active robot to draw as a ghost this frame, if any; filled by the panel that previews them.
   std::function<std::optional<std::vector<double>>()> ghost;
   // Frames to draw this frame, if any; filled by the panels that preview frames (Create tool).
@@ -98,6 +101,8 @@ protected:
 private:
   void drawScene();
   void handFinishedFrame();
+  // Reads the frame just drawn back for the recorder when one is due: a read-back and a hand-off.
+  void recordFrame();
 
   Engine& e_;
   std::unique_ptr<Camera> camera_;

@@ -177,7 +177,7 @@ private Q_SLOTS:
     const std::pair<const char*, QStringList> tabs[] = {
         {"home", {"Build station", "End effector", "Path programming", "Freehand", "Jog"}},
         {"modeling", {"Create", "Object", "Mechanism", "Frames", "Robot model"}},
-        {"simulation", {"Simulation control", "Speed", "Collision", "Safety", "Monitor"}},
+        {"simulation", {"Simulation control", "Record", "Speed", "Collision", "Safety", "Monitor"}},
         {"settings", {"Cell", "Controller", "Graphics"}},
     };
     for (const auto& [id, groups] : tabs) {

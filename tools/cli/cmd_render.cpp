@@ -15,20 +15,10 @@
 #include "tools/cli/command.h"
 #include "tools/cli/kin_args.h"
 #include "tools/cli/robot_args.h"
+#include "tools/cli/size_arg.h"
 
 namespace vantor::cli {
 namespace {
-
-// "W x H" as two positive integers.
-ViewSize parseSize(const std::string& text) {
-  ViewSize s;
-  char x = 0;
-  std::istringstream in(text);
-  if (!(in >> s.width >> x >> s.height) || (x != 'x' && x != 'X') || !in.eof() || s.width <= 0 || s.height <= 0 ||
-      s.width > 16384 || s.height > 16384)
-    throw UsageError("--size must be WIDTHxHEIGHT, e.g. 1440x900");
-  return s;
-}
 
 // "az,el,radius,tx,ty,tz": angles in radians, lengths in metres.
 void parseCamera(const std::string& text, Camera& camera) {

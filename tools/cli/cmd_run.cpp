@@ -14,6 +14,7 @@
 #include "tools/cli/command.h"
 #include "tools/cli/program_input.h"
 #include "tools/cli/robot_args.h"
+#include "tools/cli/run_video.h"
 #include "tools/cli/station_args.h"
 #include "tools/cli/station_host.h"
 
@@ -60,7 +61,9 @@ int run(const Args& args, std::ostream& out) {
   HeadlessRunOptions options{dt, maxTime, override, args.has("loop")};
 
   std::unique_ptr<AtomicFile> csv = openTraceCsv(args, *rb, "t,line,x,y,z");
+  std::unique_ptr<RunVideo> video = RunVideo::open(args, e, *rb);
   HeadlessRun result = runHeadless(e, options, [&](double t) {
+    if (video) video->frame(t);
     if (!csv) return;
     // Lines are counted from 1, as in the editor and in the messages; 0 when none is running.
     const V3 p = M4::getTranslation(rb->tcp(e.ctl.ref.q));
@@ -70,17 +73,20 @@ int run(const Args& args, std::ostream& out) {
     row << '\n';
   });
   if (csv) csv->commit();
+  const nlohmann::ordered_json recorded = video ? video->finish() : nlohmann::ordered_json();
   nlohmann::ordered_json log = nlohmann::ordered_json::array();
   for (const HeadlessLogLine& l : result.log) log.push_back({{"t", l.t}, {"level", l.level}, {"msg", l.msg}});
   nlohmann::ordered_json errors = nlohmann::ordered_json::array();
   for (const CompileError& err : e.exec.compiled.errors) errors.push_back({{"line", err.line + 1}, {"msg", err.msg}});
-  printJson(out, nlohmann::ordered_json{{"state", result.state},
-                                        {"cycleTime", result.cycleTime},
-                                        {"log", log},
-                                        {"stops", result.stops},
-                                        {"errors", errors},
-                                        {"scene", sceneAtEnd(e)},
-                                        {"io", ioAtEnd(e)}});
+  nlohmann::ordered_json j{{"state", result.state},
+                           {"cycleTime", result.cycleTime},
+                           {"log", log},
+                           {"stops", result.stops},
+                           {"errors", errors},
+                           {"scene", sceneAtEnd(e)},
+                           {"io", ioAtEnd(e)}};
+  if (video) j["record"] = recorded;
+  printJson(out, j);
   return result.finished() ? 0 : 1;
 }
 
@@ -93,11 +99,15 @@ std::vector<OptionSpec> options() {
   o.push_back({"loop", "", "start again from the first line when the program ends"});
   o.push_back(checkOption());
   o.push_back({"csv", "FILE", "write one row per frame: t, program line (from 1), TCP x, y, z, then every joint"});
+  o.push_back({"record", "OUT.mp4", "draw the run offscreen and encode it as a video (MP4 H.264 where available)"});
+  o.push_back({"fps", "N", "--record: video frames a second, 1 … 120 (default 30)"});
+  o.push_back({"size", "WxH", "--record: picture size in pixels (default 1280x720)"});
+  o.push_back({"quality", "Q", "--record: low, medium or high bit rate (default high)"});
   return o;
 }
 
 const CommandRegistration registration(
-    {"run", std::string("(PROGRAM ") + kStationUsage + " | --station FILE) [--dt S] [--max-time S] [--override X] [--loop] [--check LIST] [--csv FILE]",
+    {"run", std::string("(PROGRAM ") + kStationUsage + " | --station FILE) [--dt S] [--max-time S] [--override X] [--loop] [--check LIST] [--csv FILE] [--record OUT.mp4 [--fps N] [--size WxH] [--quality Q]]",
      "run a program (.program.json, .txt or .mod) headless on robots at home", options(), run});
 
 }  // namespace

@@ -52,6 +52,8 @@ void Studio::startRecorder() {
     recStatus_->setVisible(on);
     recStatus_->setText(QString::fromStdString(recorder_->status()));
     recTicks_ = 0;
+    // What is recorded is the 3D view, so it comes to the front.
+    if (on && e_.app.shell.showDoc) e_.app.shell.showDoc("view");
     // The timer also runs the stop that follows a program's end.
     if (on) recTimer_->start();
   }));

@@ -108,6 +108,8 @@ QWidget* StatusBar::statusItem(const std::string& key) const {
 
 void StatusBar::setTemplate(QWidget* chips) { statusItem("tpl")->layout()->addWidget(chips); }
 
+void StatusBar::addItem(QWidget* item) { row_->addWidget(item); }
+
 std::string StatusBar::axisText(const Coords& c, int i) const { return fmt(c.shown[i], e_.units.linDp()); }
 
 void StatusBar::showCoords(Coords& c, const std::optional<V3>& world) {

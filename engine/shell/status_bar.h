@@ -41,6 +41,8 @@ public:
   QWidget* statusItem(const std::string& key) const;
   // Puts the teach template's chips in the "tpl" item.
   void setTemplate(QWidget* chips);
+  // Adds an item the layout does not switch (the recording time) at the right end.
+  void addItem(QWidget* item);
   // Reads the engine again and writes what changed; then emits refreshed.
   void refresh();
 

@@ -58,7 +58,10 @@ QWidget* DocTabs::page(const std::string& id) const {
 
 bool DocTabs::addDoc(const std::string& id, QWidget* page, Steps steps) {
   const int r = rank(id);
-  if (r < 0 || !page || has(id)) return false;
+  if (r < 0 || !page || has(id)) {
+    delete page;
+    return false;
+  }
   auto* b = new QPushButton(QString::fromUtf8(DOCS[std::size_t(r)].label.data(), int(DOCS[std::size_t(r)].label.size())));
   b->setObjectName(QString::fromStdString("doc_" + id));
   b->setProperty("role", "docTab");

@@ -39,7 +39,8 @@ public:
   // viewPage is the 3D view's page, the document "view", shown at first.
   explicit DocTabs(QWidget* viewPage, QWidget* parent = nullptr);
 
-  // Adds document id (one of DOCS) with its page; an id outside DOCS or added before is refused.
+  // Adds document id (one of DOCS) with its page, which the tabs own from then on; an id outside DOCS
+  // or added before is refused and its page deleted.
   bool addDoc(const std::string& id, QWidget* page, Steps steps = {});
   // Switches to document id; an id without a page changes nothing. A hidden tab is shown again
   // first (tabShownAgain tells the window layout). Hiding the shown document's tab button returns

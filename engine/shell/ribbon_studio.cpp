@@ -139,6 +139,8 @@ void Studio::drawer(const std::string& t) {
   d.showTab(t);
 }
 
+void Studio::signalAnalyzer() { shell_.window.drawer()->showTab("plots"); }
+
 void Studio::jog(const std::string& mode) {
   std::string& shown = op_.jog.state.mode;
   if (isOpen("jog") && shown == mode) return shell_.ui.show(std::nullopt);

@@ -1,6 +1,7 @@
 #include "engine/motion/ui/chart.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QHBoxLayout>
@@ -160,10 +161,35 @@ void Chart::paint(QPainter& p, QSize size) {
   line.reserve(static_cast<int>(rec.size() - first));
   for (int i : visible) {
     line.clear();
-    for (std::size_t k = first; k < rec.size(); ++k)
-      line << QPointF(xOf(rec.at(k).t), yOf(seriesValue(rec, rec.at(k), signal, i, u)));
+    // Many samples share a pixel column (a 60 s window holds 3600): each column keeps its lowest
+    // and highest value, which draws the same line at a fraction of the cost.
+    int col = INT_MIN;
+    double cx = 0, lo = 0, hi = 0;
+    auto flush = [&] {
+      if (col == INT_MIN) return;
+      const double ylo = yOf(lo), yhi = yOf(hi);
+      line << QPointF(cx, ylo);
+      if (std::abs(yhi - ylo) >= 1) line << QPointF(cx, yhi);
+    };
+    for (std::size_t k = first; k < rec.size(); ++k) {
+      const double x = xOf(rec.at(k).t), v = seriesValue(rec, rec.at(k), signal, i, u);
+      const int c = static_cast<int>(std::floor(x));
+      if (c != col) {
+        flush();
+        col = c;
+        cx = x;
+        lo = hi = v;
+      } else {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    }
+    flush();
     p.setPen(QPen(seriesColor(themeName, i), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(line);
+    // Stroked in short runs: a wide pen's outline over one long path costs far more than the runs.
+    constexpr int run = 48;
+    for (int from = 0; from + 1 < line.size(); from += run)
+      p.drawPolyline(line.constData() + from, std::min<int>(run + 1, line.size() - from));
     ++drawn_.lines;
   }
   p.restore();

@@ -1,10 +1,12 @@
 #pragma once
 // The motion floor of the engine context: I/O, frames, the controller, the safety monitor and the
-// three-point work object, the tools' link to the controller and conveyor tracking.
+// three-point work object, the tools' link to the controller, conveyor tracking and the signal
+// recorder.
 #include "engine/motion/controller.h"
 #include "engine/motion/controller_hand.h"
 #include "engine/motion/frames.h"
 #include "engine/motion/io.h"
+#include "engine/motion/rec.h"
 #include "engine/motion/safety.h"
 #include "engine/motion/tool_link.h"
 #include "engine/motion/tracking.h"
@@ -24,6 +26,7 @@ struct MotionContext : SceneContext {
   Wobj3 wobj3{*this};
   ToolLink toolLink{*this};
   Tracking tracking{*this};
+  Rec rec{*this};
 };
 
 }  // namespace vantor

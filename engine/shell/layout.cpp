@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "engine/app/engine.h"
+#include "engine/motion/ui/chart.h"
 #include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/edit_menu.h"
@@ -80,6 +81,7 @@ void Layout::init() {
 
   markPart(w.statusBar(), "sb");
   markPart(w.drawer(), "dr");
+  markPart(w.findChild<QWidget*>("signalsPage"), "sa");
   markPart(w.sidePane(), "br");
   markPart(w.tabRow(), "qa");
   bindExisting();
@@ -112,6 +114,8 @@ void Layout::bindExisting() {
   if (shell_.viewBar) shell_.viewBar->follow(*this);
   for (const char* tab : {"console", "plots", "kin", "readouts"})
     if (QWidget* b = w.drawer()->tabButton(tab)) bind("dr", tab, b);
+  if (auto* bar = w.findChild<QWidget*>("signalsToolbar")) bind("sa", "toolbar", bar);
+  if (auto* legend = w.findChild<QWidget*>("signalsLegend")) bind("sa", "legend", legend);
   for (const char* name : {"browserSearch", "browserCollapse"})
     if (auto* part = w.findChild<QWidget*>(name)) bind("br", "bar", part);
   if (auto* undo = w.findChild<QToolButton*>("undoButton")) bind("qa", "undo", undo);
@@ -247,6 +251,10 @@ void Layout::apply() {
     if (LayoutRecord::known("docs", doc) && !on("docs", doc)) seams.showDoc("view");
   }
   syncBottomSection();
+  if (auto* chart = w.findChild<Chart*>("signalsChart")) {
+    chart->grid = on("sa", "grid");
+    chart->refresh();
+  }
   if (seams.minimizeRibbon) seams.minimizeRibbon(on("ribbonMin"));
   if (grip_) grip_->place();
   if (applied) applied();

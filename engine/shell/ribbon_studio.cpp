@@ -15,6 +15,7 @@
 #include "engine/render/gizmo.h"
 #include "engine/render/recorder.h"
 #include "engine/robot/ui/import_ui.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/popup_menu.h"
 #include "engine/shell/ribbon.h"
@@ -141,6 +142,12 @@ void Studio::drawer(const std::string& t) {
   Drawer& d = *shell_.window.drawer();
   if (d.isOpen() && d.tab() == t) return d.setOpen(false);
   d.showTab(t);
+}
+
+void Studio::signalAnalyzer() {
+  DocTabs* docs = shell_.window.docTabs();
+  if (docs && docs->has("signals")) return docs->showDoc(docs->doc() == "signals" ? "view" : "signals");
+  shell_.window.drawer()->showTab("plots");
 }
 
 void Studio::jog(const std::string& mode) {

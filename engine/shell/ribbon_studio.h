@@ -52,6 +52,8 @@ public:
   bool isOpen(const std::string& id) const;
   // The bottom section on that tab; pressed again while open on it, it collapses.
   void drawer(const std::string& tab);
+  // Shows the recording's plots; the drawer opens on them until there are document tabs to show them in.
+  void signalAnalyzer();
   // The Jog panel in "joint" or "cart" mode; toggles like panel().
   void jog(const std::string& mode);
   // "tcp", "move" or "rotate": what the gizmo drags; the active mode again turns it off.

@@ -271,7 +271,10 @@ RibbonTab Studio::simulationTab() {
                                           drawerOn("console")));
   RibbonItem jacobian = pressedWhen(item("Jacobian", "chart", "The robot's Jacobian and TCP transform", [this] { drawer("kin"); }),
                                     drawerOn("kin"));
-  t.groups.push_back({"Monitor", {column({showFlag("trace", "TCP trace", "Draw the path the TCP has taken"),
+  RibbonItem signals = pressedWhen(big(item("Signal analyzer", "chart", "Live plots of the robot's joint signals, with CSV export",
+                                            [this] { signalAnalyzer(); })),
+                                   drawerOn("plots"));
+  t.groups.push_back({"Monitor", {signals, column({showFlag("trace", "TCP trace", "Draw the path the TCP has taken"),
                                           showFlag("path", "Program path", "Draw the program's moves")}),
                                   column({console, jacobian})}});
   return t;

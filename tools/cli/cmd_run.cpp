@@ -2,13 +2,14 @@
 // time on a station of robots at home, as the main loop steps it (program, controller, the other
 // robots, the scene objects and the cell logic), and reports how it ended, how long it ran, its
 // console lines, the protective stops, the compile errors, every scene object at the end and the
-// digital inputs and outputs at the end.
+// digital inputs and outputs at the end; --signals writes the signal recorder's CSV of the whole run.
 #include "engine/app/engine.h"
 #include "engine/app/headless_run.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/error.h"
 #include "engine/core/number_format.h"
 #include "engine/core/queue_executor.h"
+#include "engine/motion/rec_signals.h"
 #include "tools/cli/check_arg.h"
 #include "tools/cli/kin_args.h"
 #include "tools/cli/command.h"
@@ -61,8 +62,16 @@ int run(const Args& args, std::ostream& out) {
   HeadlessRunOptions options{dt, maxTime, override, args.has("loop")};
 
   std::unique_ptr<AtomicFile> csv = openTraceCsv(args, *rb, "t,line,x,y,z");
+  // The recorder runs from the first frame to the last, keeping every sample.
+  const bool signals = args.has("signals");
+  if (signals) {
+    e.rec.max = 0;
+    e.rec.clear();
+    e.rec.toggle();
+  }
   std::unique_ptr<RunVideo> video = RunVideo::open(args, e, *rb);
   HeadlessRun result = runHeadless(e, options, [&](double t) {
+    if (signals) e.rec.push(e.ctl.simTime);
     if (video) video->frame(t);
     if (!csv) return;
     // Lines are counted from 1, as in the editor and in the messages; 0 when none is running.
@@ -73,6 +82,11 @@ int run(const Args& args, std::ostream& out) {
     row << '\n';
   });
   if (csv) csv->commit();
+  if (signals) {
+    AtomicFile file(args.value("signals"));
+    file.out() << recCsv(e.rec);
+    file.commit();
+  }
   const nlohmann::ordered_json recorded = video ? video->finish() : nlohmann::ordered_json();
   nlohmann::ordered_json log = nlohmann::ordered_json::array();
   for (const HeadlessLogLine& l : result.log) log.push_back({{"t", l.t}, {"level", l.level}, {"msg", l.msg}});
@@ -103,11 +117,12 @@ std::vector<OptionSpec> options() {
   o.push_back({"fps", "N", "--record: video frames a second, 1 … 120 (default 30)"});
   o.push_back({"size", "WxH", "--record: picture size in pixels (default 1280x720)"});
   o.push_back({"quality", "Q", "--record: low, medium or high bit rate (default high)"});
+  o.push_back({"signals", "FILE", "write the signal recorder's CSV of the whole run (t_s, joint positions, velocities, accelerations, efforts, references, TCP)"});
   return o;
 }
 
 const CommandRegistration registration(
-    {"run", std::string("(PROGRAM ") + kStationUsage + " | --station FILE) [--dt S] [--max-time S] [--override X] [--loop] [--check LIST] [--csv FILE] [--record OUT.mp4 [--fps N] [--size WxH] [--quality Q]]",
+    {"run", std::string("(PROGRAM ") + kStationUsage + " | --station FILE) [--dt S] [--max-time S] [--override X] [--loop] [--check LIST] [--csv FILE] [--signals FILE] [--record OUT.mp4 [--fps N] [--size WxH] [--quality Q]]",
      "run a program (.program.json, .txt or .mod) headless on robots at home", options(), run});
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/motion/ui/jog_panel_text.h"
+#include "engine/motion/ui/plots_tab.h"
 #include "engine/motion/ui/readouts_text.h"
 #include "engine/shell/drawer.h"
 #include "engine/shell/seg_buttons.h"
@@ -380,6 +381,7 @@ void ReadoutsTab::refresh() {
 }
 
 void addDrawerTabs(Engine& e, UI& ui, Drawer& drawer) {
+  addPlotsTab(e, drawer);
   auto* jac = new JacobianTab(e);
   auto* copy = new QPushButton("Copy as NumPy");
   copy->setProperty("cls", "ghost");

@@ -69,7 +69,7 @@ private:
   int builds_ = 0;
 };
 
-// Adds both tabs to the drawer and refreshes the one showing with the throttled panel refresh.
+// Adds the Plots tab and both tabs to the drawer and refreshes the one showing with the throttled panel refresh.
 void addDrawerTabs(Engine& e, UI& ui, Drawer& drawer);
 
 }  // namespace vantor

@@ -1,13 +1,15 @@
 #include "engine/motion/ui/operator_ui.h"
 
 #include "engine/app/engine.h"
-
 #include "engine/motion/ui/drawer_tabs.h"
+#include "engine/motion/ui/plots_tab.h"
 #include "engine/motion/ui/robot_controls.h"
 #include "engine/motion/ui/tree_open.h"
 #include "engine/program/ui/path_forms.h"
 #include "engine/program/ui/template_chips.h"
+#include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
+#include "engine/shell/main_window.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/status_bar.h"
 #include "engine/shell/ribbon_tab_row.h"
@@ -85,6 +87,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
     };
   }
   addDrawerTabs(e, shell.ui, *shell.window.drawer());
+  addSignalsDoc(e, *shell.window.docTabs());
   // A panel drawn before the robot was in shows the no-robot line: draw it again with the robot.
   std::function<void(RobotInstance&)> before = e.app.shell.attached;
   e.app.shell.attached = [before, &e, &shell, this](RobotInstance& rb) {

@@ -176,9 +176,9 @@ private Q_SLOTS:
 
     const std::pair<const char*, QStringList> tabs[] = {
         {"home", {"Build station", "End effector", "Path programming", "Freehand", "Jog"}},
-        {"modeling", {"Create", "Object", "Mechanism", "Frames", "Robot model"}},
+        {"modeling", {"Create", "Object", "Mechanism", "Frames"}},
         {"simulation", {"Simulation control", "Speed", "Collision", "Safety", "Monitor"}},
-        {"settings", {"Cell", "Controller", "Graphics"}},
+        {"settings", {"Cell", "Controller", "Robot", "Graphics"}},
     };
     for (const auto& [id, groups] : tabs) {
       s.pressTab(id);

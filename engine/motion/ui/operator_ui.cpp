@@ -29,6 +29,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       configs(e, shell.ui),
       autoPath(e, shell.ui),
       align(e, shell.ui),
+      structure(e, shell.ui),
       controls(new RobotControls(e, shell.icons, shell.window.tabRow()->controls(), &shell.window)),
       templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
   shell.window.statusBar()->addItem(templateChips);
@@ -44,6 +45,12 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   shell.ui.registerPanel(configs.record());
   shell.ui.registerPanel(autoPath.record());
   shell.ui.registerPanel(align.record());
+  shell.ui.registerPanel(structure.record());
+  // Without document tabs the Structure document opens in the side pane, beside the live view.
+  e.structure.open = [&shell] { shell.ui.show("structure"); };
+  e.structure.refresh = [&shell] {
+    if (shell.ui.current == "structure") shell.ui.renderPanel();
+  };
   program.panels = {[&shell] { shell.ui.show("autopath"); }, [this](const std::string& t) { align.openFor(t); }};
   program.openMenu = [&shell](const std::vector<MenuItem>& items, QPoint global) {
     shell.menu.openItems(items, shell.window.mapFromGlobal(global));

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 
 #include "engine/app/engine.h"
+#include "engine/core/bus_events.h"
 #include "engine/core/queue_executor.h"
 #include "engine/core/recording_file_offer.h"
 #include "engine/core/scripted_file_pick.h"
@@ -465,6 +467,49 @@ private Q_SLOTS:
     QCOMPARE(s.e.program.text, std::string("movel P1\n"));
     QCOMPARE(s.lastToast(), QString("Opened lines.mod"));
     QVERIFY(s.studio->isOpen("program"));
+  }
+
+  // Settings › Robot opens the Structure document; Edit link shows that link; Add child and the
+  // delete button change the robot at once, the planning tip is refused, and View URDF shows the edit.
+  void structureDocumentEditsTheRobot() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    s.pressTab("settings");
+    QTest::mouseClick(s.button("Structure"), Qt::LeftButton);
+    QVERIFY(s.studio->isOpen("structure"));
+    RobotInstance& rb = *s.e.ctl.rb;
+    const std::string tip = rb.kin->group.tip;
+    s.e.bus.emit(ev::editLink, tip);
+    QCOMPARE(s.e.structure.cur(), tip);
+    auto body = [&] { return s.shell.window.sidePane()->body(); };
+    auto press = [&](const QString& text) {
+      QCoreApplication::processEvents();
+      for (QPushButton* b : body()->findChildren<QPushButton*>())
+        if (b->text() == text || b->objectName() == text) {
+          b->click();
+          QCoreApplication::processEvents();
+          return true;
+        }
+      return false;
+    };
+    const std::string child = tip + "_child1";
+    QVERIFY(press("Add child"));
+    QVERIFY(rb.model->links.contains(child));
+    QCOMPARE(s.e.structure.cur(), child);
+    QVERIFY(rb.visuals.count(child) && rb.spheres.count(child));
+    QVERIFY(body()->findChild<QPushButton*>(QString::fromStdString("structRow:" + child)));
+
+    QTest::mouseClick(s.button("View URDF"), Qt::LeftButton);
+    auto* text = s.shell.window.modal()->findChild<QPlainTextEdit*>("urdfText");
+    QVERIFY(text && text->toPlainText().contains(QString::fromStdString("<link name=\"" + child + "\">")));
+    QTest::mouseClick(s.shell.window.modal()->button("Close"), Qt::LeftButton);
+
+    QVERIFY(press("deleteLink"));
+    QVERIFY(!rb.model->links.contains(child));
+    QVERIFY(s.e.structure.cur().empty());
+    QVERIFY(!s.e.structure.deleteLink(tip));
+    QCOMPARE(s.lastToast(), QString("This link is the planning tip — change the tip first"));
   }
 };
 

@@ -284,6 +284,10 @@ RibbonTab Studio::settingsTab() {
                                      })),
                                      [this] { return isOpen("structure"); });
   structure.disabled = [&e] { return !e.ctl.rb; };
+  RibbonItem settings = pressedWhen(item("Robot settings", "settings", "Tool, TCP, mounting, home, gripper and planning chain",
+                                         [this] { op_.robotProps.open(op_.robotProps.tab); }),
+                                    [this] { return isOpen("robotprops"); });
+  settings.disabled = structure.disabled;
   RibbonItem viewUrdf = item("View URDF", "code", "The robot's model as URDF text", [this, &e] {
     const RobotInstance* rb = e.ctl.rb;
     if (!rb || !rb->model) return;
@@ -296,7 +300,7 @@ RibbonTab Studio::settingsTab() {
   RibbonItem exportUrdf = item("Export URDF", "download", "Save the robot's model as a URDF file", [&e] {
     if (e.ctl.rb) exportRobotUrdf(e, *e.ctl.rb);
   });
-  t.groups.push_back({"Robot", {structure, column({viewUrdf, exportUrdf})}});
+  t.groups.push_back({"Robot", {structure, column({settings, viewUrdf, exportUrdf})}});
 
   ViewWidget* v = view();
   RibbonItem all = freeOf(big(item("View all", "fit", "Fit the station into the view", [v] {

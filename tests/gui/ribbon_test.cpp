@@ -23,6 +23,7 @@
 #include "engine/core/recording_file_offer.h"
 #include "engine/core/scripted_file_pick.h"
 #include "engine/motion/ui/operator_ui.h"
+#include "engine/robot/structure_edit.h"
 #include "engine/robot/ui/import_ui.h"
 #include "engine/robot/ui/picked_reader.h"
 #include "engine/shell/dialogs_relay.h"
@@ -510,6 +511,34 @@ private Q_SLOTS:
     QVERIFY(s.e.structure.cur().empty());
     QVERIFY(!s.e.structure.deleteLink(tip));
     QCOMPARE(s.lastToast(), QString("This link is the planning tip — change the tip first"));
+  }
+
+  // Robot settings: the same tab again goes back to the browser; a base below the tip moves the tip
+  // into the new chain, and the chain's summary follows.
+  void robotSettingsTabsAndTheChain() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    RobotProps& props = s.operatorUi.robotProps;
+    props.open("chain");
+    QVERIFY(s.studio->isOpen("robotprops"));
+    props.open("chain");
+    QVERIFY(!s.studio->isOpen("robotprops"));
+    props.goTo("chain");
+    RobotInstance& rb = *s.e.ctl.rb;
+    const std::string tip = rb.kin->group.tip;
+    const Joint* below = nullptr;
+    for (const auto& [name, j] : rb.model->joints)
+      if (j.parent == tip) below = &j;
+    QVERIFY2(below, "the built-in robot's tip carries its hand");
+    const std::string base = below->child;
+    props.setBase(base);
+    QCOMPARE(rb.kin->group.base, base);
+    QVERIFY(rb.kin->group.tip != tip);
+    QCOMPARE(rb.kin->group.tip, structure::tipForBase(*rb.model, base, tip));
+    QCoreApplication::processEvents();
+    auto* summary = s.shell.window.sidePane()->body()->findChild<QLabel*>("propsSummary");
+    QVERIFY(summary && summary->text().endsWith(QString::fromStdString(base + " → " + rb.kin->group.tip)));
   }
 };
 

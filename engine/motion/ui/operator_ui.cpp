@@ -30,6 +30,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       autoPath(e, shell.ui),
       align(e, shell.ui),
       structure(e, shell.ui),
+      robotProps(e, shell.ui),
       controls(new RobotControls(e, shell.icons, shell.window.tabRow()->controls(), &shell.window)),
       templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
   shell.window.statusBar()->addItem(templateChips);
@@ -46,6 +47,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   shell.ui.registerPanel(autoPath.record());
   shell.ui.registerPanel(align.record());
   shell.ui.registerPanel(structure.record());
+  shell.ui.registerPanel(robotProps.record());
   // Without document tabs the Structure document opens in the side pane, beside the live view.
   e.structure.open = [&shell] { shell.ui.show("structure"); };
   e.structure.refresh = [&shell] {

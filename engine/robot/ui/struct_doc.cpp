@@ -10,6 +10,7 @@
 #include "engine/app/engine.h"
 #include "engine/robot/structure_edit.h"
 #include "engine/robot/structure_rows.h"
+#include "engine/robot/ui/unit_rows.h"
 #include "engine/shell/form.h"
 #include "engine/shell/num_box.h"
 #include "engine/shell/ui.h"
@@ -183,22 +184,8 @@ void StructDoc::jointSection(Body& b, Joint& j) {
                                   e_.structure.setJoint(jn, {{"type", t}});
                                   ui_.renderPanel();
                                 })}));
-  auto lengths = [&u](const V3& v) { return std::vector<double>{u.lin(v.x), u.lin(v.y), u.lin(v.z)}; };
-  auto angles = [&u](const V3& v) { return std::vector<double>{u.ang(v.x), u.ang(v.y), u.ang(v.z)}; };
-  VecOpts pos;
-  pos.num.dp = u.linDp();
-  pos.pre = {"X", "Y", "Z"};
-  kids.push_back(f.vrow("Position", std::string(u.linU()), f.vec(lengths(j.origin.xyz), [this, jn](std::vector<double> v, std::size_t) {
-    const Units& un = e_.units;
-    e_.structure.setJoint(jn, {{"xyz", triple({un.linIn(v[0]), un.linIn(v[1]), un.linIn(v[2])})}});
-  }, pos)));
-  VecOpts rot;
-  rot.num.dp = 2;
-  rot.pre = {"R", "P", "Y"};
-  kids.push_back(f.vrow("Rotation", std::string(u.angU()), f.vec(angles(j.origin.rpy), [this, jn](std::vector<double> v, std::size_t) {
-    const Units& un = e_.units;
-    e_.structure.setJoint(jn, {{"rpy", triple({un.angIn(v[0]), un.angIn(v[1]), un.angIn(v[2])})}});
-  }, rot)));
+  kids.push_back(lengthRow(f, u, "Position", j.origin.xyz, [this, jn](V3 v) { e_.structure.setJoint(jn, {{"xyz", triple(v)}}); }));
+  kids.push_back(angleRow(f, u, "Rotation", j.origin.rpy, [this, jn](V3 v) { e_.structure.setJoint(jn, {{"rpy", triple(v)}}); }));
   if (isMoving(j.type)) {
     const std::string type(jointTypeName(j.type));
     VecOpts ax;
@@ -281,14 +268,9 @@ void StructDoc::massSection(Body& b, Link& l) {
                                   e_.structure.setLink(ln, {{"mass", v}});
                                   ui_.renderPanel();
                                 }, m)}));
-  VecOpts com;
-  com.num.dp = u.linDp();
-  com.pre = {"X", "Y", "Z"};
-  const V3& c = in.origin.xyz;
-  kids.push_back(f.vrow("Centre of mass", std::string(u.linU()), f.vec({u.lin(c.x), u.lin(c.y), u.lin(c.z)}, [this, ln](std::vector<double> v, std::size_t) {
-    const Units& un = e_.units;
-    e_.structure.setLink(ln, {{"com", triple({un.linIn(v[0]), un.linIn(v[1]), un.linIn(v[2])})}});
-  }, com)));
+  kids.push_back(lengthRow(f, u, "Centre of mass", in.origin.xyz, [this, ln](V3 v) {
+    e_.structure.setLink(ln, {{"com", triple(v)}});
+  }));
   if (in.estimated) kids.push_back(f.hint("Estimated values are left out of an exported URDF until you edit them.", true));
   b.add(f.sec("Mass", kids, in.estimated ? new QLabel("Estimated from the geometry") : nullptr));
 }

@@ -81,6 +81,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   e.browser.openRow = treeRowOpener(e, shell.ui, wobjs);
   shell.window.sidePane()->setTree(browser);
   if (ViewWidget* view = shell.window.view()) {
+    view->structureShown = [&shell] { return shell.ui.current == "structure"; };
     // The Configurations panel's ghost first; else the robot at the target hovered in the tree.
     view->ghost = [this, &e] {
       std::optional<std::vector<double>> q = configs.ghost();

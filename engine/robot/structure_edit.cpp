@@ -128,6 +128,18 @@ void setLinkFields(RobotInstance& rb, Link& link, const nlohmann::json& set) {
       ensureInertial(link);
       link.inertial->origin.xyz = vector(v, field);
       link.inertial->estimated = false;
+    } else if (field == "inertia") {
+      // ixx, ixy, ixz, iyy, iyz, izz as URDF writes them.
+      if (!v.is_array() || v.size() != 6) throw Error("inertia: six numbers are expected");
+      ensureInertial(link);
+      std::array<double, 6> terms{};
+      for (size_t k = 0; k < 6; ++k) terms[k] = number(v[k], field);
+      link.inertial->inertia = terms;
+      link.inertial->estimated = false;
+    } else if (field == "visualXyz" || field == "visualRpy") {
+      if (link.visuals.empty()) throw Error("link " + link.name + " has no visual");
+      (field == "visualXyz" ? link.visuals[0].origin.xyz : link.visuals[0].origin.rpy) = vector(v, field);
+      refreshVisual(rb, link.name);
     } else if (field == "color") {
       const Color c = color(v);
       setColor(link, c);
@@ -324,7 +336,7 @@ Follow editModel(RobotInstance& rb, const nlohmann::json& edit) {
     Link& l = linkNamed(model, text(edit, "name"));
     const nlohmann::json& set = fields(edit);
     setLinkFields(rb, l, set);
-    return set.contains("mass") || set.contains("com") ? Follow::dynamics : Follow::none;
+    return set.contains("mass") || set.contains("com") || set.contains("inertia") ? Follow::dynamics : Follow::none;
   }
   if (op == "chain") {
     const std::string base = text(edit, "base");

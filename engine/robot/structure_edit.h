@@ -60,7 +60,8 @@ void colorDrawn(RobotInstance& rb, const std::string& link, const Color& rgb);
 // scale); the spheres follow.
 void refreshVisual(RobotInstance& rb, const std::string& link);
 
-// Applies a list of edits ({"op": "addLink"|"deleteLink"|"joint"|"link"|"chain", …}, SI units) to
+// Applies a list of edits ({"op": "addLink"|"deleteLink"|"joint"|"link"|"chain", …}, SI units; a link's
+// fields are mass, com, inertia (ixx, ixy, ixz, iyy, iyz, izz), color, visualXyz and visualRpy) to
 // rb, rebuilding it after each. All or nothing: when one is refused, the model, the configuration
 // and the drawn visuals are put back and its error is thrown, prefixed "edit {n}: " (from 1).
 void applyEdits(RobotInstance& rb, const nlohmann::json& edits);

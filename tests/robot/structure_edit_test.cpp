@@ -161,10 +161,28 @@ TEST(StructureEdit, AnEditedMassIsNoLongerEstimatedAndIsExported) {
   rb->model->links.get("l2")->inertial = Inertial{{}, 1.5, {0.01, 0, 0, 0.01, 0, 0.01}, true};
   EXPECT_EQ(URDF::parse(URDF::toXML(*rb->model)).links.get("l2")->inertial, std::nullopt);
   structure::applyEdits(*rb, json::array({{{"op", "link"}, {"name", "l2"}, {"set", {{"mass", 2.25}}}}}));
-  const std::optional<Inertial> back = URDF::parse(URDF::toXML(*rb->model)).links.get("l2")->inertial;
+  std::optional<Inertial> back = URDF::parse(URDF::toXML(*rb->model)).links.get("l2")->inertial;
   ASSERT_TRUE(back);
   EXPECT_DOUBLE_EQ(back->mass, 2.25);
   EXPECT_DOUBLE_EQ(back->inertia[0], 0.01);
+  // An inertia edit alone makes an estimated inertial the user's as well.
+  rb->model->links.get("l1")->inertial = Inertial{{}, 1, {0.01, 0, 0, 0.01, 0, 0.01}, true};
+  structure::applyEdits(*rb, json::array({{{"op", "link"}, {"name", "l1"}, {"set", {{"inertia", {0.02, 0, 0.001, 0.03, 0, 0.04}}}}}}));
+  back = URDF::parse(URDF::toXML(*rb->model)).links.get("l1")->inertial;
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->inertia, (std::array{0.02, 0.0, 0.001, 0.03, 0.0, 0.04}));
+}
+
+TEST(StructureEdit, AVisualOffsetMovesTheDrawnShapeAndItsSpheres) {
+  auto rb = smallArm();
+  structure::applyEdits(*rb, json::array({{{"op", "addLink"}, {"parent", "l2"}},
+                                          {{"op", "link"}, {"name", "l2_child1"}, {"set", {{"visualXyz", {0, 0, 0.3}}}}}}));
+  const VisualEntry& v = rb->visuals.at("l2_child1").at(0);
+  EXPECT_NEAR(M4::getTranslation(v.base).z, 0.3, 1e-6);
+  EXPECT_NEAR(M4::getTranslation(v.local).z, 0.3, 1e-6);
+  for (const Sphere& sp : rb->spheres.at("l2_child1")) EXPECT_GT(sp.c.z, 0.2);
+  EXPECT_EQ(refusal(*rb, json::array({{{"op", "link"}, {"name", "l1"}, {"set", {{"visualXyz", {0, 0, 1}}}}}})),
+            "edit 1: link l1 has no visual");
 }
 
 TEST(StructureEdit, AColourReplacesTheMeshesOwnColoursAndIsExported) {

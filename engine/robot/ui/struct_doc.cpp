@@ -149,10 +149,12 @@ void StructDoc::renderEditor(Body& b) {
   }
   Joint* joint = structure::jointOf(*rb.model, name);
   std::vector<QWidget*> head{f.hint(joint ? "On " + joint->parent : "Root link of the robot", true)};
-  std::vector<QWidget*> buttons{f.btn("Add child", [this, name] {
+  std::vector<QWidget*> buttons;
+  if (joint && isMoving(joint->type) && !joint->mimic) buttons.push_back(f.btn("Jog", [this] { ui_.show("jog"); }, "ghost", "jog"));
+  buttons.push_back(f.btn("Add child", [this, name] {
     e_.structure.addLink(name);
     ui_.renderPanel();
-  }, "ghost", "plus")};
+  }, "ghost", "plus"));
   if (structure::isLeaf(*rb.model, name)) {
     QPushButton* del = f.btn("", [this, name] {
       e_.structure.deleteLink(name);
@@ -250,6 +252,15 @@ void StructDoc::appearanceSection(Body& b, Link& l) {
       const QColor c = QColorDialog::getColor(Qt::white, nullptr, "Colour");
       if (c.isValid()) e_.structure.setLink(ln, {{"color", {c.redF(), c.greenF(), c.blueF()}}});
     }, "ghost"));
+  if (!l.visuals.empty()) {
+    const Units& u = e_.units;
+    kids.push_back(lengthRow(f, u, "Visual offset", l.visuals[0].origin.xyz, [this, ln](V3 v) {
+      e_.structure.setLink(ln, {{"visualXyz", triple(v)}});
+    }));
+    kids.push_back(angleRow(f, u, "Visual rotation", l.visuals[0].origin.rpy, [this, ln](V3 v) {
+      e_.structure.setLink(ln, {{"visualRpy", triple(v)}});
+    }));
+  }
   b.add(f.sec("Appearance", kids, new QLabel(qs(shapes.empty() ? "No visual geometry" : shapes))));
 }
 
@@ -271,6 +282,22 @@ void StructDoc::massSection(Body& b, Link& l) {
   kids.push_back(lengthRow(f, u, "Centre of mass", in.origin.xyz, [this, ln](V3 v) {
     e_.structure.setLink(ln, {{"com", triple(v)}});
   }));
+  // Shown in kg·cm², stored in kg·m².
+  const std::array<double, 6> I = in.inertia;
+  auto inertiaRow = [&](const std::string& label, std::array<int, 3> at, std::vector<std::string> names) {
+    VecOpts o;
+    o.num.dp = 2;
+    o.pre = std::move(names);
+    return f.vrow(label, "kg·cm²", f.vec({I[at[0]] * 1e4, I[at[1]] * 1e4, I[at[2]] * 1e4}, [this, ln, at](std::vector<double> v, std::size_t) {
+      const Link* now = e_.library.active() ? e_.library.active()->model->links.get(ln) : nullptr;
+      if (!now || !now->inertial) return;
+      std::array<double, 6> terms = now->inertial->inertia;
+      for (int k = 0; k < 3; ++k) terms[at[k]] = v[k] / 1e4;
+      e_.structure.setLink(ln, {{"inertia", terms}});
+    }, o));
+  };
+  kids.push_back(inertiaRow("Inertia", {0, 3, 5}, {"xx", "yy", "zz"}));
+  kids.push_back(inertiaRow("Products of inertia", {1, 2, 4}, {"xy", "xz", "yz"}));
   if (in.estimated) kids.push_back(f.hint("Estimated values are left out of an exported URDF until you edit them.", true));
   b.add(f.sec("Mass", kids, in.estimated ? new QLabel("Estimated from the geometry") : nullptr));
 }

@@ -101,6 +101,7 @@ void StructDoc::renderTree(Body& b) {
     auto* name = new QPushButton(qs(r.marker + "  " + r.link));
     name->setObjectName(qs("structRow:" + r.link));
     name->setFlat(true);
+    name->setStyleSheet("text-align: left; padding: 2px 6px;");
     name->setCheckable(true);
     name->setChecked(r.link == selected);
     name->setToolTip(qs(structRowTip(model, r)));
@@ -134,7 +135,8 @@ void StructDoc::tick() {
   for (auto& [label, d] : values_) {
     if (static_cast<size_t>(d) >= rb->q.size()) continue;
     const std::string type = rb->kin->dofs[d].prismatic ? "prismatic" : "revolute";
-    label->setText(qs(fmt(e_.units.jv(type, rb->q[d]), e_.units.metric ? 1 : 3) + " " + std::string(e_.units.ju(type))));
+    const std::string unit(e_.units.ju(type));
+    label->setText(qs(fmt(e_.units.jv(type, rb->q[d]), e_.units.metric ? 1 : 3) + (unit == "°" ? "" : " ") + unit));
   }
 }
 

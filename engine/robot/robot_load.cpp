@@ -20,6 +20,8 @@ void colorInto(VisualEntry& v, const Visual& visual) {
   }
 }
 
+}  // namespace
+
 VisualEntry primEntry(const Visual& visual) {
   VisualEntry v;
   const Geometry& g = visual.geom;
@@ -40,6 +42,8 @@ VisualEntry primEntry(const Visual& visual) {
   colorInto(v, visual);
   return v;
 }
+
+namespace {
 
 VisualEntry meshEntry(const Visual& visual, const std::string& key, const MeshCache::Entry& cached) {
   VisualEntry v;

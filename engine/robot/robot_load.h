@@ -74,6 +74,9 @@ private:
 // home, gripper, placement and source.
 RobotConfig builtinConfig(const BuiltinDef& def);
 
+// The drawn entry of a box, cylinder or sphere visual, in the visual's colour.
+VisualEntry primEntry(const Visual& visual);
+
 // A main file is xacro when its path ends in ".xacro" (any case) or its text contains
 // "xmlns:xacro" or "<xacro:".
 bool isXacroMain(std::string_view path, std::string_view text);

@@ -208,19 +208,6 @@ RibbonTab Studio::modelingTab() {
   }));
   t.groups.push_back({"Frames", {from3}});
 
-  RibbonItem viewUrdf = item("View URDF", "code", "The robot's model as URDF text", [this, &e] {
-    const RobotInstance* rb = e.ctl.rb;
-    if (!rb || !rb->model) return;
-    auto* text = new QPlainTextEdit(QString::fromStdString(URDF::toXML(*rb->model)));
-    text->setObjectName("urdfText");
-    text->setReadOnly(true);
-    text->setMinimumSize(640, 420);
-    shell_.window.modal()->open(robotUrdfFileName(*rb), text, {{"Close", nullptr, "primary", true}}, true);
-  });
-  RibbonItem exportUrdf = item("Export URDF", "download", "Save the robot's model as a URDF file", [&e] {
-    if (e.ctl.rb) exportRobotUrdf(e, *e.ctl.rb);
-  });
-  t.groups.push_back({"Robot model", {column({viewUrdf, exportUrdf})}});
   return t;
 }
 
@@ -335,6 +322,30 @@ RibbonTab Studio::settingsTab() {
   RibbonItem control = pressedWhen(big(item("Control", "settings", "How the joints follow the reference", [this] { panel("control"); })),
                                    [this] { return isOpen("control"); });
   t.groups.push_back({"Controller", {io, control}});
+
+  Engine& e = e_;
+  RibbonItem structure = pressedWhen(big(item("Structure", "tree", "The robot's links and joints, edited in place", [this] {
+                                       panel("structure");
+                                     })),
+                                     [this] { return isOpen("structure"); });
+  structure.disabled = [&e] { return !e.ctl.rb; };
+  RibbonItem settings = pressedWhen(item("Robot settings", "settings", "Tool, TCP, mounting, home, gripper and planning chain",
+                                         [this] { op_.robotProps.open(op_.robotProps.tab); }),
+                                    [this] { return isOpen("robotprops"); });
+  settings.disabled = structure.disabled;
+  RibbonItem viewUrdf = item("View URDF", "code", "The robot's model as URDF text", [this, &e] {
+    const RobotInstance* rb = e.ctl.rb;
+    if (!rb || !rb->model) return;
+    auto* text = new QPlainTextEdit(QString::fromStdString(URDF::toXML(*rb->model)));
+    text->setObjectName("urdfText");
+    text->setReadOnly(true);
+    text->setMinimumSize(640, 420);
+    shell_.window.modal()->open(robotUrdfFileName(*rb), text, {{"Close", nullptr, "primary", true}}, true);
+  });
+  RibbonItem exportUrdf = item("Export URDF", "download", "Save the robot's model as a URDF file", [&e] {
+    if (e.ctl.rb) exportRobotUrdf(e, *e.ctl.rb);
+  });
+  t.groups.push_back({"Robot", {structure, column({settings, viewUrdf, exportUrdf})}});
 
   ViewWidget* v = view();
   RibbonItem all = freeOf(big(item("View all", "fit", "Fit the station into the view", [v] {

@@ -248,6 +248,9 @@ void ViewWidget::drawScene() {
   render_->snapMarker = marker(RenderMarker::Kind::snapSurface, input_->hoverPoint);
   render_->clickedMarker = marker(RenderMarker::Kind::clicked, input_->clicked);
   render_->ghost = ghost ? ghost() : std::nullopt;
+  render_->structureOpen = structureShown && structureShown();
+  render_->selLink = e_.structure.selectedLink();
+  render_->selJoint = e_.structure.selectedJoint();
   render_->hl.far.clear();
   for (const std::string& n : e_.pathTools.highlighted) render_->hl.far.insert(lowerName(n));
   // The tree row under the pointer lights its targets and its piece of the path.

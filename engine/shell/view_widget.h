@@ -71,6 +71,8 @@ public:
   std::function<std::optional<std::vector<double>>()> ghost;
   // Frames to draw this frame, if any; filled by the panels that preview frames (Create tool).
   std::function<std::vector<ViewFrame>()> previewFrames;
+  // Whether the Structure document shows: only then is its selected link tinted.
+  std::function<bool()> structureShown;
   int frames() const { return frames_; }
   // Milliseconds from the frame before the last one to the last one: the view's frame period.
   double frameMs() const { return frameMs_; }

@@ -157,6 +157,8 @@ private:
   // The pages a robot's settings have.
   std::vector<std::string> settingsPages(const std::string& entry) const;
   std::vector<MenuEntry> robotToolMenu(const std::string& entry);
+  // A link row: "Edit link" opens the structure document on that link.
+  std::vector<MenuEntry> linkMenu(const BrowserRow& r);
   std::vector<MenuEntry> compMenu(const std::string& key);
   // The "Components" folder: new solids and curves, and a tool from a mesh file.
   std::vector<MenuEntry> compsMenu();

@@ -222,6 +222,8 @@ std::vector<MenuEntry> Browser::rowMenu(const BrowserRow& r) {
     out = robotMenu(identity(key));
   } else if (r.kind == "rtool") {
     out = robotToolMenu(identity(key));
+  } else if (r.kind == "link") {
+    out = linkMenu(r);
   } else if (r.key == "comp") {
     out = compsMenu();
   } else if (r.key == "wobj") {

@@ -83,6 +83,16 @@ std::vector<MenuEntry> Browser::robotMenu(const std::string& entry) {
   return out;
 }
 
+std::vector<MenuEntry> Browser::linkMenu(const BrowserRow& r) {
+  const std::string id = r.key.substr(r.key.find(':') + 1);
+  const size_t bar = id.find('|');
+  if (bar == std::string::npos) return {};
+  const std::string entry = id.substr(0, bar), link = id.substr(bar + 1);
+  return {{"Edit link", [this, entry, link] {
+             onRobot(entry, [this, link] { e_.bus.emit(ev::editLink, link); });
+           }}};
+}
+
 std::vector<MenuEntry> Browser::attachMenu(Tool& t, const std::string& except) {
   std::vector<MenuEntry> out;
   const int id = t.id;

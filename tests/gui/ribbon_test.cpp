@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -17,10 +18,12 @@
 #include <QToolButton>
 
 #include "engine/app/engine.h"
+#include "engine/core/bus_events.h"
 #include "engine/core/queue_executor.h"
 #include "engine/core/recording_file_offer.h"
 #include "engine/core/scripted_file_pick.h"
 #include "engine/motion/ui/operator_ui.h"
+#include "engine/robot/structure_edit.h"
 #include "engine/robot/ui/import_ui.h"
 #include "engine/robot/ui/picked_reader.h"
 #include "engine/shell/dialogs_relay.h"
@@ -176,9 +179,9 @@ private Q_SLOTS:
 
     const std::pair<const char*, QStringList> tabs[] = {
         {"home", {"Build station", "End effector", "Path programming", "Freehand", "Jog"}},
-        {"modeling", {"Create", "Object", "Mechanism", "Frames", "Robot model"}},
+        {"modeling", {"Create", "Object", "Mechanism", "Frames"}},
         {"simulation", {"Simulation control", "Record", "Speed", "Collision", "Safety", "Monitor"}},
-        {"settings", {"Cell", "Controller", "Graphics"}},
+        {"settings", {"Cell", "Controller", "Robot", "Graphics"}},
     };
     for (const auto& [id, groups] : tabs) {
       s.pressTab(id);
@@ -465,6 +468,77 @@ private Q_SLOTS:
     QCOMPARE(s.e.program.text, std::string("movel P1\n"));
     QCOMPARE(s.lastToast(), QString("Opened lines.mod"));
     QVERIFY(s.studio->isOpen("program"));
+  }
+
+  // Settings › Robot opens the Structure document; Edit link shows that link; Add child and the
+  // delete button change the robot at once, the planning tip is refused, and View URDF shows the edit.
+  void structureDocumentEditsTheRobot() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    s.pressTab("settings");
+    QTest::mouseClick(s.button("Structure"), Qt::LeftButton);
+    QVERIFY(s.studio->isOpen("structure"));
+    RobotInstance& rb = *s.e.ctl.rb;
+    const std::string tip = rb.kin->group.tip;
+    s.e.bus.emit(ev::editLink, tip);
+    QCOMPARE(s.e.structure.cur(), tip);
+    auto body = [&] { return s.shell.window.sidePane()->body(); };
+    auto press = [&](const QString& text) {
+      QCoreApplication::processEvents();
+      for (QPushButton* b : body()->findChildren<QPushButton*>())
+        if (b->text() == text || b->objectName() == text) {
+          b->click();
+          QCoreApplication::processEvents();
+          return true;
+        }
+      return false;
+    };
+    const std::string child = tip + "_child1";
+    QVERIFY(press("Add child"));
+    QVERIFY(rb.model->links.contains(child));
+    QCOMPARE(s.e.structure.cur(), child);
+    QVERIFY(rb.visuals.count(child) && rb.spheres.count(child));
+    QVERIFY(body()->findChild<QPushButton*>(QString::fromStdString("structRow:" + child)));
+
+    QTest::mouseClick(s.button("View URDF"), Qt::LeftButton);
+    auto* text = s.shell.window.modal()->findChild<QPlainTextEdit*>("urdfText");
+    QVERIFY(text && text->toPlainText().contains(QString::fromStdString("<link name=\"" + child + "\">")));
+    QTest::mouseClick(s.shell.window.modal()->button("Close"), Qt::LeftButton);
+
+    QVERIFY(press("deleteLink"));
+    QVERIFY(!rb.model->links.contains(child));
+    QVERIFY(s.e.structure.cur().empty());
+    QVERIFY(!s.e.structure.deleteLink(tip));
+    QCOMPARE(s.lastToast(), QString("This link is the planning tip — change the tip first"));
+  }
+
+  // Robot settings: the same tab again goes back to the browser; a base below the tip moves the tip
+  // into the new chain, and the chain's summary follows.
+  void robotSettingsTabsAndTheChain() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    RobotProps& props = s.operatorUi.robotProps;
+    props.open("chain");
+    QVERIFY(s.studio->isOpen("robotprops"));
+    props.open("chain");
+    QVERIFY(!s.studio->isOpen("robotprops"));
+    props.goTo("chain");
+    RobotInstance& rb = *s.e.ctl.rb;
+    const std::string tip = rb.kin->group.tip;
+    const Joint* below = nullptr;
+    for (const auto& [name, j] : rb.model->joints)
+      if (j.parent == tip) below = &j;
+    QVERIFY2(below, "the built-in robot's tip carries its hand");
+    const std::string base = below->child;
+    props.setBase(base);
+    QCOMPARE(rb.kin->group.base, base);
+    QVERIFY(rb.kin->group.tip != tip);
+    QCOMPARE(rb.kin->group.tip, structure::tipForBase(*rb.model, base, tip));
+    QCoreApplication::processEvents();
+    auto* summary = s.shell.window.sidePane()->body()->findChild<QLabel*>("propsSummary");
+    QVERIFY(summary && summary->text().endsWith(QString::fromStdString(base + " → " + rb.kin->group.tip)));
   }
 };
 

@@ -31,6 +31,8 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
       configs(e, shell.ui),
       autoPath(e, shell.ui),
       align(e, shell.ui),
+      structure(e, shell.ui),
+      robotProps(e, shell.ui),
       controls(new RobotControls(e, shell.icons, shell.window.tabRow()->controls(), &shell.window)),
       templateChips(new TemplateChips(e, shell.menu, shell.icons, [this] { program.teach(); })) {
   shell.window.statusBar()->setTemplate(templateChips);
@@ -46,6 +48,13 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   shell.ui.registerPanel(configs.record());
   shell.ui.registerPanel(autoPath.record());
   shell.ui.registerPanel(align.record());
+  shell.ui.registerPanel(structure.record());
+  shell.ui.registerPanel(robotProps.record());
+  // Without document tabs the Structure document opens in the side pane, beside the live view.
+  e.structure.open = [&shell] { shell.ui.show("structure"); };
+  e.structure.refresh = [&shell] {
+    if (shell.ui.current == "structure") shell.ui.renderPanel();
+  };
   program.panels = {[&shell] { shell.ui.show("autopath"); }, [this](const std::string& t) { align.openFor(t); }};
   program.openMenu = [&shell](const std::vector<MenuItem>& items, QPoint global) {
     shell.menu.openItems(items, shell.window.mapFromGlobal(global));
@@ -74,6 +83,7 @@ OperatorUi::OperatorUi(Engine& e, Shell& shell)
   e.browser.openRow = treeRowOpener(e, shell.ui, wobjs);
   shell.window.sidePane()->setTree(browser);
   if (ViewWidget* view = shell.window.view()) {
+    view->structureShown = [&shell] { return shell.ui.current == "structure"; };
     // The Configurations panel's ghost first; else the robot at the target hovered in the tree.
     view->ghost = [this, &e] {
       std::optional<std::vector<double>> q = configs.ghost();

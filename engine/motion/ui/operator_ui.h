@@ -14,6 +14,8 @@
 #include "engine/program/ui/auto_path_panel.h"
 #include "engine/program/ui/configs_panel.h"
 #include "engine/program/ui/program_panel.h"
+#include "engine/robot/ui/robot_props.h"
+#include "engine/robot/ui/struct_doc.h"
 #include "engine/scene/ui/cell_panel.h"
 #include "engine/scene/ui/create_tool_panel.h"
 
@@ -40,6 +42,8 @@ public:
   ConfigsView configs;
   AutoPathView autoPath;
   AlignView align;
+  StructDoc structure;
+  RobotProps robotProps;
   RobotControls* controls;  // owned by the window
   TemplateChips* templateChips;  // owned by the status bar
   BrowserView* browser;          // owned by the side pane

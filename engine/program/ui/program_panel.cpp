@@ -143,7 +143,10 @@ void ProgramPanel::follow(Layout& layout) {
     l.size = layout.record().peSize();
     return l;
   };
-  layout.whenApplied([this] { applyLook(); });
+  layout.whenApplied([this] {
+    applyLook();
+    refreshMarks();
+  });
   applyLook();
 }
 

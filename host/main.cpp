@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", ex.what());
   }
   vantor::Layout layout(engine, shell, settings);
+  operatorUi.program.follow(layout);
   layout.init();
   vantor::Updates updates(engine, *shell.window.modal(), shell.icons, &host, updateService.serverName());
   stationUi.startPage().updates = &updates;

@@ -90,7 +90,8 @@ void Shell::installAppHooks() {
 }
 
 void Shell::start() {
-  window.rail()->setVisible(!ui.order.empty());
+  // Until the registry's init, which shows it when it has buttons and the ribbon does not stand in for it.
+  window.rail()->hide();
   window.show();
   if (ViewWidget* v = window.view())
     QObject::connect(v, &ViewWidget::framed, &window, [this] { window.toasts()->sync(); });

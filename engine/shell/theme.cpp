@@ -245,6 +245,9 @@ QLineEdit:focus { border: 1px solid @accent; }
 QPlainTextEdit, QTextEdit { background: @surface; border: 1px solid @border; border-radius: 6px;
                             selection-background-color: @accentSoft; selection-color: @text; }
 QPlainTextEdit:focus { border: 1px solid @accent; }
+QPlainTextEdit#programText[textSize="sm"] { font-size: 11px; }
+QPlainTextEdit#programText[textSize="md"] { font-size: 13px; }
+QPlainTextEdit#programText[textSize="lg"] { font-size: 16px; }
 QComboBox { background: @surface; border: 1px solid @border; border-radius: 6px; padding: 3px 20px 3px 8px;
             min-height: 20px; }
 QComboBox:hover { border-color: @faint; }

@@ -52,6 +52,9 @@ void UI::init(SidePane* pane, Rail* rail) {
       items.push_back({id, p.shortLabel.empty() ? p.title : p.shortLabel, p.icon, p.title});
     }
     rail_->setItems(items);
+    // In station mode the ribbon and the document tabs open every panel: the rail would only repeat
+    // them. A rail that is a window of its own is left to whoever shows it.
+    if (rail_->parentWidget()) rail_->setVisible(!items.empty() && !e_.app.station);
     QObject::connect(rail_, &Rail::chosen, rail_, [this](const QString& id) { show(id.toStdString()); });
   }
   if (std::optional<nlohmann::json> saved = e_.store.get("panel"); saved && saved->is_string())

@@ -32,8 +32,9 @@ public:
 
   // Adds a panel record (a second record with the same id replaces the first, in its place).
   void registerPanel(Panel panel);
-  // Binds the rail and the side pane, builds the rail in registration order and shows the panel
-  // remembered in the setting "panel" (else the current one).
+  // Binds the rail and the side pane, builds the rail in registration order (hidden in station mode,
+  // where the ribbon opens the panels) and shows the panel remembered in the setting "panel" (else
+  // the current one).
   void init(SidePane* pane, Rail* rail);
   // Where the current panel is drawn from now on (the program editor's document has a pane of its own).
   void setPane(SidePane* pane) { pane_ = pane; }

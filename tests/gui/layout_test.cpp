@@ -10,10 +10,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include "engine/app/engine.h"
+#include "engine/core/bus_events.h"
 #include "engine/core/queue_executor.h"
+#include "engine/program/execution.h"
+#include "engine/program/ui/program_panel.h"
 #include "engine/shell/dialogs_relay.h"
 #include "engine/shell/doc_tabs.h"
 #include "engine/shell/drawer.h"
@@ -331,6 +336,69 @@ private Q_SLOTS:
     QVERIFY(w.sidePane()->isVisibleTo(&w));
     QCOMPARE(w.sidePane()->width(), 340);
     QCOMPARE(QString::fromStdString(s.e.toast.items().back().text), QString("Default layout"));
+  }
+
+  void theProgramEditorFollowsItsSwitches() {
+    QTemporaryDir dir;
+    LayoutStudio s(dir.path());
+    s.e.app.addRobot(mx58(), true);
+    ProgramPanel program(s.e, s.shell.ui);
+    s.shell.ui.registerPanel(program.record());
+    program.follow(s.layout);
+    s.shell.ui.init(s.shell.window.sidePane(), s.shell.window.rail());
+    s.layout.init();
+    s.e.program.text = "home speed=500 fine\nwait 0.5";
+    s.shell.ui.show("program");
+    MainWindow& w = s.shell.window;
+    auto coloured = [&program] { return !program.editor()->document()->firstBlock().layout()->formats().isEmpty(); };
+    struct Part {
+      const char* key;
+      std::function<bool()> shown;
+    };
+    const Part parts[] = {
+        {"gutter", [&] { return program.editor()->gutterShown() && program.editor()->viewport()->x() >= program.editor()->gutterWidth(); }},
+        {"colors", coloured},
+        {"cmds", [&] { return program.commands()->isVisibleTo(&w); }},
+        {"status", [&] { return program.status()->isVisibleTo(&w); }},
+    };
+    for (const Part& part : parts) {
+      qInfo("pe %s", part.key);
+      QVERIFY(part.shown());
+      s.layout.set("pe", part.key, false);
+      QVERIFY(!part.shown());  // at once, without a redraw
+      s.shell.ui.renderPanel();
+      QVERIFY(!part.shown());
+      QVERIFY(!s.saved()["pe"][part.key].get<bool>());
+      s.layout.set("pe", part.key, true);
+      QVERIFY(part.shown());
+    }
+    // The editor stays usable without its parts: the status is still worked out for when it shows.
+    QCOMPARE(program.status()->text(), QString("Ready to run \u00b7 2 lines"));
+
+    auto pixels = [&program] { return QFontInfo(program.editor()->font()).pixelSize(); };
+    const int medium = pixels();
+    s.layout.set("pe", "size", "lg");
+    QVERIFY(pixels() > medium);
+    s.shell.ui.renderPanel();
+    QVERIFY(pixels() > medium);
+    // The gutter grows with the text, so the numbers still fit.
+    QVERIFY(program.editor()->viewport()->x() >= program.editor()->gutterWidth());
+    s.layout.set("pe", "size", "sm");
+    QVERIFY(pixels() < medium);
+    QVERIFY(s.saved()["pe"]["size"] == "sm");
+
+    // Turning the colouring over is no edit: a paused program stays paused and its text is kept.
+    s.e.program.text = "wait 5\nwait 5";
+    s.shell.ui.renderPanel();
+    s.e.exec.run(false);
+    s.e.exec.pause();
+    int typed = 0;
+    ScopedSubscription sub(s.e.bus.on(ev::programTyped, [&typed] { ++typed; }));
+    s.layout.set("pe", "colors", false);
+    s.layout.set("pe", "colors", true);
+    QVERIFY(coloured());
+    QCOMPARE(s.e.exec.state, RunState::paused);
+    QCOMPARE(typed, 0);
   }
 
   void swallowedKeysDoNothing() {

@@ -4,6 +4,7 @@
 // dialog, and program export and import.
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +28,8 @@
 #include "engine/robot/ui/import_ui.h"
 #include "engine/robot/ui/picked_reader.h"
 #include "engine/shell/dialogs_relay.h"
+#include "engine/shell/doc_tabs.h"
+#include "engine/shell/rail.h"
 #include "engine/shell/modal.h"
 #include "engine/shell/popup_menu.h"
 #include "engine/shell/ribbon.h"
@@ -280,6 +283,45 @@ private Q_SLOTS:
     QCOMPARE(s.shell.window.sidePane()->heading(), QString("Safety monitor"));
     s.button("Safety zones")->click();
     QVERIFY(!s.studio->isOpen("safety"));
+  }
+
+  // The studio hides the panel rail, so every panel the rail would offer opens from the ribbon, or
+  // (the program) from its document tab.
+  void everyRailPanelOpensWithoutTheRail() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    QVERIFY(!s.shell.window.rail()->isVisibleTo(&s.shell.window));
+    struct Way {
+      const char* panel;
+      const char* tab;  // null: the document tab
+      const char* button;
+    };
+    const Way ways[] = {
+        {"import", "home", "Import robot"}, {"jog", "home", "Joint jog"},       {"control", "settings", "Control"},
+        {"io", "settings", "I/O signals"},  {"safety", "simulation", "Safety zones"}, {"wobjs", "settings", "Work objects"},
+        {"cell", "home", "Tool and TCP"},   {"program", nullptr, "Program editor"},
+    };
+    std::set<std::string> covered;
+    for (const Way& way : ways) {
+      qInfo("%s", way.panel);
+      covered.insert(way.panel);
+      s.shell.ui.show(std::nullopt);
+      if (way.tab) {
+        s.pressTab(way.tab);
+        QToolButton* b = s.button(way.button);
+        QVERIFY(b && b->isEnabled());
+        b->click();
+      } else {
+        QTest::mouseClick(s.shell.window.docTabs()->tabButton(way.panel), Qt::LeftButton);
+      }
+      QCoreApplication::processEvents();
+      QCOMPARE(s.shell.ui.current.value_or(""), std::string(way.panel));
+    }
+    std::set<std::string> railed;
+    for (const std::string& id : s.shell.ui.order)
+      if (!s.shell.ui.panels.at(id).offRail) railed.insert(id);
+    QCOMPARE(railed, covered);
   }
 
   // The monitor's four switches live in Simulation › Collision and show their state at once.

@@ -26,7 +26,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   return path;
 }
 
-// Distinct colours in the 3D view's part of a 1440 × 900 picture of the window (right of the rail,
+// Distinct colours in the 3D view's part of a 1440 × 900 picture of the window (from x = 100,
 // between the ribbon and the drawer), sampled every 7 pixels: 1 for a blank view.
 size_t viewColours(const QImage& shot) {
   std::set<QRgb> colours;

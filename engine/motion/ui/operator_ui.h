@@ -2,7 +2,7 @@
 // The operator's part of the studio: the Jog, Control, I/O, Safety, Work objects, Program and Cell panels registered with the UI
 // (and, opened from the program's menus, Configurations, Auto path and Align orientation; from the Cell panel, Create tool), the
 // tab row's robot controls, the status bar's teach template and the drawer's Jacobian and Readouts tabs. Built once the shell
-// exists and before it starts, so the rail shows the panels.
+// exists and before it starts, so the registry has the panels when it starts.
 #include <memory>
 
 #include "engine/motion/ui/control_panel.h"

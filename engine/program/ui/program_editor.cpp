@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
@@ -48,6 +49,7 @@ public:
 
 protected:
   void highlightBlock(const QString& text) override {
+    if (!editor_->colouring()) return;
     const std::string line = text.toStdString();
     const SyntaxColors& colors = activeTheme().syntax;
     for (const Tok& t : progLine(line, editor_->isTarget)) {
@@ -70,13 +72,14 @@ private:
 }  // namespace
 
 ProgramEditor::ProgramEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(new Gutter(this)) {
+  setProperty("textSize", "md");
   setObjectName("programText");
   setPlaceholderText("Empty program.\n\nJog the robot, then press\nTeach move. Or type commands.");
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setTabChangesFocus(false);
-  auto* highlighter = new Highlighter(document(), this);
-  connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(gutterWidth(), 0, 0, 0); });
+  highlighter_ = new Highlighter(document(), this);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { placeGutter(); });
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy)
       gutter_->scroll(0, dy);
@@ -85,12 +88,52 @@ ProgramEditor::ProgramEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(
   });
   connect(this, &QPlainTextEdit::selectionChanged, this, [this] { remember(); });
   connect(this, &QPlainTextEdit::textChanged, this, [this] { remember(); });
-  setViewportMargins(gutterWidth(), 0, 0, 0);
+  placeGutter();
   bool first = true;
-  followTheme(this, [this, highlighter, first]() mutable {
-    if (!std::exchange(first, false)) highlighter->rehighlight();
+  followTheme(this, [this, first]() mutable {
+    if (!std::exchange(first, false)) recolour();
     gutter_->update();
   });
+}
+
+void ProgramEditor::placeGutter() {
+  gutter_->setVisible(gutterShown_);
+  setViewportMargins(gutterShown_ ? gutterWidth() : 0, 0, 0, 0);
+  const QRect r = contentsRect();
+  gutter_->setGeometry(QRect(r.left(), r.top(), gutterWidth(), r.height()));
+  gutter_->update();
+}
+
+void ProgramEditor::setGutterShown(bool on) {
+  if (gutterShown_ == on) return;
+  gutterShown_ = on;
+  placeGutter();
+}
+
+void ProgramEditor::setColouring(bool on) {
+  if (colouring_ == on) return;
+  colouring_ = on;
+  recolour();
+}
+
+void ProgramEditor::recolour() {
+  // New formats mark the document's contents changed, which would reach textChanged as an edit
+  // (and stop a paused program); the text itself is the same.
+  const QSignalBlocker quiet(this);
+  highlighter_->rehighlight();
+  viewport()->update();
+}
+
+void ProgramEditor::setTextSize(const std::string& size) {
+  setStyleProperty(this, "textSize", QString::fromStdString(size == "sm" || size == "lg" ? size : "md"));
+}
+
+std::string ProgramEditor::textSize() const { return property("textSize").toString().toStdString(); }
+
+void ProgramEditor::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  // The gutter's width and line height follow the text's font.
+  if (event->type() == QEvent::FontChange) placeGutter();
 }
 
 int ProgramEditor::gutterWidth() const {

@@ -25,6 +25,7 @@
 #include "engine/program/ui/program_editor_text.h"
 #include "engine/program/ui/teach_move.h"
 #include "engine/shell/form.h"
+#include "engine/shell/layout.h"
 #include "engine/shell/ui.h"
 
 namespace vantor {
@@ -125,9 +126,39 @@ void ProgramPanel::render(Body& b) {
   commands->setFixedWidth(commandsWidth);
   commands->setWidget(commandPane(b.f));
   sides->addWidget(commands);
+  commands_ = commands;
   // Far more of the room than the stretch the registry puts after every panel.
   static_cast<QVBoxLayout*>(b.widget()->layout())->addWidget(box, 100);
+  applyLook();
   refreshMarks();
+}
+
+void ProgramPanel::follow(Layout& layout) {
+  look = [&layout] {
+    EditorLook l;
+    l.gutter = layout.on("pe", "gutter");
+    l.colors = layout.on("pe", "colors");
+    l.cmds = layout.on("pe", "cmds");
+    l.status = layout.on("pe", "status");
+    l.size = layout.record().peSize();
+    return l;
+  };
+  layout.whenApplied([this] {
+    applyLook();
+    refreshMarks();
+  });
+  applyLook();
+}
+
+void ProgramPanel::applyLook() {
+  const EditorLook l = look ? look() : EditorLook{};
+  if (editor_) {
+    editor_->setGutterShown(l.gutter);
+    editor_->setColouring(l.colors);
+    editor_->setTextSize(l.size);
+  }
+  if (status_) status_->setVisible(l.status);
+  if (commands_) commands_->setVisible(l.cmds);
 }
 
 void ProgramPanel::saveFile() {

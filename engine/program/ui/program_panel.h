@@ -24,7 +24,14 @@
 namespace vantor {
 
 struct Engine;
+class Layout;
 class UI;
+
+// Which parts of the editor show and how large its text is; the window layout keeps them.
+struct EditorLook {
+  bool gutter = true, colors = true, cmds = true, status = true;
+  std::string size = "md";  // "sm", "md" or "lg"
+};
 
 class ProgramPanel {
 public:
@@ -54,6 +61,14 @@ public:
   PathPanels panels;
   ProgramEditor* editor() const { return editor_; }
   QLabel* status() const { return status_; }
+  QWidget* commands() const { return commands_; }
+
+  // Read on every draw and after every change of it; unset, everything shows at the medium size.
+  std::function<EditorLook()> look;
+  // Takes the look from the window layout's program editor switches and follows their changes.
+  void follow(Layout& layout);
+  // Makes the drawn editor match the look (nothing is rebuilt, so typing goes on).
+  void applyLook();
 
 private:
   void render(Body& b);
@@ -71,6 +86,7 @@ private:
   UI& ui_;
   QPointer<ProgramEditor> editor_;
   QPointer<QLabel> status_;
+  QPointer<QWidget> commands_;
   std::optional<std::size_t> caret_;
   ScopedSubscription targetsSub_, textSub_, stateSub_, lineSub_;
 };

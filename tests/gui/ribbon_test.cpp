@@ -16,11 +16,16 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "engine/render/render.h"  // before Qt's GL headers: it brings libepoxy's
+
 #include "engine/app/engine.h"
+#include "engine/core/bus_events.h"
 #include "engine/core/queue_executor.h"
 #include "engine/core/recording_file_offer.h"
 #include "engine/core/scripted_file_pick.h"
 #include "engine/motion/ui/operator_ui.h"
+#include "engine/render/camera.h"
+#include "engine/render/input.h"
 #include "engine/robot/ui/import_ui.h"
 #include "engine/robot/ui/picked_reader.h"
 #include "engine/shell/dialogs_relay.h"
@@ -31,6 +36,9 @@
 #include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/side_pane.h"
+#include "engine/shell/view_menu.h"
+#include "engine/shell/view_overlay.h"
+#include "engine/shell/view_widget.h"
 #include "engine/station/ui/start_page.h"
 #include "engine/station/ui/station_ui.h"
 #include "host/command_table.h"
@@ -44,7 +52,9 @@ namespace vantor::gui {
 namespace {
 
 struct RibbonStudio {
-  explicit RibbonStudio(const std::filesystem::path& stations, const std::string& rbTab = {}) {
+  // with3d: the window holds the 3D view (where this machine can draw it).
+  explicit RibbonStudio(const std::filesystem::path& stations, const std::string& rbTab = {}, bool with3d = false)
+      : shell(e, host, state, relay, with3d) {
     addStationCommands(table, StationsSetup::at(stations));
     addWindowCommands(table, state);
     e.stations.host = &host;
@@ -103,7 +113,7 @@ struct RibbonStudio {
   DialogsRelay relay;
   RecordingFileOffer offers;
   Engine e{EngineSeams{nullptr, &relay, &executor, &offers}};
-  Shell shell{e, host, state, relay, false};
+  Shell shell;
   ImportUi importUi{e, shell, host, pickedFileReader(table)};
   OperatorUi operatorUi{e, shell};
   StationUi stationUi{e, shell};
@@ -176,7 +186,7 @@ private Q_SLOTS:
 
     const std::pair<const char*, QStringList> tabs[] = {
         {"home", {"Build station", "End effector", "Path programming", "Freehand", "Jog"}},
-        {"modeling", {"Create", "Object", "Mechanism", "Frames", "Robot model"}},
+        {"modeling", {"Create", "Object", "Mechanism", "Frames", "Snap", "Measure", "Robot model"}},
         {"simulation", {"Simulation control", "Speed", "Collision", "Safety", "Monitor"}},
         {"settings", {"Cell", "Controller", "Graphics"}},
     };
@@ -465,6 +475,76 @@ private Q_SLOTS:
     QCOMPARE(s.e.program.text, std::string("movel P1\n"));
     QCOMPARE(s.lastToast(), QString("Opened lines.mod"));
     QVERIFY(s.studio->isOpen("program"));
+  }
+
+  // A snap switched in the ribbon is ticked in the view menu at once, and the other way round. The
+  // grid's Custom… refuses 0.05 mm and, cancelled, keeps the step; a typed or chosen step is taken
+  // and turns the grid on.
+  void snapFlagsAndGridStepAreShared() {
+    QTemporaryDir dir;
+    if (!ViewWidget::canDraw()) QSKIP("the studio's window holds the 3D view only where GL can draw it");
+    RibbonStudio s(dir.filePath("stations").toStdString(), {}, true);
+    QVERIFY(s.newStation(false));
+    s.pressTab("modeling");
+    ViewWidget* view = s.shell.window.view();
+    QVERIFY(view);
+    Snap& snap = view->input().snap;
+    auto menuEdge = [&]() -> std::optional<MenuItem> {
+      for (const MenuItem& m : viewMenuItems(s.e, *view, {}))
+        if (m.label == "Snap")
+          for (const MenuItem& i : m.sub)
+            if (i.label == "Snap edge") return i;
+      return std::nullopt;
+    };
+    QVERIFY(menuEdge() && !menuEdge()->check());
+    s.button("Snap edge")->click();
+    QVERIFY(snap.edge);
+    QVERIFY(menuEdge()->check());
+    QVERIFY(s.button("Snap edge")->isChecked());
+    menuEdge()->run();
+    QVERIFY(!snap.edge);
+    QVERIFY(s.until([&] { return !s.button("Snap edge")->isChecked(); }, 2000));
+
+    Modal& modal = *s.shell.window.modal();
+    auto custom = [&] {
+      s.button("Snap grid: 10 mm")->click();
+      QVERIFY(s.shell.menu.el());
+      s.shell.menu.el()->actionNamed("Custom\u2026")->trigger();
+      QVERIFY(modal.isOpen());
+    };
+    custom();
+    auto* field = modal.findChild<QLineEdit*>("numberField");
+    QTest::keyClicks(field, "0.05");
+    QTest::mouseClick(modal.button("OK"), Qt::LeftButton);
+    QCOMPARE(s.lastToast(), QString("Type a number from 0.1 to 10000"));
+    QVERIFY(modal.isOpen());
+    QTest::mouseClick(modal.button("Cancel"), Qt::LeftButton);
+    QVERIFY(s.until([&] { return !modal.isOpen(); }, 2000));
+    QCOMPARE(snap.gridStep, 0.01);
+    QVERIFY(!snap.grid);
+
+    custom();
+    field = modal.findChild<QLineEdit*>("numberField");
+    QTest::keyClicks(field, "2.5");
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(s.until([&] { return s.button("Snap grid: 2.5 mm") != nullptr; }, 2000));
+    QCOMPARE(snap.gridStep, 0.0025);
+    QVERIFY(snap.grid);
+    s.button("Snap grid: 2.5 mm")->click();
+    s.shell.menu.el()->actionNamed("25 mm")->trigger();
+    QCOMPARE(snap.gridStep, 0.025);
+
+    // Clear works once something is measured, from the ribbon as from the menu.
+    QVERIFY(!s.button("Clear")->isEnabled());
+    s.button("Point to point")->click();
+    QVERIFY(s.button("Point to point")->isChecked());
+    Measure& m = view->input().measure;
+    m.clickPoint(V3{0, 0, 0});
+    m.clickPoint(V3{0, 0, 0.1});
+    QCOMPARE(s.lastToast(), QString("Distance: 100.0 mm"));
+    QVERIFY(s.until([&] { return s.button("Clear")->isEnabled(); }, 2000));
+    s.button("Clear")->click();
+    QVERIFY(m.results.empty() && m.mode.empty());
   }
 };
 

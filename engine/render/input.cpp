@@ -19,6 +19,16 @@ Input::Input(Engine& e, Camera& camera, Gizmo& gizmo, View& view)
   snap.more = [this](SnapFeatures& f) { stationFeatures(e_, snap.origin, f); };
   measure.robotSpheres = [this](const std::string& key) { return worldSpheres(e_, key); };
   // No gizmo in the way of the picks.
+  // Only a point snap or the grid moves the centre; a bare surface point would pull it off its plane.
+  gizmo_.centreSnap = [this](const CameraRay& ray, const SceneObject* dragged) -> std::optional<V3> {
+    if (!snap.on() && !snap.grid) return std::nullopt;
+    const ScreenPoint s = camera_.project(ray.origin + ray.dir);
+    const std::optional<SnapHit> hit = snappedPoint(e_, snap, camera_, s.x, s.y, dragged ? dragged->id : 0);
+    if (!hit || hit->kind == "surface") return std::nullopt;
+    // On the grid the object keeps its height: its centre is not a floor point.
+    if (hit->kind == "grid" && dragged) return V3{hit->p.x, hit->p.y, dragged->xyz.z};
+    return hit->p;
+  };
   measure.starting = [this] {
     if (gizmo_.freehand != "off") gizmo_.setFreehand(gizmo_.freehand);
   };

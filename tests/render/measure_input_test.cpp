@@ -72,5 +72,18 @@ TEST_F(MeasureInput, FloorClickOnTheGridAndMinimumDistanceByObject) {
   EXPECT_EQ(input.measure.results[0].text, "\u2248 100.0 mm");
 }
 
+TEST_F(MeasureInput, GizmoCentreDragSnapsOntoAnotherObjectsCorner) {
+  SceneObject& moved = e.sceneObjs.add("sphere");
+  moved.xyz = {0.2, 0.2, 0.02};
+  e.sceneObjs.select(&moved);
+  gizmo.setFreehand("move");
+  input.snap.end = true;
+  const V3 corner{-0.05, 0.05, 0.1};
+  const ScreenPoint from = cam.project(moved.xyz), to = cam.project(corner);
+  drag(from, {{(from.x + to.x) / 2, (from.y + to.y) / 2}, {to.x + 3, to.y - 2}});
+  // The sphere's own centre never counts, the box's corner does (to the pose matrix's float).
+  EXPECT_NEAR(V3::dist(moved.xyz, corner), 0, 1e-6);
+}
+
 }  // namespace
 }  // namespace vantor

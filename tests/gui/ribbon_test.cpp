@@ -36,6 +36,7 @@
 #include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/side_pane.h"
+#include "engine/shell/snap_menus.h"
 #include "engine/shell/view_menu.h"
 #include "engine/shell/view_overlay.h"
 #include "engine/shell/view_widget.h"
@@ -477,10 +478,43 @@ private Q_SLOTS:
     QVERIFY(s.studio->isOpen("program"));
   }
 
-  // A snap switched in the ribbon is ticked in the view menu at once, and the other way round. The
-  // grid's Custom… refuses 0.05 mm and, cancelled, keeps the step; a typed or chosen step is taken
-  // and turns the grid on.
-  void snapFlagsAndGridStepAreShared() {
+  // The grid menu's Custom… in the real number dialog: 0.05 mm is refused with the range and the
+  // dialog stays; cancelled, the step is kept; a typed step is taken and turns the grid on.
+  void snapGridCustomStep() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    Snap snap(s.e);
+    auto custom = [&] {
+      for (const MenuItem& m : snapGridMenu(s.e, snap))
+        if (m.label == "Custom\u2026") m.run();
+    };
+    Modal& modal = *s.shell.window.modal();
+    custom();
+    QVERIFY(modal.isOpen());
+    auto* field = modal.findChild<QLineEdit*>("numberField");
+    QCOMPARE(field->text().toDouble(), 10.0);  // the current step, in mm
+    QTest::keyClicks(field, "0.05");
+    QTest::mouseClick(modal.button("OK"), Qt::LeftButton);
+    QCOMPARE(s.lastToast(), QString("Type a number from 0.1 to 10000"));
+    QVERIFY(modal.isOpen());
+    QTest::mouseClick(modal.button("Cancel"), Qt::LeftButton);
+    QVERIFY(s.until([&] { return !modal.isOpen(); }, 2000));
+    QCOMPARE(snap.gridStep, 0.01);
+    QVERIFY(!snap.grid);
+
+    custom();
+    // The cancelled dialog's field may not be gone yet: the new one is the last.
+    field = modal.findChildren<QLineEdit*>("numberField").last();
+    QTest::keyClicks(field, "2.5");
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(s.until([&] { return snap.grid; }, 2000));
+    QCOMPARE(snap.gridStep, 0.0025);
+    QCOMPARE(QString::fromStdString(snap.gridLabel()), QString("Snap grid: 2.5 mm"));
+  }
+
+  // A snap switched in the ribbon is ticked in the view menu at once, and the other way round; a
+  // step chosen in the ribbon's grid menu shows in its label; Clear works once something is measured.
+  void snapFlagsAreSharedByRibbonAndViewMenu() {
     QTemporaryDir dir;
     if (!ViewWidget::canDraw()) QSKIP("the studio's window holds the 3D view only where GL can draw it");
     RibbonStudio s(dir.filePath("stations").toStdString(), {}, true);
@@ -505,36 +539,13 @@ private Q_SLOTS:
     QVERIFY(!snap.edge);
     QVERIFY(s.until([&] { return !s.button("Snap edge")->isChecked(); }, 2000));
 
-    Modal& modal = *s.shell.window.modal();
-    auto custom = [&] {
-      s.button("Snap grid: 10 mm")->click();
-      QVERIFY(s.shell.menu.el());
-      s.shell.menu.el()->actionNamed("Custom\u2026")->trigger();
-      QVERIFY(modal.isOpen());
-    };
-    custom();
-    auto* field = modal.findChild<QLineEdit*>("numberField");
-    QTest::keyClicks(field, "0.05");
-    QTest::mouseClick(modal.button("OK"), Qt::LeftButton);
-    QCOMPARE(s.lastToast(), QString("Type a number from 0.1 to 10000"));
-    QVERIFY(modal.isOpen());
-    QTest::mouseClick(modal.button("Cancel"), Qt::LeftButton);
-    QVERIFY(s.until([&] { return !modal.isOpen(); }, 2000));
-    QCOMPARE(snap.gridStep, 0.01);
-    QVERIFY(!snap.grid);
-
-    custom();
-    field = modal.findChild<QLineEdit*>("numberField");
-    QTest::keyClicks(field, "2.5");
-    QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(s.until([&] { return s.button("Snap grid: 2.5 mm") != nullptr; }, 2000));
-    QCOMPARE(snap.gridStep, 0.0025);
-    QVERIFY(snap.grid);
-    s.button("Snap grid: 2.5 mm")->click();
+    s.button("Snap grid: 10 mm")->click();
+    QVERIFY(s.shell.menu.el());
     s.shell.menu.el()->actionNamed("25 mm")->trigger();
     QCOMPARE(snap.gridStep, 0.025);
+    QVERIFY(snap.grid);
+    QVERIFY(s.until([&] { return s.button("Snap grid: 25 mm") != nullptr; }, 2000));
 
-    // Clear works once something is measured, from the ribbon as from the menu.
     QVERIFY(!s.button("Clear")->isEnabled());
     s.button("Point to point")->click();
     QVERIFY(s.button("Point to point")->isChecked());

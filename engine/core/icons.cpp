@@ -16,7 +16,7 @@ constexpr std::string_view kIconNames[] = {
     "winMax",     "winRestore", "collapse", "undo",    "redo",       "folder",     "targetSize", "robtarget",
     "oframe",     "path",     "call",      "moveJ",    "moveL",      "moveC",      "moveAbsJ", "modIns",
     "speed",      "zone",     "settings",  "power",    "update",     "refresh",    "grip",     "book",
-    "search",     "check",    "alert",     "copy",
+    "search",     "check",    "alert",     "copy",     "ruler",      "grid",
 };
 
 }  // namespace

@@ -253,18 +253,21 @@ void Gizmo::move(const CameraRay& ray, bool fine) {
   const Units& u = e_.units;
   const M4 R0 = matRot(d.T0);
   if (d.handle == "c") {
+    const std::optional<V3> snapped = centreSnap ? centreSnap(ray, d.obj) : std::nullopt;
     auto hit = planeHit(ray, d.c0, d.n);
-    if (!hit) return;
-    const V3 pos = *hit - d.grab;
+    if (!hit && !snapped) return;
+    // A snapped centre goes exactly onto the point, wherever the grab began.
+    const V3 pos = snapped ? *snapped : *hit - d.grab;
     if (apply(withTranslation(R0, pos))) {
       d.lastT = withTranslation(R0, pos);
       const V3 off = pos - d.c0;
       readout_.info = fmt(u.lin(V3::len(off)), 1) + " " + std::string(u.linU());
       readout_.box.clear();
       const std::string unit(u.linU());
-      for (int a = 0; a < 3; ++a) readout_.box.push_back({axisLetter[a], u.lin(V3::dot(off, d.axes[a])), unit, false});
+      if (!snapped)
+        for (int a = 0; a < 3; ++a) readout_.box.push_back({axisLetter[a], u.lin(V3::dot(off, d.axes[a])), unit, false});
       readout_.why.clear();
-    } else {
+    } else if (hit) {
       d.grab = *hit - M4::getTranslation(d.lastT);
       readout_.why = e_.ctl.dragWhy;
     }

@@ -3,6 +3,7 @@
 // robot's TCP through the controller, or the selected scene objects), and the readout of the drag.
 // Placement is computed by place() from the TCP pose; drawing is gizmo_draw.h's.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ public:
   double size = 0.1;              // as last placed
   V3 center;
   std::array<V3, 3> axes{V3{1, 0, 0}, V3{0, 1, 0}, V3{0, 0, 1}};
+  // While the centre is dragged: the point it snaps to for this ray, if any; dragged is the object
+  // moved (null for the TCP), whose own features must not count.
+  std::function<std::optional<V3>(const CameraRay& ray, const SceneObject* dragged)> centreSnap;
 
   // The object the gizmo acts on; null for the active robot's TCP.
   SceneObject* obj() const;

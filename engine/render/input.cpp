@@ -14,6 +14,37 @@
 
 namespace vantor {
 
+Input::Input(Engine& e, Camera& camera, Gizmo& gizmo, View& view)
+    : snap(e), measure(e), e_(e), camera_(camera), gizmo_(gizmo), view_(view) {
+  snap.more = [this](SnapFeatures& f) { stationFeatures(e_, snap.origin, f); };
+  measure.robotSpheres = [this](const std::string& key) { return worldSpheres(e_, key); };
+  // No gizmo in the way of the picks.
+  // Only a point snap or the grid moves the centre; a bare surface point would pull it off its plane.
+  gizmo_.centreSnap = [this](const CameraRay& ray, const SceneObject* dragged) -> std::optional<V3> {
+    if (!snap.on() && !snap.grid) return std::nullopt;
+    const ScreenPoint s = camera_.project(ray.origin + ray.dir);
+    const std::optional<SnapHit> hit = snappedPoint(e_, snap, camera_, s.x, s.y, dragged ? dragged->id : 0);
+    if (!hit || hit->kind == "surface") return std::nullopt;
+    // On the grid the object keeps its height: its centre is not a floor point.
+    if (hit->kind == "grid" && dragged) return V3{hit->p.x, hit->p.y, dragged->xyz.z};
+    return hit->p;
+  };
+  measure.starting = [this] {
+    if (gizmo_.freehand != "off") gizmo_.setFreehand(gizmo_.freehand);
+  };
+}
+
+std::optional<SnapHit> Input::pointUnder(double x, double y) { return snappedPoint(e_, snap, camera_, x, y); }
+
+void Input::measureClick(const PointerEvent& ev) {
+  if (measure.mode == "min") {
+    measure.clickThing(measurePick(e_, camera_.ray(ev.x, ev.y)));
+    return;
+  }
+  const std::optional<SnapHit> hit = pointUnder(ev.x, ev.y);
+  measure.clickPoint(hit ? std::optional<V3>(hit->p) : std::nullopt);
+}
+
 bool Input::placeGizmo() {
   const RobotInstance* rb = e_.library.active();
   return gizmo_.place(rb ? rb->tcp() : M4::identity());
@@ -40,10 +71,12 @@ V3 Input::pointAt(double x, double y) const {
 void Input::clearHover() {
   gizmo_.hover.clear();
   hoverPoint.reset();
+  hoverKind.clear();
+  measure.hover.reset();
 }
 
 std::string Input::cursor() const {
-  if (e_.wobj3.picking) return "crosshair";
+  if (e_.wobj3.picking || !measure.mode.empty()) return "crosshair";
   return gizmo_.hover.empty() ? std::string() : "pointer";
 }
 
@@ -57,7 +90,7 @@ void Input::press(const PointerEvent& ev) {
   lastY_ = ev.y;
   moved_ = false;
   // While points are picked for a work object a click takes a point, never a gizmo handle.
-  if (ev.button == PointerButton::left && !ev.mods.alt && !ev.mods.ctrl && !ev.mods.meta && !e_.wobj3.picking &&
+  if (ev.button == PointerButton::left && !ev.mods.alt && !ev.mods.ctrl && !ev.mods.meta && !e_.wobj3.picking && measure.mode.empty() &&
       placeGizmo()) {
     const CameraRay ray = camera_.ray(ev.x, ev.y);
     const std::string handle = gizmo_.pick(ray);
@@ -157,7 +190,11 @@ void Input::release(const PointerEvent& ev) {
   }
   if (d.button != PointerButton::left) return;
   if (e_.wobj3.picking) {
-    if (std::optional<V3> p = surfacePoint(camera_.ray(ev.x, ev.y), e_)) e_.wobj3.set(*e_.wobj3.picking, *p);
+    if (std::optional<SnapHit> p = pointUnder(ev.x, ev.y)) e_.wobj3.set(*e_.wobj3.picking, p->p);
+    return;
+  }
+  if (!measure.mode.empty()) {
+    measureClick(ev);
     return;
   }
   click(ev);
@@ -198,8 +235,8 @@ void Input::takeClickedPoint(const PointerEvent& ev, const CameraRay& ray, std::
   }
   // A click on a robot selects it and leaves the point where it was.
   if (robotT && *robotT <= objT) return;
-  if (std::optional<V3> p = surfacePoint(ray, e_)) {
-    clicked = p;
+  if (std::optional<SnapHit> p = pointUnder(ev.x, ev.y)) {
+    clicked = p->p;
     if (seams.picked) seams.picked();
   }
 }
@@ -280,12 +317,20 @@ void Input::hover(double x, double y, double timeMs) {
   if (down_) return;
   if (lastHover_ && timeMs - *lastHover_ < HOVER_MS) return;
   lastHover_ = timeMs;
-  if (e_.wobj3.picking) {
-    gizmo_.hover.clear();
-    hoverPoint = surfacePoint(camera_.ray(x, y), e_);
-    return;
+  const bool points = !measure.mode.empty() && measure.mode != "min";
+  if (e_.wobj3.picking || points || snap.on() || snap.grid) {
+    const std::optional<SnapHit> hit = pointUnder(x, y);
+    hoverPoint = hit ? std::optional<V3>(hit->p) : std::nullopt;
+    hoverKind = hit ? hit->kind : std::string();
+    measure.hover = points ? hoverPoint : std::nullopt;
+    if (e_.wobj3.picking || points) {
+      gizmo_.hover.clear();
+      return;
+    }
+  } else {
+    hoverPoint.reset();
+    hoverKind.clear();
   }
-  hoverPoint.reset();
   gizmo_.hover = placeGizmo() ? gizmo_.pick(camera_.ray(x, y)) : std::string();
 }
 
@@ -307,6 +352,10 @@ void Input::deleteSelection() {
 bool Input::key(const KeyEvent& ev) {
   const std::string& k = ev.key;
   if (k == "Escape") {
+    if (!measure.mode.empty()) {
+      measure.stop();
+      return true;
+    }
     if (e_.wobj3.picking) {
       e_.wobj3.stopPicking();
       hoverPoint.reset();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/render/camera.h"
+#include "engine/scene/measure.h"
+#include "engine/scene/snap.h"
 
 namespace vantor {
 
@@ -62,7 +64,7 @@ class Input {
 public:
   static constexpr double CLICK_PX = 3, HOVER_MS = 60, ORBIT_PER_PX = 0.008;
 
-  Input(Engine& e, Camera& camera, Gizmo& gizmo, View& view) : e_(e), camera_(camera), gizmo_(gizmo), view_(view) {}
+  Input(Engine& e, Camera& camera, Gizmo& gizmo, View& view);
 
   static constexpr double CLICKED_OFF_PX = 9;  // a click this near the clicked-point "+" removes it
 
@@ -72,8 +74,13 @@ public:
   // The studio's clicked point: the last point a selection click took on the station's surfaces,
   // shown as a "+" in the view and in the status bar; none until then or once removed.
   std::optional<V3> clicked;
-  // While points are picked for a work object: the surface point under the pointer.
+  // While points are picked (a work object, a measurement) or snapping is on: the point a click
+  // would take, and what it snapped to.
   std::optional<V3> hoverPoint;
+  std::string hoverKind;
+  // The view's snapping and measuring: the ribbon, the view menu and the view bar share them.
+  Snap snap;
+  Measure measure;
 
   void press(const PointerEvent& ev);
   void move(const PointerEvent& ev);
@@ -91,6 +98,8 @@ public:
   void clearHover();
   // Removes the clicked point.
   void clearPick();
+  // The point a click at (x, y) takes: snapped, else the surface.
+  std::optional<SnapHit> pointUnder(double x, double y);
   // "crosshair" while points are picked, "pointer" over a gizmo handle, else empty.
   std::string cursor() const;
   bool pressed() const { return down_.has_value(); }
@@ -114,6 +123,8 @@ private:
   void click(const PointerEvent& ev);
   // The clicked point's part of a selection click; robotT is how far along the ray a robot was hit.
   void takeClickedPoint(const PointerEvent& ev, const CameraRay& ray, std::optional<double> robotT, double objT);
+  // A left click while a measure mode runs.
+  void measureClick(const PointerEvent& ev);
   bool jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double objT);
   void deleteSelection();
 

@@ -93,6 +93,8 @@ private:
   RibbonTab modelingTab();
   RibbonTab simulationTab();
   RibbonTab settingsTab();
+  RibbonGroup snapGroup();
+  RibbonGroup measureGroup();
   // A ribbon button pressed: a dropdown opens under it (or closes when it is the one open), a
   // command runs and the ribbon is drawn again.
   void pressed(const RibbonItem& item, QToolButton* button);

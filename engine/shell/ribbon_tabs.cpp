@@ -9,6 +9,7 @@
 #include "engine/motion/ui/operator_ui.h"
 #include "engine/render/display.h"
 #include "engine/render/gizmo.h"
+#include "engine/render/input.h"
 #include "engine/render/recorder.h"
 #include "engine/render/view.h"
 #include "engine/robot/ui/import_ui.h"
@@ -17,6 +18,7 @@
 #include "engine/shell/modal.h"
 #include "engine/shell/ribbon_studio.h"
 #include "engine/shell/shell.h"
+#include "engine/shell/snap_menus.h"
 #include "engine/shell/view_settings_menu.h"
 #include "engine/shell/view_widget.h"
 #include "engine/station/robot_export.h"
@@ -207,8 +209,52 @@ RibbonTab Studio::modelingTab() {
     e.wobj3.start(std::nullopt);
   }));
   t.groups.push_back({"Frames", {from3}});
+  t.groups.push_back(snapGroup());
+  t.groups.push_back(measureGroup());
 
   return t;
+}
+
+RibbonGroup Studio::snapGroup() {
+  ViewWidget* v = view();
+  std::vector<RibbonItem> flags;
+  for (const SnapFlag& f : SNAP_FLAGS) {
+    const std::string name = f.name;
+    RibbonItem i = freeOf(item(f.label, "target", f.title, [v, name] {
+      if (v) v->input().snap.toggle(name);
+    }));
+    i.on = [v, name] { return v && *v->input().snap.flag(name); };
+    if (!v) i = disabledWhen(std::move(i), [] { return true; }, NEEDS_VIEW);
+    flags.push_back(std::move(i));
+  }
+  const std::string gridLabel = v ? v->input().snap.gridLabel() : "Snap grid";
+  RibbonItem grid = freeOf(dropdown(gridLabel, "grid", "Snap floor points to a grid, and its step", [this, v] {
+    return v ? snapGridMenu(e_, v->input().snap) : std::vector<MenuItem>{};
+  }));
+  grid.on = [v] { return v && v->input().snap.grid; };
+  if (!v) grid = disabledWhen(std::move(grid), [] { return true; }, NEEDS_VIEW);
+  std::vector<RibbonItem> second(flags.begin() + 3, flags.end());
+  second.push_back(std::move(grid));
+  return {"Snap", {column({flags[0], flags[1], flags[2]}), column(std::move(second))}};
+}
+
+RibbonGroup Studio::measureGroup() {
+  ViewWidget* v = view();
+  std::vector<RibbonItem> modes;
+  for (const MeasureMode& m : MEASURES) {
+    const std::string mode = m.mode;
+    RibbonItem i = freeOf(item(m.button, std::string(m.mode) == "angle" ? "angle" : "ruler", m.desc, [v, mode] {
+      if (v) v->input().measure.start(mode);
+    }));
+    i.on = [v, mode] { return v && v->input().measure.mode == mode; };
+    if (!v) i = disabledWhen(std::move(i), [] { return true; }, NEEDS_VIEW);
+    modes.push_back(std::move(i));
+  }
+  RibbonItem clear = freeOf(item("Clear", "trash", "Remove every measurement from the view", [v] {
+    if (v) v->input().measure.clear();
+  }));
+  clear.disabled = [v] { return !v || (v->input().measure.results.empty() && v->input().measure.mode.empty()); };
+  return {"Measure", {column({modes[0], modes[1], modes[2]}), column({modes[3], clear})}};
 }
 
 RibbonTab Studio::simulationTab() {

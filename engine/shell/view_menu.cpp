@@ -4,11 +4,13 @@
 
 #include "engine/app/engine.h"
 #include "engine/render/gizmo.h"
+#include "engine/render/input.h"
 #include "engine/render/render.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene_objects.h"
 #include "engine/scene/ui/object_menu_items.h"
 #include "engine/shell/menu_entries.h"
+#include "engine/shell/snap_menus.h"
 #include "engine/shell/view_settings_menu.h"
 #include "engine/shell/view_widget.h"
 
@@ -76,6 +78,8 @@ std::vector<MenuItem> viewMenuItems(Engine& e, ViewWidget& w, const MenuTarget& 
                                             modeItem("Move and rotate", "all"), modeItem("Move", "move"),
                                             modeItem("Rotate", "rotate"), MenuItem::sep(), spaceItem("Tool axes", "tool"),
                                             spaceItem("Base axes", "base"), spaceItem("World axes", "world")}));
+  out.push_back(MenuItem::submenu("Snap", snapMenu(e, w.input().snap)));
+  out.push_back(MenuItem::submenu("Measure", measureMenu(w.input().measure)));
   if (t.obj) {
     out.push_back(MenuItem::sep());
     for (MenuItem& m : objectMenuItems(e, *t.obj)) out.push_back(std::move(m));

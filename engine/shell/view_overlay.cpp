@@ -156,6 +156,32 @@ void ViewOverlay::sync(const Render& render, const Camera& camera, const Gizmo& 
   painted_ = now;
 }
 
+namespace {
+
+QRect readingRect(const ViewOverlay::Reading& r, const QFont& bold, const QFont& small) {
+  const QFontMetrics fb(bold), fs(small);
+  const int w = std::max(fb.horizontalAdvance(QString::fromStdString(r.text)),
+                         r.second.empty() ? 0 : fs.horizontalAdvance(QString::fromStdString(r.second)));
+  const int h = fb.height() + (r.second.empty() ? 0 : fs.height());
+  return QRect(int(r.x), int(r.y) - h, w + 12, h + 6);
+}
+
+QFont boldOf(QFont f) {
+  f.setBold(true);
+  return f;
+}
+
+}  // namespace
+
+void ViewOverlay::setReadings(std::vector<Reading> readings) {
+  if (readings == readings_) return;
+  QRegion r;
+  for (const Reading& x : readings_) r += readingRect(x, boldOf(font()), scaled(font(), 0.8));
+  readings_ = std::move(readings);
+  for (const Reading& x : readings_) r += readingRect(x, boldOf(font()), scaled(font(), 0.8));
+  update(r);
+}
+
 QRegion ViewOverlay::footprint() const {
   QRegion r;
   const QFontMetrics fm(scaled(font(), 0.85));
@@ -178,6 +204,22 @@ void ViewOverlay::paintEvent(QPaintEvent*) {
   for (const Tag& tag : tags_) paintTag(p, tag, t);
   for (const Mark& m : marks_) paintMark(p, m, t);
   for (const TriadButton& b : buttons_) paintButton(p, b, base);
+  const QFont bold = boldOf(base), small = scaled(base, 0.8);
+  for (const Reading& r : readings_) {
+    const QRect box = readingRect(r, bold, small);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 20, 24, 200));
+    p.drawRoundedRect(box, 4, 4);
+    p.setPen(QColor(250, 140, 26));
+    p.setFont(bold);
+    const int top = box.top() + 3 + QFontMetrics(bold).ascent();
+    p.drawText(box.left() + 6, top, QString::fromStdString(r.text));
+    if (!r.second.empty()) {
+      p.setPen(QColor(235, 235, 240));
+      p.setFont(small);
+      p.drawText(box.left() + 6, top + QFontMetrics(small).height(), QString::fromStdString(r.second));
+    }
+  }
   p.setFont(base);
   if (dragged_) paintGizmoCard(p, *dragged_, pointer_, rect());
 }

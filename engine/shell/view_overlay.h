@@ -40,6 +40,15 @@ public:
     double x = 0, y = 0;
     bool operator==(const Mark&) const = default;
   };
+  // A measurement's label: the value in bold and a small second line, its top left at x, y.
+  struct Reading {
+    std::string text, second;
+    double x = 0, y = 0;
+    bool operator==(const Reading&) const = default;
+  };
+  // After each frame: the measurements' labels where the view placed them.
+  void setReadings(std::vector<Reading> readings);
+  const std::vector<Reading>& readings() const { return readings_; }
   // What the last sync found to show.
   const std::vector<Tag>& tags() const { return tags_; }
   const std::vector<Mark>& marks() const { return marks_; }
@@ -56,6 +65,7 @@ private:
   std::vector<Tag> tags_;
   std::vector<Mark> marks_;
   std::vector<TriadButton> buttons_;
+  std::vector<Reading> readings_;
   const Gizmo* dragged_ = nullptr;  // the gizmo whose card shows, while it is dragged
   QPoint pointer_;
   QRegion painted_;

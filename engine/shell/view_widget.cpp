@@ -21,6 +21,7 @@
 #include "engine/render/gizmo.h"
 #include "engine/render/gizmo_draw.h"
 #include "engine/render/input.h"
+#include "engine/render/measure_draw.h"
 #include "engine/render/offset_dialog.h"
 #include "engine/render/recorder.h"
 #include "engine/render/overlay_layout.h"
@@ -166,6 +167,7 @@ void ViewWidget::initializeGL() {
       if (before) before();
       drawWobj3Preview(*render_, e_.wobj3);
       drawSensorEdges(*render_, e_);
+      drawMeasure(*render_, input_->measure);
       if (previewFrames)
         for (const ViewFrame& f : previewFrames()) render_->frame(f.M, render_->pxLen(M4::getTranslation(f.M), f.px));
     };
@@ -183,7 +185,8 @@ void ViewWidget::resetView() {
 void ViewWidget::forgetStation() {
   if (gizmo_->dragging()) gizmo_->end();
   input_->clicked.reset();
-  input_->hoverPoint.reset();
+  input_->clearHover();
+  input_->measure.clear();
   if (render_) {
     Render& r = *render_;
     r.trace.clear();
@@ -232,6 +235,21 @@ void ViewWidget::showLive() {
   update();
 }
 
+namespace {
+
+// The measurements' labels: 10 px right of and 12 px above their points, none behind the eye.
+std::vector<ViewOverlay::Reading> readings(const Measure& m, const Camera& camera) {
+  std::vector<ViewOverlay::Reading> out;
+  for (const MeasureResult& r : m.results) {
+    const ScreenPoint s = camera.project(r.at);
+    if (s.w <= 0) continue;
+    out.push_back({r.text, r.second, s.x + 10, s.y - 12});
+  }
+  return out;
+}
+
+}  // namespace
+
 void ViewWidget::drawScene() {
   if (!render_) {
     const auto& bg = themeColors(e_.app.theme).background;
@@ -245,7 +263,11 @@ void ViewWidget::drawScene() {
   render_->quality = display_->quality();
   render_->targetPreview = display_->targetPreview;
   render_->pivotMarker = marker(RenderMarker::Kind::pivot, input_->pivotShown ? std::optional<V3>(input_->pivot) : std::nullopt);
-  render_->snapMarker = marker(RenderMarker::Kind::snapSurface, input_->hoverPoint);
+  const std::string& snapped = input_->hoverKind;
+  render_->snapMarker = marker(snapped == "edge"      ? RenderMarker::Kind::snapEdge
+                               : snapped == "surface" ? RenderMarker::Kind::snapSurface
+                                                      : RenderMarker::Kind::snapEnd,
+                               input_->hoverPoint);
   render_->clickedMarker = marker(RenderMarker::Kind::clicked, input_->clicked);
   render_->ghost = ghost ? ghost() : std::nullopt;
   render_->structureOpen = structureShown && structureShown();
@@ -260,6 +282,7 @@ void ViewWidget::drawScene() {
   render_->draw({width(), height(), devicePixelRatioF()}, {active, false, {}}, &e_);
   recordFrame();
   overlay_->sync(*render_, *camera_, *gizmo_, lastPointer_);
+  overlay_->setReadings(readings(input_->measure, *camera_));
   handFinishedFrame();
 }
 

@@ -18,12 +18,16 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "engine/render/render.h"  // before Qt's GL headers: it brings libepoxy's
+
 #include "engine/app/engine.h"
 #include "engine/core/bus_events.h"
 #include "engine/core/queue_executor.h"
 #include "engine/core/recording_file_offer.h"
 #include "engine/core/scripted_file_pick.h"
 #include "engine/motion/ui/operator_ui.h"
+#include "engine/render/camera.h"
+#include "engine/render/input.h"
 #include "engine/robot/structure_edit.h"
 #include "engine/robot/ui/import_ui.h"
 #include "engine/robot/ui/picked_reader.h"
@@ -37,6 +41,10 @@
 #include "engine/shell/ribbon_tab_row.h"
 #include "engine/shell/shell.h"
 #include "engine/shell/side_pane.h"
+#include "engine/shell/snap_menus.h"
+#include "engine/shell/view_menu.h"
+#include "engine/shell/view_overlay.h"
+#include "engine/shell/view_widget.h"
 #include "engine/station/ui/start_page.h"
 #include "engine/station/ui/station_ui.h"
 #include "host/command_table.h"
@@ -50,7 +58,9 @@ namespace vantor::gui {
 namespace {
 
 struct RibbonStudio {
-  explicit RibbonStudio(const std::filesystem::path& stations, const std::string& rbTab = {}) {
+  // with3d: the window holds the 3D view (where this machine can draw it).
+  explicit RibbonStudio(const std::filesystem::path& stations, const std::string& rbTab = {}, bool with3d = false)
+      : shell(e, host, state, relay, with3d) {
     addStationCommands(table, StationsSetup::at(stations));
     addWindowCommands(table, state);
     e.stations.host = &host;
@@ -109,7 +119,7 @@ struct RibbonStudio {
   DialogsRelay relay;
   RecordingFileOffer offers;
   Engine e{EngineSeams{nullptr, &relay, &executor, &offers}};
-  Shell shell{e, host, state, relay, false};
+  Shell shell;
   ImportUi importUi{e, shell, host, pickedFileReader(table)};
   OperatorUi operatorUi{e, shell};
   StationUi stationUi{e, shell};
@@ -182,7 +192,7 @@ private Q_SLOTS:
 
     const std::pair<const char*, QStringList> tabs[] = {
         {"home", {"Build station", "End effector", "Path programming", "Freehand", "Jog"}},
-        {"modeling", {"Create", "Object", "Mechanism", "Frames"}},
+        {"modeling", {"Create", "Object", "Mechanism", "Frames", "Snap", "Measure"}},
         {"simulation", {"Simulation control", "Record", "Speed", "Collision", "Safety", "Monitor"}},
         {"settings", {"Cell", "Controller", "Robot", "Graphics"}},
     };
@@ -581,6 +591,86 @@ private Q_SLOTS:
     QCoreApplication::processEvents();
     auto* summary = s.shell.window.sidePane()->body()->findChild<QLabel*>("propsSummary");
     QVERIFY(summary && summary->text().endsWith(QString::fromStdString(base + " → " + rb.kin->group.tip)));
+  }
+
+  // The grid menu's Custom… in the real number dialog: 0.05 mm is refused with the range and the
+  // dialog stays; cancelled, the step is kept; a typed step is taken and turns the grid on.
+  void snapGridCustomStep() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    Snap snap(s.e);
+    auto custom = [&] {
+      for (const MenuItem& m : snapGridMenu(s.e, snap))
+        if (m.label == "Custom\u2026") m.run();
+    };
+    Modal& modal = *s.shell.window.modal();
+    custom();
+    QVERIFY(modal.isOpen());
+    auto* field = modal.findChild<QLineEdit*>("numberField");
+    QCOMPARE(field->text().toDouble(), 10.0);  // the current step, in mm
+    QTest::keyClicks(field, "0.05");
+    QTest::mouseClick(modal.button("OK"), Qt::LeftButton);
+    QCOMPARE(s.lastToast(), QString("Type a number from 0.1 to 10000"));
+    QVERIFY(modal.isOpen());
+    QTest::mouseClick(modal.button("Cancel"), Qt::LeftButton);
+    QVERIFY(s.until([&] { return !modal.isOpen(); }, 2000));
+    QCOMPARE(snap.gridStep, 0.01);
+    QVERIFY(!snap.grid);
+
+    custom();
+    // The cancelled dialog's field may not be gone yet: the new one is the last.
+    field = modal.findChildren<QLineEdit*>("numberField").last();
+    QTest::keyClicks(field, "2.5");
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(s.until([&] { return snap.grid; }, 2000));
+    QCOMPARE(snap.gridStep, 0.0025);
+    QCOMPARE(QString::fromStdString(snap.gridLabel()), QString("Snap grid: 2.5 mm"));
+  }
+
+  // A snap switched in the ribbon is ticked in the view menu at once, and the other way round; a
+  // step chosen in the ribbon's grid menu shows in its label; Clear works once something is measured.
+  void snapFlagsAreSharedByRibbonAndViewMenu() {
+    QTemporaryDir dir;
+    if (!ViewWidget::canDraw()) QSKIP("the studio's window holds the 3D view only where GL can draw it");
+    RibbonStudio s(dir.filePath("stations").toStdString(), {}, true);
+    QVERIFY(s.newStation(false));
+    s.pressTab("modeling");
+    ViewWidget* view = s.shell.window.view();
+    QVERIFY(view);
+    Snap& snap = view->input().snap;
+    auto menuEdge = [&]() -> std::optional<MenuItem> {
+      for (const MenuItem& m : viewMenuItems(s.e, *view, {}))
+        if (m.label == "Snap")
+          for (const MenuItem& i : m.sub)
+            if (i.label == "Snap edge") return i;
+      return std::nullopt;
+    };
+    QVERIFY(menuEdge() && !menuEdge()->check());
+    s.button("Snap edge")->click();
+    QVERIFY(snap.edge);
+    QVERIFY(menuEdge()->check());
+    QVERIFY(s.button("Snap edge")->isChecked());
+    menuEdge()->run();
+    QVERIFY(!snap.edge);
+    QVERIFY(s.until([&] { return !s.button("Snap edge")->isChecked(); }, 2000));
+
+    s.button("Snap grid: 10 mm")->click();
+    QVERIFY(s.shell.menu.el());
+    s.shell.menu.el()->actionNamed("25 mm")->trigger();
+    QCOMPARE(snap.gridStep, 0.025);
+    QVERIFY(snap.grid);
+    QVERIFY(s.until([&] { return s.button("Snap grid: 25 mm") != nullptr; }, 2000));
+
+    QVERIFY(!s.button("Clear")->isEnabled());
+    s.button("Point to point")->click();
+    QVERIFY(s.button("Point to point")->isChecked());
+    Measure& m = view->input().measure;
+    m.clickPoint(V3{0, 0, 0});
+    m.clickPoint(V3{0, 0, 0.1});
+    QCOMPARE(s.lastToast(), QString("Distance: 100.0 mm"));
+    QVERIFY(s.until([&] { return s.button("Clear")->isEnabled(); }, 2000));
+    s.button("Clear")->click();
+    QVERIFY(m.results.empty() && m.mode.empty());
   }
 };
 

@@ -225,7 +225,7 @@ bool Input::jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double obj
   return found != nullptr;
 }
 
-void Input::takeClickedPoint(const PointerEvent& ev, const CameraRay& ray, std::optional<double> robotT, double objT) {
+void Input::takeClickedPoint(const PointerEvent& ev, std::optional<double> robotT, double objT) {
   if (clicked) {
     const ScreenPoint s = camera_.project(*clicked);
     if (s.w > 0 && std::hypot(s.x - ev.x, s.y - ev.y) <= CLICKED_OFF_PX) {
@@ -251,7 +251,7 @@ void Input::click(const PointerEvent& ev) {
   const auto obj = Pick::object(ray, e_.sceneObjs);
   const double objT = obj ? obj->t : INFINITY;
   const auto rob = Pick::robot(ray, e_.library, e_.app.station);
-  takeClickedPoint(ev, ray, rob ? std::optional<double>(rob->t) : std::nullopt, objT);
+  takeClickedPoint(ev, rob ? std::optional<double>(rob->t) : std::nullopt, objT);
   if (gizmo_.freehand == "tcp" && jogTcpClick(ev, ray, objT)) return;
   SceneObjs& objs = e_.sceneObjs;
   if (obj && (!rob || obj->t < rob->t)) {

@@ -122,7 +122,7 @@ private:
   void pan(double dx, double dy);
   void click(const PointerEvent& ev);
   // The clicked point's part of a selection click; robotT is how far along the ray a robot was hit.
-  void takeClickedPoint(const PointerEvent& ev, const CameraRay& ray, std::optional<double> robotT, double objT);
+  void takeClickedPoint(const PointerEvent& ev, std::optional<double> robotT, double objT);
   // A left click while a measure mode runs.
   void measureClick(const PointerEvent& ev);
   bool jogTcpClick(const PointerEvent& ev, const CameraRay& ray, double objT);

@@ -4,9 +4,11 @@
 // dialog, and program export and import.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +44,7 @@
 #include "engine/shell/shell.h"
 #include "engine/shell/side_pane.h"
 #include "engine/shell/snap_menus.h"
+#include "engine/shell/theme.h"
 #include "engine/shell/view_menu.h"
 #include "engine/shell/view_overlay.h"
 #include "engine/shell/view_widget.h"
@@ -204,7 +207,42 @@ private Q_SLOTS:
     }
     QCOMPARE(s.e.store.get("rbTab")->get<std::string>(), std::string("settings"));
     QVERIFY(s.button("I/O signals") && s.button("I/O signals")->property("big").toBool());
-    QVERIFY(!s.button("Signal analyzer"));  // its feature is not there, so neither is the button
+    s.pressTab("simulation");
+    QVERIFY(s.button("Signal analyzer"));  // the recorder's document is there, so is its button
+  }
+
+  // A picture of the window per tab in both themes: each shows its own ribbon, in its theme's colours,
+  // and the pictures are written beside the test's scratch folder for the developer to look at.
+  void aPicturePerTabInBothThemes() {
+    QTemporaryDir dir;
+    RibbonStudio s(dir.filePath("stations").toStdString());
+    QVERIFY(s.newStation(true));
+    const QString out = qEnvironmentVariable("VANTOR_RIBBON_SHOTS", dir.path());
+    QDir().mkpath(out);
+    std::map<std::string, QImage> bands;
+    for (const char* theme : {"light", "dark"}) {
+      applyStudioStyle(theme);
+      for (const char* tab : {"home", "modeling", "simulation", "settings"}) {
+        s.pressTab(tab);
+        QCoreApplication::processEvents();
+        const QImage shot = s.shell.window.grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QDir(out).filePath(QString("ribbon-%1-%2.png").arg(tab, theme))));
+        Ribbon* ribbon = s.shell.window.ribbon();
+        const QRect band(ribbon->mapTo(&s.shell.window, QPoint()), ribbon->size());
+        const QImage b = shot.copy(band);
+        // The band holds buttons and labels, not one flat colour.
+        std::set<QRgb> colours;
+        for (int y = 0; y < b.height(); y += 3)
+          for (int x = 0; x < b.width(); x += 3) colours.insert(b.pixel(x, y));
+        QVERIFY2(colours.size() > 8, qPrintable(QString("%1 %2 is flat").arg(tab, theme)));
+        bands[std::string(theme) + tab] = b;
+      }
+      for (const char* tab : {"modeling", "simulation", "settings"}) QVERIFY(bands[std::string(theme) + tab] != bands[std::string(theme) + "home"]);
+    }
+    applyStudioStyle("light");
+    for (const char* tab : {"home", "modeling", "simulation", "settings"})
+      QVERIFY(bands[std::string("light") + tab] != bands[std::string("dark") + tab]);
   }
 
   // Without a station only File works; a tab pressed then changes nothing.
